@@ -1,0 +1,61 @@
+// The option set: what the server is told (protocol options) and how the
+// program shows and drives the session (viewer options). Every option is
+// named by its command-line keyword.
+#pragma once
+
+#include "platform/exec_types.h"
+
+struct DiskObject;
+
+constexpr size_t kHostCapacity = 1025;      // 1024 characters and the NUL
+constexpr size_t kPasswordCapacity = 9;     // 8 characters and the NUL
+constexpr size_t kFontNameCapacity = 32;    // 31 characters and the NUL
+constexpr ULONG kDefaultPort = 5900;
+constexpr ULONG kNoModeId = 0xFFFFFFFFUL;
+
+struct ProtocolOptions {
+    ULONG encoderId;      // ENCODERID: index of the preferred encoding (0 Tight ... 7 Raw)
+    ULONG depth;          // DEPTH: 0 the server's own format, else 3, 6, 8, 16 or 32
+    ULONG serverScale;    // SERVERSCALE: server-side divisor
+    UWORD zlibGiven;      // ZLIB was given: a compression level is sent
+    ULONG zlibLevel;      // ZLIB
+    UWORD jpegGiven;      // JPEG was given: a quality level is sent
+    ULONG jpegQuality;    // JPEG
+    UWORD noLocalCursor;  // NOLOCALCURSOR
+    UWORD noCopyRect;     // NOCOPYRECT
+    UWORD reportMouse;    // 0 with NOREPORTMOUSE
+    UWORD shared;         // 0 with NOSHARED
+};
+
+enum ScreenModeChoice : ULONG { kModeAutoDetect = 0, kModeAsk = 1, kModeGiven = 2 };
+enum DisplayKind : ULONG { kDisplayWindow = 0, kDisplayOwnScreen = 1, kDisplayNone = 2 };
+
+struct ViewerOptions {
+    UWORD blockingReads;      // FLAG
+    ULONG screenModeChoice;   // ScreenModeChoice
+    ULONG modeId;             // MODEID
+    ULONG screenDepth;        // set at run time, never a keyword
+    UWORD amigaCursor;        // AMIGACURSOR
+    UWORD noClipboard;        // NOCLIPBOARD
+    UWORD toolbar;            // TOOLBAR
+    UWORD screenBar;          // SCREENBAR
+    UWORD keyboardEmulation;  // KBEMUL
+    UWORD noLeftAmigaKey;     // NOLAMIGAKEY
+    UWORD overlayOn;          // OVERLAY was given
+    ULONG overlayThreshold;   // OVERLAY, percent
+    ULONG displayKind;        // DisplayKind
+    ULONG scale;              // SCALE
+    UWORD smooth;             // SMOOTH
+    UWORD iconify;            // ICONIFY
+    LONG left, top, width, height;  // LEFT TOP WIDTH HEIGHT; -1 = not set
+    char fontName[kFontNameCapacity];  // FONTNAME
+    LONG fontSize;            // FONTSIZE
+    UWORD viewOnly;           // VIEWONLY
+    DiskObject *programIcon;  // the program's own icon, kept until exit
+};
+
+// Host and password empty, port 5900, every record default; leaves the
+// program icon and the screen depth alone.
+void setOptionDefaults(char *host, ULONG *port, char *password, ViewerOptions *viewer, ProtocolOptions *protocol);
+// Snaps DEPTH to a format the program has, caps ZLIB and JPEG at 9, FONTSIZE at least 1.
+void normaliseOptions(ViewerOptions *viewer, ProtocolOptions *protocol);

@@ -1,0 +1,12 @@
+#include "host.h"
+
+namespace {
+int noDescriptor() { return -1; }
+void nothingToPump() {}
+bool nothingQueued() { return false; }
+}  // namespace
+
+const HostOps &headlessHost() {
+    static const HostOps ops = {"headless", noDescriptor, nothingToPump, nothingQueued};
+    return ops;
+}

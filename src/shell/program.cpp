@@ -1,0 +1,3 @@
+#include "shell/program.h"
+
+int runProgram(int, char **) { return 0; }

@@ -1,0 +1,1 @@
+// Scripted peers and fixtures shared by the tests.
