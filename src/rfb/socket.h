@@ -1,0 +1,51 @@
+// The connection to the server: a thin layer over the TCP/IP stack, and the
+// one reader every part of the protocol engine uses.
+#pragma once
+
+#include "platform/exec_types.h"
+#include "platform/utility.h"
+
+struct ClientContext;
+
+struct SocketRecord {
+    LONG descriptor;  // -1 when no socket exists
+    char *host;       // our own copy of the host name
+    UWORD port;       // host byte order
+    UBYTE address[16];  // length byte, family byte, port (network order), IPv4 address, 8 zero bytes
+    ULONG addressLength;  // 16 once resolved
+};
+
+constexpr Tag SOCKTAG_HOST = 0x80000001UL;  // text, default ""
+constexpr Tag SOCKTAG_PORT = 0x80000002UL;  // low 16 bits used, default 80
+
+constexpr Tag SELTAG_READSET = 0x80000001UL;
+constexpr Tag SELTAG_WRITESET = 0x80000002UL;
+constexpr Tag SELTAG_EXCEPTSET = 0x80000003UL;
+constexpr Tag SELTAG_SECONDS = 0x80000004UL;
+constexpr Tag SELTAG_MICROS = 0x80000005UL;
+constexpr Tag SELTAG_SIGNALS = 0x80000006UL;  // pointer to ULONG: wanted in, arrived out
+
+[[nodiscard]] bool openSocketLibrary();
+void closeSocketLibrary();
+
+// Resolves the host and connects; none when either fails.
+[[nodiscard]] SocketRecord *createConnection(const TagItem *tags);
+void closeConnection(SocketRecord *connection);  // safe with none
+
+LONG selectWithTags(const TagItem *tags);
+LONG sendBytes(SocketRecord *connection, const void *buffer, ULONG length);
+LONG receiveBytes(SocketRecord *connection, void *buffer, ULONG length);
+
+// What readExactly gives for a read of no bytes: success at once, without
+// touching the socket (an empty desktop name or reason still reads fine).
+constexpr LONG kReadNothing = 1;
+
+// Fills buffer with exactly n bytes. Returns n (kReadNothing for n = 0), or the
+// first result of 0 or less: 0 the server closed, -1 a network error, or the
+// status a GUI event handled during the wait ended with.
+[[nodiscard]] LONG readExactly(ClientContext *context, void *buffer, ULONG n);
+// Reads the first min(maximum, n) of the next n bytes into buffer and drops the
+// rest; returns n (kReadNothing for n = 0) or the failing result.
+[[nodiscard]] LONG readAndSkip(ClientContext *context, void *buffer, ULONG maximum, ULONG n);
+
+void clearDescriptorSet(void *set, ULONG bytes);
