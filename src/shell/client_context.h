@@ -8,6 +8,7 @@
 #include <sys/select.h>
 
 #include "config/options.h"
+#include "display/display.h"
 #include "platform/exec.h"
 
 struct SocketRecord;
@@ -44,6 +45,8 @@ struct ClientContext {
     UBYTE *decodeBuffer;
     ULONG readBufferCapacity;
     ULONG decodeBufferCapacity;
+
+    Display display;  // with the framebuffer
 
     // event sources of the one wait
     MsgPort *sharedPort;
