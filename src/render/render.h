@@ -1,0 +1,18 @@
+// The hand-offs from the decoders to the display: each brings framebuffer
+// rectangles (in framebuffer coordinates) to the viewer by the display's
+// render mode (0 none, 1 direct, 2 scaled, 3 smooth, 4 overlay).
+#pragma once
+
+#include "platform/exec_types.h"
+
+struct Display;
+struct Framebuffer;
+struct PixelFormat;
+
+enum RenderMode : ULONG { kRenderNone = 0, kRenderDirect = 1, kRenderScaled = 2, kRenderSmooth = 3, kRenderOverlay = 4 };
+
+void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height);
+void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
+
+void buildColourTable(Framebuffer *framebuffer, const PixelFormat *format);
