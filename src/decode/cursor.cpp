@@ -1,11 +1,201 @@
+// The cursor pseudo-encodings: the server sends the cursor's shape, as stored
+// pixels (rich cursor) or as two colours and a bitmap (X cursor), each with a
+// bitmask of the opaque pixels. A new shape replaces the old one whole.
+#include <cstdint>
+#include <cstring>
+
 #include "decode/cursor.h"
-
+#include "decode/framebuffer.h"
+#include "rfb/socket.h"
 #include "rfb/status.h"
+#include "shell/client_context.h"
+#include "shell/resources.h"
 
-// Placeholder until the cursor decoders exist: the shape is not followed.
-LONG decodeRichCursor(ClientContext *, LONG, LONG, LONG, LONG) { return kStatusCorruptedData; }
-LONG decodeXCursor(ClientContext *, LONG, LONG, LONG, LONG) { return kStatusCorruptedData; }
-void moveCursor(ClientContext *, LONG, LONG) {}
-void redrawCursor(ClientContext *) {}
-void hideCursor(ClientContext *) {}
-void freeCursor(ClientContext *) {}
+namespace {
+
+struct CursorBuffers {
+    UBYTE *image;
+    UBYTE *mask;
+    UBYTE *saveUnder;
+};
+
+void freeBuffers(CursorBuffers *buffers) {
+    freeMemory(buffers->image);
+    freeMemory(buffers->mask);
+    freeMemory(buffers->saveUnder);
+    *buffers = CursorBuffers{};
+}
+
+// The size check is the only one: the cursor fits the framebuffer, so every
+// size below fits 32 bits and the drawing clips to the framebuffer.
+[[nodiscard]] LONG checkCursorSize(const Framebuffer *framebuffer, LONG width, LONG height) {
+    if (static_cast<ULONG>(width) > framebuffer->width || static_cast<ULONG>(height) > framebuffer->height)
+        return kStatusCorruptedData;
+    return kStatusOk;
+}
+
+[[nodiscard]] LONG allocateBuffers(const Framebuffer *framebuffer, LONG width, LONG height,
+                                   CursorBuffers *buffers) {
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t imageBytes = pixels * framebuffer->bytesPerPixel;
+    if (imageBytes > 0xFFFFFFFFULL) return kStatusNoMemory;
+    buffers->image = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(imageBytes)));
+    buffers->mask = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(pixels)));
+    buffers->saveUnder = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(imageBytes)));
+    if (buffers->image == nullptr || buffers->mask == nullptr || buffers->saveUnder == nullptr) {
+        freeBuffers(buffers);
+        return kStatusNoMemory;
+    }
+    return kStatusOk;
+}
+
+ULONG rowBytesOf(LONG width) { return (static_cast<ULONG>(width) + 7U) / 8U; }
+
+bool bitAt(const UBYTE *bits, ULONG rowBytes, LONG row, LONG column) {
+    return ((bits[static_cast<size_t>(row) * rowBytes + static_cast<size_t>(column) / 8] >>
+             (7 - (column & 7))) & 1) != 0;
+}
+
+void expandMask(const UBYTE *bits, LONG width, LONG height, UBYTE *mask) {
+    const ULONG rowBytes = rowBytesOf(width);
+    for (LONG row = 0; row < height; ++row) {
+        for (LONG column = 0; column < width; ++column)
+            *mask++ = bitAt(bits, rowBytes, row, column) ? 1 : 0;
+    }
+}
+
+// Drops the old shape, takes the new one and shows it.
+LONG installCursor(ClientContext *context, CursorBuffers *buffers, LONG hotX, LONG hotY, LONG width,
+                   LONG height, LONG status) {
+    freeCursor(context);
+    if (status < kStatusOk) {
+        // The update ends with this status; a half-read shape is never shown.
+        freeBuffers(buffers);
+        return status;
+    }
+    CursorState *cursor = &context->display.cursor;
+    cursor->image = buffers->image;
+    cursor->mask = buffers->mask;
+    cursor->saveUnder = buffers->saveUnder;
+    cursor->width = width;
+    cursor->height = height;
+    cursor->hotX = hotX;
+    cursor->hotY = hotY;
+    redrawCursor(context);
+    return status;
+}
+
+// The stored pixel that shows colour 0x00RRGGBB: itself, its 5-6-5 form, or
+// for one-byte pixels the colour-table entry nearest to it.
+ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
+    if (framebuffer->bytesPerPixel == 4) return rgb;
+    if (framebuffer->bytesPerPixel == 2) return ((rgb >> 8) & 0xF800) + ((rgb >> 5) & 0x07E0) + ((rgb >> 3) & 0x001F);
+    const ULONG count = framebuffer->colourCount > 256 ? 256 : framebuffer->colourCount;
+    ULONG best = 0;
+    ULONG bestDistance = 0xFFFFFFFFUL;
+    for (ULONG i = 0; i < count; ++i) {
+        const ULONG entry = framebuffer->colourTable[i];
+        const LONG dr = static_cast<LONG>((entry >> 16) & 0xFF) - static_cast<LONG>((rgb >> 16) & 0xFF);
+        const LONG dg = static_cast<LONG>((entry >> 8) & 0xFF) - static_cast<LONG>((rgb >> 8) & 0xFF);
+        const LONG db = static_cast<LONG>(entry & 0xFF) - static_cast<LONG>(rgb & 0xFF);
+        const ULONG distance = static_cast<ULONG>(dr * dr + dg * dg + db * db);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void storeStored(UBYTE *pixel, ULONG bytes, ULONG value) {
+    if (bytes == 1) {
+        *pixel = static_cast<UBYTE>(value);
+    } else if (bytes == 2) {
+        const UWORD narrow = static_cast<UWORD>(value);
+        std::memcpy(pixel, &narrow, 2);
+    } else {
+        std::memcpy(pixel, &value, 4);
+    }
+}
+
+[[nodiscard]] LONG readRichShape(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+    const Framebuffer *framebuffer = &context->display.framebuffer;
+    const ULONG n = framebuffer->wireBytesPerPixel;
+    const uint64_t widePixelBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n;
+    if (widePixelBytes > 0xFFFFFFFFULL) return kStatusNoMemory;
+    const ULONG pixelBytes = static_cast<ULONG>(widePixelBytes);
+    const ULONG maskBytes = rowBytesOf(width) * static_cast<ULONG>(height);
+    if (!ensureScratch(context, pixelBytes > maskBytes ? pixelBytes : maskBytes, 0)) return kStatusNoMemory;
+
+    LONG status = readExactly(context, context->readBuffer, pixelBytes);
+    if (status < kStatusOk) return status;
+    convertRun(framebuffer, context->readBuffer, n, framebuffer->format->bigEndian != 0,
+               static_cast<ULONG>(width) * static_cast<ULONG>(height));
+    // The picture takes the framebuffer's stored form; putRect into a view of
+    // the image with the framebuffer's conversion does exactly that.
+    Framebuffer view = *framebuffer;
+    view.width = static_cast<ULONG>(width);
+    view.height = static_cast<ULONG>(height);
+    view.pixels = buffers->image;
+    putRect(&view, context->readBuffer, n, 0, 0, width, height);
+
+    status = readExactly(context, context->readBuffer, maskBytes);
+    if (status < kStatusOk) return status;
+    expandMask(context->readBuffer, width, height, buffers->mask);
+    return status;
+}
+
+[[nodiscard]] LONG readXShape(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+    const Framebuffer *framebuffer = &context->display.framebuffer;
+    ULONG foreground = 0, background = 0;
+    LONG status = readPixel(context, 3, true, &foreground);
+    if (status < kStatusOk) return status;
+    status = readPixel(context, 3, true, &background);
+    if (status < kStatusOk) return status;
+
+    const ULONG rowBytes = rowBytesOf(width);
+    const ULONG planeBytes = rowBytes * static_cast<ULONG>(height);
+    if (!ensureScratch(context, 2 * planeBytes, 0)) return kStatusNoMemory;
+    status = readExactly(context, context->readBuffer, 2 * planeBytes);
+    if (status < kStatusOk) return status;
+
+    const UBYTE *bitmap = context->readBuffer;
+    const ULONG bytes = framebuffer->bytesPerPixel;
+    const ULONG colours[2] = {storedColour(framebuffer, background), storedColour(framebuffer, foreground)};
+    UBYTE *image = buffers->image;
+    for (LONG row = 0; row < height; ++row) {
+        for (LONG column = 0; column < width; ++column, image += bytes)
+            storeStored(image, bytes, colours[bitAt(bitmap, rowBytes, row, column) ? 1 : 0]);
+    }
+    expandMask(context->readBuffer + planeBytes, width, height, buffers->mask);
+    return status;
+}
+
+typedef LONG (*ShapeReader)(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers);
+
+[[nodiscard]] LONG decodeCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height,
+                                ShapeReader readShape) {
+    // An empty cursor is the server hiding it: no picture until the next one.
+    if (width <= 0 || height <= 0) {
+        freeCursor(context);
+        return kStatusOk;
+    }
+    const Framebuffer *framebuffer = &context->display.framebuffer;
+    LONG status = checkCursorSize(framebuffer, width, height);
+    if (status < kStatusOk) return status;
+    CursorBuffers buffers{};
+    status = allocateBuffers(framebuffer, width, height, &buffers);
+    if (status < kStatusOk) return status;
+    status = readShape(context, width, height, &buffers);
+    return installCursor(context, &buffers, hotX, hotY, width, height, status);
+}
+
+}  // namespace
+
+LONG decodeRichCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
+    return decodeCursor(context, hotX, hotY, width, height, readRichShape);
+}
+
+LONG decodeXCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
+    return decodeCursor(context, hotX, hotY, width, height, readXShape);
+}

@@ -6,9 +6,26 @@
 
 struct ClientContext;
 
+// Part of the display record. The picture is painted into the framebuffer only
+// while its rectangle is handed to the renderer; the save-under puts the
+// framebuffer's own pixels straight back.
+struct CursorState {
+    UBYTE *image;      // width * height stored pixels, or none
+    UBYTE *mask;       // width * height bytes: nonzero where the cursor is opaque
+    UBYTE *saveUnder;  // room for width * height stored pixels
+    LONG x, y;         // position of the hot spot in framebuffer coordinates
+    LONG width, height;
+    LONG hotX, hotY;
+    // Where the cursor is shown on the display; all zero while it is not.
+    LONG drawnX, drawnY, drawnWidth, drawnHeight;
+};
+
 [[nodiscard]] LONG decodeRichCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
 [[nodiscard]] LONG decodeXCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
+// Records the position and shows the cursor there; the previous picture goes.
 void moveCursor(ClientContext *context, LONG x, LONG y);
 void redrawCursor(ClientContext *context);
+// Renders the framebuffer over the drawn cursor and forgets where it was.
 void hideCursor(ClientContext *context);
+// Drops the shape (the drawn rectangle stays recorded, for hideCursor).
 void freeCursor(ClientContext *context);

@@ -1,5 +1,141 @@
-#include "decode/decoders.h"
-#include "rfb/status.h"
+// Tight (7): a compression-control byte that can reset any of four zlib
+// streams and picks the method: a fill with one colour, a JPEG image, or basic
+// compression with a filter (copy, palette, gradient).
+#include <cstdint>
 
-// Placeholder until this decoder is written.
-LONG decodeTight(ClientContext *, LONG, LONG, LONG, LONG) { return kStatusCorruptedData; }
+#include "decode/decoders.h"
+#include "decode/framebuffer.h"
+#include "decode/jpeg_source.h"
+#include "decode/tight.h"
+#include "decode/zlib_streams.h"
+#include "render/render.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+namespace {
+
+ZStream tightStreams[kTightStreamCount];
+
+enum : ULONG { kTightFill = 8, kTightJpeg = 9 };
+enum : ULONG { kFilterCopy = 0, kFilterPalette = 1, kFilterGradient = 2 };
+constexpr UBYTE kExplicitFilter = 0x40;
+
+[[nodiscard]] LONG decodeTightFill(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    const TightPixel pixel = tightPixelOf(framebuffer);
+    UBYTE bytes[4];
+    const LONG status = readExactly(context, bytes, pixel.bytes);
+    if (status < kStatusOk) return status;
+    const ULONG value = tightStoredValue(framebuffer, pixel, bytes);
+    fillRect(framebuffer, x, y, width, height, value);
+    fillDisplayRect(&context->display, x, y, width, height, value);
+    return status;
+}
+
+[[nodiscard]] LONG decodeTightBasic(ClientContext *context, UBYTE control, LONG x, LONG y, LONG width,
+                                    LONG height) {
+    const ULONG stream = (control >> 4) & 3;
+    UBYTE filter = kFilterCopy;
+    if ((control & kExplicitFilter) != 0) {
+        const LONG status = readExactly(context, &filter, 1);
+        if (status < kStatusOk) return status;
+    }
+    LONG status;
+    switch (filter) {
+    case kFilterCopy: status = decodeTightCopy(context, stream, x, y, width, height); break;
+    case kFilterPalette: status = decodeTightPalette(context, stream, x, y, width, height); break;
+    case kFilterGradient: status = decodeTightGradient(context, stream, x, y, width, height); break;
+    default: status = kStatusCorruptedData; break;
+    }
+    // Whatever a filter managed to write is shown.
+    renderRect(&context->display, x, y, width, height);
+    return status;
+}
+
+}  // namespace
+
+TightPixel tightPixelOf(const Framebuffer *framebuffer) {
+    const PixelFormat &format = *framebuffer->format;
+    if (format.trueColour != 0 && format.bitsPerPixel == 32 && format.depth == 24 && format.redMax == 255 &&
+        format.greenMax == 255 && format.blueMax == 255)
+        return TightPixel{3, true, true};
+    return TightPixel{framebuffer->wireBytesPerPixel, format.bigEndian != 0, false};
+}
+
+ULONG tightStoredValue(const Framebuffer *framebuffer, const TightPixel &pixel, const UBYTE *source) {
+    // The three-byte form only exists for 32-bit formats, stored as 0x00RRGGBB.
+    if (pixel.rgb) return (static_cast<ULONG>(source[0]) << 16) | (static_cast<ULONG>(source[1]) << 8) | source[2];
+    ULONG value = 0;
+    parsePixel(pixel.bytes, pixel.bigEndian, source, &value);
+    return convertPixel(framebuffer, value, pixel.bytes);
+}
+
+LONG readCompactLength(ClientContext *context, ULONG *value) {
+    UBYTE byte = 0;
+    LONG status = readExactly(context, &byte, 1);
+    if (status < kStatusOk) return status;
+    ULONG length = byte & 0x7F;
+    if ((byte & 0x80) != 0) {
+        status = readExactly(context, &byte, 1);
+        if (status < kStatusOk) return status;
+        length |= static_cast<ULONG>(byte & 0x7F) << 7;
+        if ((byte & 0x80) != 0) {
+            status = readExactly(context, &byte, 1);
+            if (status < kStatusOk) return status;
+            length |= static_cast<ULONG>(byte) << 14;
+        }
+    }
+    *value = length;
+    return status;
+}
+
+LONG readTightData(ClientContext *context, ULONG stream, ULONG size) {
+    if (size < kTightMinToCompress) {
+        if (!ensureScratch(context, 0, size)) return kStatusNoMemory;
+        return readExactly(context, context->decodeBuffer, size);
+    }
+    ULONG length = 0;
+    LONG status = readCompactLength(context, &length);
+    if (status < kStatusOk) return status;
+    if (!ensureScratch(context, length, size)) return kStatusNoMemory;
+    status = readExactly(context, context->readBuffer, length);
+    if (status < kStatusOk) return status;
+
+    ZStream *zstream = &tightStreams[stream & 3];
+    if (zstream->live == 0 && !initStream(zstream)) return kStatusCorruptedData;
+    ULONG produced = 0;
+    const int result = inflateInto(zstream, context->readBuffer, length, context->decodeBuffer, size, &produced);
+    // Short data would leave the rest of the buffer to be drawn as pixels.
+    if (result != Z_OK || produced != size) return kStatusCorruptedData;
+    return status;
+}
+
+void resetTightStreams(ULONG bits) {
+    for (ULONG i = 0; i < kTightStreamCount; ++i) {
+        if ((bits & (1UL << i)) != 0) endStream(&tightStreams[i]);
+    }
+}
+
+LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    UBYTE control = 0;
+    const LONG status = readExactly(context, &control, 1);
+    if (status < kStatusOk) return status;
+    resetTightStreams(control & 0x0F);
+    switch (control >> 4) {
+    case kTightFill: return decodeTightFill(context, x, y, width, height);
+    case kTightJpeg: return decodeTightJpeg(context, x, y, width, height);
+    default: return decodeTightBasic(context, control, x, y, width, height);
+    }
+}
+
+bool setUpTight(ClientContext *) {
+    resetTightStreams(0x0F);
+    forgetTightPalette();
+    return createJpegDecompressor();
+}
+
+void tearDownTight(ClientContext *) {
+    resetTightStreams(0x0F);
+    destroyJpegDecompressor();
+}

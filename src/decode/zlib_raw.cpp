@@ -1,5 +1,49 @@
-#include "decode/decoders.h"
-#include "rfb/status.h"
+// ZlibRaw: the rectangle's raw pixels as one block of the connection's
+// ZlibRaw stream.
+#include <zlib.h>
 
-// Placeholder until this decoder is written.
-LONG decodeZlibRaw(ClientContext *, LONG, LONG, LONG, LONG) { return kStatusCorruptedData; }
+#include <algorithm>
+
+#include "decode/decoders.h"
+#include "decode/framebuffer.h"
+#include "decode/wire_integers.h"
+#include "decode/zlib_streams.h"
+#include "render/render.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    const ULONG n = framebuffer->wireBytesPerPixel;
+
+    UBYTE lengthBytes[4];
+    LONG status = readExactly(context, lengthBytes, 4);
+    if (status <= 0) return status;
+    const ULONG length = wireU32(lengthBytes);
+
+    const uint64_t pixelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    const uint64_t size = pixelCount * n;
+    if (size > 0xFFFFFFFFULL) return kStatusNoMemory;
+    // An empty rectangle still gets an output buffer: inflate wants one even
+    // when it has no room to write.
+    const ULONG room = static_cast<ULONG>(size);
+    if (!ensureScratch(context, length, std::max<ULONG>(room, 1))) return kStatusNoMemory;
+
+    status = readExactly(context, context->readBuffer, length);
+    if (status <= 0) return status;
+    if (length == 0 && room == 0) return status;
+
+    ULONG produced = 0;
+    if (inflateInto(&zlibRawStream, context->readBuffer, length, context->decodeBuffer, room, &produced) != Z_OK)
+        return kStatusCorruptedData;
+    // Fewer bytes than the rectangle needs would leave part of it as whatever
+    // the buffer held before.
+    if (produced != room) return kStatusCorruptedData;
+
+    convertRun(framebuffer, context->decodeBuffer, n, framebuffer->format->bigEndian != 0,
+               static_cast<ULONG>(pixelCount));
+    putRect(framebuffer, context->decodeBuffer, n, x, y, width, height);
+    renderRect(&context->display, x, y, width, height);
+    return status;
+}

@@ -1,6 +1,7 @@
 #include "bsdsocket.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,10 +16,14 @@
 namespace {
 
 std::atomic<Task *> breakTask{nullptr};
+pthread_t breakThread;
 
 void onInterrupt(int) {
     int saved = errno;
     Signal(breakTask.load(), SIGBREAKF_CTRL_C);
+    // The host may hand the signal to any of its threads; only on the task's
+    // own thread does it interrupt a blocking recv(), so pass it on there.
+    if (breakTask.load() != nullptr && !pthread_equal(pthread_self(), breakThread)) pthread_kill(breakThread, SIGINT);
     errno = saved;
 }
 
@@ -43,6 +48,7 @@ long long monotonicMs() {
 }  // namespace
 
 void InstallBreakHandler() {
+    breakThread = pthread_self();
     breakTask.store(FindTask(nullptr));
     struct sigaction action = {};
     action.sa_handler = onInterrupt;

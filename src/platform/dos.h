@@ -8,8 +8,10 @@ struct WBStartup;
 
 // Hands the process arguments to dos before anything else runs. Returns the
 // Workbench start message when the program was started from the desktop
-// (see workbench.h), else none.
+// (see workbench.h), else none. Calling it again replaces the recorded start.
 WBStartup *StartProcess(int argc, char **argv);
+// Frees the start message and the process's locks; the current folder goes
+// back to the one the process started in.
 void EndProcess();
 
 // Non-null when started from a shell.
@@ -22,7 +24,12 @@ CommandLineInterface *Cli();
 // The template rules of the shell: items separated by commas, aliases with '=',
 // modifiers /A /K /N /S /T /M /F; keywords case-insensitive; "KEY=value",
 // "KEY value" and quoted values; non-keyword words fill the non-switch items in
-// order. A /N item's slot points at a LONG.
+// order. A /N item's slot points at a LONG, a /M item's at a null-terminated
+// array (of texts, or of LONG pointers with /N), a switch's is DOSTRUE; all
+// live until FreeArgs. Only given items are written, so the caller's defaults
+// stay in the others. The words are the recorded process arguments after
+// argv[0] (none for a desktop start); the host shell has already split and
+// unquoted them, so each is one word.
 struct RDArgs {
     void *rda_Host;  // what the parse allocated, freed by FreeArgs
 };
@@ -40,14 +47,25 @@ enum : LONG {
     ERROR_KEY_NEEDS_ARG = 117,
     ERROR_TOO_MANY_ARGS = 118,
     ERROR_LINE_TOO_LONG = 120,
+    ERROR_OBJECT_EXISTS = 203,
+    ERROR_DIR_NOT_FOUND = 204,
     ERROR_OBJECT_NOT_FOUND = 205,
+    ERROR_INVALID_COMPONENT_NAME = 210,
+    ERROR_INVALID_LOCK = 211,
     ERROR_OBJECT_WRONG_TYPE = 212,
     ERROR_DISK_WRITE_PROTECTED = 214,
+    ERROR_DIRECTORY_NOT_EMPTY = 216,
+    ERROR_DISK_FULL = 221,
+    ERROR_DELETE_PROTECTED = 222,
     ERROR_READ_PROTECTED = 224,
     ERROR_WRITE_PROTECTED = 223,
     ERROR_NOT_A_DOS_DISK = 225,
     ERROR_NO_MORE_ENTRIES = 232,
+    ERROR_NOT_IMPLEMENTED = 236,
 };
+
+constexpr LONG DOSTRUE = -1;
+constexpr LONG DOSFALSE = 0;
 
 LONG IoErr();
 LONG SetIoErr(LONG code);
@@ -66,14 +84,20 @@ constexpr ULONG GVF_BINARY_VAR = 0x400;
 constexpr ULONG GVF_DONT_NULL_TERM = 0x800;
 constexpr ULONG GVF_SAVE_VAR = 0x1000;
 
-// Returns the length of the value (cut to size - 1 and terminated), or -1.
+// There are no shell-local variables here: GVF_LOCAL_ONLY finds and sets none.
+// A name holding '/' or '=', or being "." or "..", is refused.
+//
+// Returns the length of the value (cut to size - 1 and terminated, or to size
+// with GVF_DONT_NULL_TERM), or -1; IoErr() then holds the full length. Without
+// GVF_BINARY_VAR the value ends at its first newline.
 LONG GetVar(CONST_STRPTR name, STRPTR buffer, LONG size, ULONG flags);
-// A size of -1 takes buffer's string length. A null buffer deletes the variable.
+// A size of -1 takes buffer's string length. A null buffer deletes the
+// variable (with GVF_SAVE_VAR its saved file as well).
 BOOL SetVar(CONST_STRPTR name, CONST_STRPTR buffer, LONG size, ULONG flags);
 
 // --- numbers --------------------------------------------------------------
 // Optional blanks, sign and decimal digits; returns the characters used, or -1
-// when no digit was read.
+// when no digit was read (value untouched then).
 LONG StrToLong(CONST_STRPTR string, LONG *value);
 
 // --- locks, paths, the program --------------------------------------------
@@ -82,16 +106,28 @@ constexpr LONG ACCESS_READ = -2;
 constexpr LONG EXCLUSIVE_LOCK = -1;
 constexpr LONG ACCESS_WRITE = -1;
 
+// Paths use '/'; a relative name is taken from the current folder. A lock is
+// a record of the object's absolute path; the lock 0 stands for the root "/".
+// Locks do not keep other users out here.
 BPTR Lock(CONST_STRPTR name, LONG mode);
 void UnLock(BPTR lock);
 BPTR DupLock(BPTR lock);
 BOOL NameFromLock(BPTR lock, STRPTR buffer, LONG length);
-// Makes lock the current folder and returns the one before.
+// Makes lock the current folder (of the host process too) and returns the one
+// before; the first call returns the folder the process started in, which the
+// process owns.
 BPTR CurrentDir(BPTR lock);
+// Joins fileName to dirName with one '/'; an absolute fileName replaces it.
+// FALSE (IoErr 120) when the result would not fit in size bytes; dirName is
+// then unchanged.
 BOOL AddPart(STRPTR dirName, CONST_STRPTR fileName, ULONG size);
+// The last component of path.
 CONST_STRPTR FilePart(CONST_STRPTR path);
+// Where path would be cut to leave its folder ("a/b" -> "/b", "/b" -> "b").
 CONST_STRPTR PathPart(CONST_STRPTR path);
+// The folder of the running program, owned by the process (do not UnLock it).
 BPTR GetProgramDir();
+// The name the program was started under (argv[0]); cut and FALSE when too long.
 BOOL GetProgramName(STRPTR buffer, LONG length);
 
 // Ticks of 1/50 second.

@@ -26,6 +26,12 @@ struct List {
     UBYTE l_pad;
 };
 
+// The node of lists that need no type, priority or name (hooks, for one).
+struct MinNode {
+    MinNode *mln_Succ;
+    MinNode *mln_Pred;
+};
+
 enum : UBYTE { NT_UNKNOWN = 0, NT_TASK = 1, NT_MSGPORT = 4, NT_MESSAGE = 5, NT_REPLYMSG = 7, NT_LIBRARY = 9 };
 
 void NewList(List *list);

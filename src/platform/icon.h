@@ -14,7 +14,14 @@ enum : UBYTE { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 
 
 constexpr LONG NO_ICON_POSITION = static_cast<LONG>(0x80000000UL);
 
-struct DrawerData;
+// What the icon of a drawer or disk remembers of its window.
+struct DrawerData {
+    NewWindow dd_NewWindow;
+    LONG dd_CurrentX;  // the window's scroll position
+    LONG dd_CurrentY;
+    ULONG dd_Flags;
+    UWORD dd_ViewModes;
+};
 
 struct DiskObject {
     UWORD do_Magic;

@@ -34,9 +34,38 @@ struct Gadget {
     APTR UserData;
 };
 
+// A window's opening parameters; icons of drawers keep one for the drawer's window.
+struct Screen;
+struct BitMap;
+
+struct NewWindow {
+    WORD LeftEdge;
+    WORD TopEdge;
+    WORD Width;
+    WORD Height;
+    UBYTE DetailPen;
+    UBYTE BlockPen;
+    ULONG IDCMPFlags;
+    ULONG Flags;
+    Gadget *FirstGadget;
+    Image *CheckMark;
+    UBYTE *Title;
+    struct Screen *Screen;
+    struct BitMap *BitMap;
+    WORD MinWidth;
+    WORD MinHeight;
+    UWORD MaxWidth;
+    UWORD MaxHeight;
+    UWORD Type;
+};
+
 constexpr UWORD GFLG_GADGHCOMP = 0x0000;
+constexpr UWORD GFLG_GADGBACKFILL = 0x0001;
 constexpr UWORD GFLG_GADGHIMAGE = 0x0002;
 constexpr UWORD GFLG_GADGIMAGE = 0x0004;
 constexpr UWORD GACT_RELVERIFY = 0x0001;
 constexpr UWORD GACT_IMMEDIATE = 0x0002;
 constexpr UWORD GTYP_BOOLGADGET = 0x0001;
+
+// Flashes or beeps screen; with none, every screen.
+void DisplayBeep(struct Screen *screen);

@@ -37,3 +37,8 @@ uintptr_t GetTagData(Tag tagValue, uintptr_t defaultValue, const TagItem *tagLis
     TagItem *item = FindTagItem(tagValue, tagList);
     return item != nullptr ? item->ti_Data : defaultValue;
 }
+
+ULONG CallHookPkt(Hook *hook, APTR object, APTR message) {
+    if (hook == nullptr || hook->h_Entry == nullptr) return 0;
+    return hook->h_Entry(hook, object, message);
+}

@@ -1,6 +1,7 @@
 // utility: tag lists. Tag data is pointer-sized here, since it often carries an address.
 #pragma once
 
+#include "exec.h"
 #include "exec_types.h"
 
 typedef ULONG Tag;
@@ -22,3 +23,14 @@ constexpr Tag TAG_USER = 1UL << 31;
 TagItem *NextTagItem(TagItem **state);
 TagItem *FindTagItem(Tag tagValue, const TagItem *tagList);
 uintptr_t GetTagData(Tag tagValue, uintptr_t defaultValue, const TagItem *tagList);
+
+// A callback a library calls with an object and a message; h_Data is the
+// installer's own.
+struct Hook {
+    MinNode h_MinNode;
+    ULONG (*h_Entry)(Hook *hook, APTR object, APTR message);
+    ULONG (*h_SubEntry)(Hook *hook, APTR object, APTR message);
+    APTR h_Data;
+};
+
+ULONG CallHookPkt(Hook *hook, APTR object, APTR message);

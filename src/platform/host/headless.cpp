@@ -1,4 +1,5 @@
 #include "host.h"
+#include "headless_private.h"
 
 namespace {
 int noDescriptor() { return -1; }
@@ -7,6 +8,7 @@ bool nothingQueued() { return false; }
 }  // namespace
 
 const HostOps &headlessHost() {
-    static const HostOps ops = {"headless", noDescriptor, nothingToPump, nothingQueued};
+    static const HostOps ops = {"headless", noDescriptor, nothingToPump, nothingQueued,
+                                headlessGetClipboard, headlessSetClipboard, headlessBeep};
     return ops;
 }

@@ -15,7 +15,19 @@ struct HostOps {
     // True when events were read from the descriptor into a queue of the host's
     // own, so that poll() on the descriptor would not see them.
     bool (*eventsQueued)();
+    // The clipboard's text as UTF-8 in a malloc() buffer the caller frees;
+    // null when it holds no text.
+    char *(*getClipboardText)();
+    // Makes text (UTF-8) the clipboard's. The host does not report this
+    // change back through hostClipboardChanged: only other programs' are.
+    bool (*setClipboardText)(const char *text);
+    // A short audible or visible signal.
+    void (*beep)();
 };
+
+// The change notice: a backend calls it when another program has changed the
+// clipboard, from any thread. The platform layer implements it.
+void hostClipboardChanged();
 
 // The backend in use; chosen on first use (FARSIGHT_HOST=headless forces the
 // headless one, as does a display that cannot be opened).
@@ -24,3 +36,10 @@ const HostOps &host();
 void setHostForTesting(const HostOps *ops);
 
 const HostOps &headlessHost();
+
+// The headless host's in-memory clipboard and beep, for tests: another program
+// writes the clipboard (and the change is reported), what it holds now, and how
+// many beeps were asked for.
+void headlessClipboardSetByOtherProgram(const char *text);
+char *headlessClipboardText();  // malloc() buffer, or null when empty
+unsigned long headlessBeepCount();

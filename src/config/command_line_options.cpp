@@ -1,0 +1,139 @@
+#include <cstdio>
+
+#include "config/option_readers.h"
+#include "config/option_table.h"
+#include "config/read_options.h"
+#include "config/stored_password.h"
+#include "platform/dos.h"
+#include "platform/icon.h"
+#include "shell/resources.h"
+
+namespace {
+
+constexpr LONG kPathNameCapacity = 512;
+
+// The result slots of one ReadArgs, read by option.
+struct Slots {
+    intptr_t values[kOptionCount];
+
+    bool given(OptionSlot slot) const { return values[slot] != 0; }
+    const char *text(OptionSlot slot) const { return reinterpret_cast<const char *>(values[slot]); }
+    const LONG *number(OptionSlot slot) const { return reinterpret_cast<const LONG *>(values[slot]); }
+};
+
+void setNumber(const Slots &slots, OptionSlot slot, ULONG *field) {
+    if (const LONG *value = slots.number(slot)) *field = static_cast<ULONG>(*value);
+}
+
+void setNumber(const Slots &slots, OptionSlot slot, LONG *field) {
+    if (const LONG *value = slots.number(slot)) *field = *value;
+}
+
+void setSwitch(const Slots &slots, OptionSlot slot, UWORD *field) {
+    if (slots.given(slot)) *field = 1;
+}
+
+// In this order, so that PASS wins over SPASS, ASKMODEID over MODEID and
+// NODISPLAY over WINDOW.
+void applySlots(const Slots &slots, const OptionTargets &targets) {
+    ViewerOptions *viewer = targets.viewer;
+    ProtocolOptions *protocol = targets.protocol;
+    if (const char *host = slots.text(kOptionHost)) {
+        copyString(targets.host, host, kHostCapacity);
+        *targets.hostGiven = true;
+    }
+    setNumber(slots, kOptionPort, targets.port);
+    if (const char *stored = slots.text(kOptionStoredPass)) {
+        // An empty stored form is an empty password, as in an icon, not the
+        // decipherment of a block of zeros.
+        if (stored[0] != '\0')
+            decodePassword(stored, targets.password);
+        else
+            targets.password[0] = '\0';
+        *targets.passwordGiven = true;
+    }
+    if (const char *password = slots.text(kOptionPass)) {
+        copyString(targets.password, password, kPasswordCapacity);
+        *targets.passwordGiven = true;
+    }
+    setNumber(slots, kOptionEncoderId, &protocol->encoderId);
+    if (const LONG *modeId = slots.number(kOptionModeId)) {
+        viewer->screenModeChoice = kModeGiven;
+        viewer->modeId = static_cast<ULONG>(*modeId);
+    }
+    if (slots.given(kOptionAskModeId)) viewer->screenModeChoice = kModeAsk;
+    setNumber(slots, kOptionDepth, &protocol->depth);
+    setNumber(slots, kOptionServerScale, &protocol->serverScale);
+    if (const LONG *level = slots.number(kOptionZlib)) {
+        protocol->zlibGiven = 1;
+        protocol->zlibLevel = static_cast<ULONG>(*level);
+    }
+    if (const LONG *quality = slots.number(kOptionJpeg)) {
+        protocol->jpegGiven = 1;
+        protocol->jpegQuality = static_cast<ULONG>(*quality);
+    }
+    setSwitch(slots, kOptionAmigaCursor, &viewer->amigaCursor);
+    setSwitch(slots, kOptionNoLocalCursor, &protocol->noLocalCursor);
+    setSwitch(slots, kOptionNoCopyRect, &protocol->noCopyRect);
+    if (slots.given(kOptionNoReportMouse)) protocol->reportMouse = 0;
+    setSwitch(slots, kOptionNoClipboard, &viewer->noClipboard);
+    if (slots.given(kOptionWindow)) viewer->displayKind = kDisplayWindow;
+    if (slots.given(kOptionNoDisplay)) viewer->displayKind = kDisplayNone;
+    setSwitch(slots, kOptionToolbar, &viewer->toolbar);
+    setSwitch(slots, kOptionScreenBar, &viewer->screenBar);
+    setSwitch(slots, kOptionKeyboardEmulation, &viewer->keyboardEmulation);
+    setSwitch(slots, kOptionNoLeftAmigaKey, &viewer->noLeftAmigaKey);
+    if (slots.given(kOptionNoShared)) protocol->shared = 0;
+    setSwitch(slots, kOptionViewOnly, &viewer->viewOnly);
+    if (const LONG *overlay = slots.number(kOptionOverlay)) {
+        if (*overlay >= 0) {
+            viewer->overlayThreshold = static_cast<ULONG>(*overlay);
+            viewer->overlayOn = 1;
+        }
+    }
+    if (slots.given(kOptionScale)) viewer->scale = 1;
+    setSwitch(slots, kOptionSmooth, &viewer->smooth);
+    setSwitch(slots, kOptionIconify, &viewer->iconify);
+    setNumber(slots, kOptionLeft, &viewer->left);
+    setNumber(slots, kOptionTop, &viewer->top);
+    setNumber(slots, kOptionWidth, &viewer->width);
+    setNumber(slots, kOptionHeight, &viewer->height);
+    if (const char *font = slots.text(kOptionFontName)) copyString(viewer->fontName, font, kFontNameCapacity);
+    setNumber(slots, kOptionFontSize, &viewer->fontSize);
+}
+
+}  // namespace
+
+LONG readCommandLineOptions(char **path, const OptionTargets &targets) {
+    *path = programPath();
+    *targets.hostGiven = false;
+    *targets.passwordGiven = false;
+
+    Slots slots = {};
+    RDArgs *args = ReadArgs(kOptionTemplate, slots.values, nullptr);
+    if (args == nullptr) {
+        const LONG error = IoErr();
+        return error > 0 ? error : ERROR_NO_FREE_STORE;
+    }
+    applySlots(slots, targets);
+
+    LONG result = 0;
+    if (const char *plain = slots.text(kOptionCrypt)) {
+        char stored[kStoredPasswordCapacity];
+        encodePassword(plain, stored);
+        std::printf("%s\n", stored);
+        std::fflush(stdout);
+        result = -1;
+    }
+    setSwitch(slots, kOptionFlag, &targets.viewer->blockingReads);
+
+    // The icon beside the program itself; the bare name it was started under
+    // would be looked for in the current folder when the program came from PATH.
+    char name[kPathNameCapacity];
+    const char *iconName = *path;
+    if (iconName == nullptr && GetProgramName(name, sizeof name)) iconName = name;
+    targets.viewer->programIcon = iconName != nullptr ? GetDiskObject(iconName) : nullptr;
+
+    FreeArgs(args);
+    return result;
+}

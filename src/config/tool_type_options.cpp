@@ -1,0 +1,134 @@
+#include "config/option_readers.h"
+#include "config/option_table.h"
+#include "config/read_options.h"
+#include "config/stored_password.h"
+#include "platform/dos.h"
+#include "platform/icon.h"
+#include "platform/workbench.h"
+#include "shell/resources.h"
+
+namespace {
+
+// An icon's tool types, read by option.
+struct ToolTypes {
+    char *const *entries;
+
+    // The value ("" for a bare name) or none when absent.
+    const char *find(OptionSlot slot) const {
+        return entries != nullptr ? FindToolType(entries, kToolTypeNames[slot]) : nullptr;
+    }
+    bool present(OptionSlot slot) const { return find(slot) != nullptr; }
+    // A value that is no number leaves the field alone.
+    bool number(OptionSlot slot, LONG *value) const { return readNumber(find(slot), value); }
+};
+
+void setNumber(const ToolTypes &types, OptionSlot slot, ULONG *field) {
+    LONG value = 0;
+    if (types.number(slot, &value)) *field = static_cast<ULONG>(value);
+}
+
+void setNumber(const ToolTypes &types, OptionSlot slot, LONG *field) {
+    LONG value = 0;
+    if (types.number(slot, &value)) *field = value;
+}
+
+// A switch is given by being there, whatever its value says (WINDOW=NO too).
+void setSwitch(const ToolTypes &types, OptionSlot slot, UWORD *field) {
+    if (types.present(slot)) *field = 1;
+}
+
+void applyToolTypes(const ToolTypes &types, const OptionTargets &targets) {
+    ViewerOptions *viewer = targets.viewer;
+    ProtocolOptions *protocol = targets.protocol;
+    const char *host = types.find(kOptionHost);
+    if (host != nullptr && host[0] != '\0') {
+        copyString(targets.host, host, kHostCapacity);
+        *targets.hostGiven = true;
+    }
+    setNumber(types, kOptionPort, targets.port);
+    if (const char *stored = types.find(kOptionStoredPass)) {
+        if (stored[0] != '\0') decodePassword(stored, targets.password);
+        *targets.passwordGiven = true;
+    }
+    if (const char *password = types.find(kOptionPass)) {
+        copyString(targets.password, password, kPasswordCapacity);
+        *targets.passwordGiven = true;
+    }
+    setNumber(types, kOptionEncoderId, &protocol->encoderId);
+    LONG modeId = 0;
+    if (types.number(kOptionModeId, &modeId)) {
+        viewer->modeId = static_cast<ULONG>(modeId);
+        viewer->screenModeChoice = kModeGiven;
+    }
+    if (types.present(kOptionAskModeId)) viewer->screenModeChoice = kModeAsk;
+    setNumber(types, kOptionDepth, &protocol->depth);
+    setNumber(types, kOptionServerScale, &protocol->serverScale);
+    LONG level = 0;
+    if (types.number(kOptionZlib, &level)) {
+        protocol->zlibLevel = static_cast<ULONG>(level);
+        protocol->zlibGiven = 1;
+    }
+    LONG quality = 0;
+    if (types.number(kOptionJpeg, &quality)) {
+        protocol->jpegQuality = static_cast<ULONG>(quality);
+        protocol->jpegGiven = 1;
+    }
+    setSwitch(types, kOptionAmigaCursor, &viewer->amigaCursor);
+    setSwitch(types, kOptionNoLocalCursor, &protocol->noLocalCursor);
+    setSwitch(types, kOptionNoCopyRect, &protocol->noCopyRect);
+    if (types.present(kOptionNoReportMouse)) protocol->reportMouse = 0;
+    setSwitch(types, kOptionNoClipboard, &viewer->noClipboard);
+    if (types.present(kOptionWindow)) viewer->displayKind = kDisplayWindow;
+    if (types.present(kOptionNoDisplay)) viewer->displayKind = kDisplayNone;
+    setSwitch(types, kOptionToolbar, &viewer->toolbar);
+    setSwitch(types, kOptionScreenBar, &viewer->screenBar);
+    setSwitch(types, kOptionKeyboardEmulation, &viewer->keyboardEmulation);
+    setSwitch(types, kOptionNoLeftAmigaKey, &viewer->noLeftAmigaKey);
+    if (types.present(kOptionNoShared)) protocol->shared = 0;
+    setSwitch(types, kOptionViewOnly, &viewer->viewOnly);
+    // A negative threshold still switches the overlay on, with the threshold kept.
+    LONG overlay = 0;
+    if (types.number(kOptionOverlay, &overlay)) {
+        viewer->overlayOn = 1;
+        if (overlay >= 0) viewer->overlayThreshold = static_cast<ULONG>(overlay);
+    }
+    if (types.present(kOptionScale)) viewer->scale = 1;
+    setSwitch(types, kOptionSmooth, &viewer->smooth);
+    setSwitch(types, kOptionIconify, &viewer->iconify);
+    setNumber(types, kOptionLeft, &viewer->left);
+    setNumber(types, kOptionTop, &viewer->top);
+    setNumber(types, kOptionWidth, &viewer->width);
+    setNumber(types, kOptionHeight, &viewer->height);
+    if (const char *font = types.find(kOptionFontName)) copyString(viewer->fontName, font, kFontNameCapacity);
+    setNumber(types, kOptionFontSize, &viewer->fontSize);
+    setSwitch(types, kOptionFlag, &viewer->blockingReads);
+}
+
+}  // namespace
+
+LONG readToolTypeOptions(const WBStartup *startup, char **path, const OptionTargets &targets) {
+    if (startup == nullptr || startup->sm_NumArgs <= 0 || startup->sm_ArgList == nullptr) return 0;
+
+    // The last argument: the program's own icon, or the project icon it was opened through.
+    const WBArg &argument = startup->sm_ArgList[startup->sm_NumArgs - 1];
+    const BPTR oldFolder = CurrentDir(argument.wa_Lock);
+    *path = iconPath(argument.wa_Lock, argument.wa_Name);
+
+    LONG result = 0;
+    DiskObject *icon = GetDiskObject(argument.wa_Name);
+    if (icon == nullptr) {
+        result = IoErr();
+        if (result <= 0) result = ERROR_OBJECT_NOT_FOUND;
+        // The program opened on its own without an icon beside it: nothing to
+        // read, so the defaults stand.
+        if (startup->sm_NumArgs == 1 && result == ERROR_OBJECT_NOT_FOUND) result = 0;
+    } else {
+        *targets.hostGiven = false;
+        *targets.passwordGiven = false;
+        setOptionDefaults(targets.host, targets.port, targets.password, targets.viewer, targets.protocol);
+        applyToolTypes(ToolTypes{icon->do_ToolTypes}, targets);
+        targets.viewer->programIcon = icon;
+    }
+    CurrentDir(oldFolder);
+    return result;
+}

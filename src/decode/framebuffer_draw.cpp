@@ -1,0 +1,216 @@
+// Writing stored pixels into the framebuffer. Everything here clips to the
+// framebuffer, so a wrong rectangle from a decoder draws less, never outside.
+#include <cstdint>
+#include <cstring>
+
+#include "decode/framebuffer.h"
+
+namespace {
+
+struct Span {
+    LONG x, y, width, height;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+int64_t clamp(int64_t value, int64_t low, int64_t high) { return value < low ? low : (value > high ? high : value); }
+
+Span clipped(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
+    int64_t x1 = clamp(x, 0, framebuffer->width), y1 = clamp(y, 0, framebuffer->height);
+    int64_t x2 = clamp(static_cast<int64_t>(x) + width, 0, framebuffer->width);
+    int64_t y2 = clamp(static_cast<int64_t>(y) + height, 0, framebuffer->height);
+    Span span{static_cast<LONG>(x1), static_cast<LONG>(y1), 0, 0};
+    if (x2 > x1 && y2 > y1) {
+        span.width = static_cast<LONG>(x2 - x1);
+        span.height = static_cast<LONG>(y2 - y1);
+    }
+    return span;
+}
+
+UBYTE *pixelAddress(const Framebuffer *framebuffer, LONG x, LONG y) {
+    return framebuffer->pixels +
+           (static_cast<size_t>(y) * framebuffer->width + static_cast<size_t>(x)) * framebuffer->bytesPerPixel;
+}
+
+size_t rowBytes(const Framebuffer *framebuffer) {
+    return static_cast<size_t>(framebuffer->width) * framebuffer->bytesPerPixel;
+}
+
+void storeValue(UBYTE *pixel, ULONG bytes, ULONG value) {
+    if (bytes == 1) {
+        *pixel = static_cast<UBYTE>(value);
+    } else if (bytes == 2) {
+        UWORD narrow = static_cast<UWORD>(value);
+        std::memcpy(pixel, &narrow, 2);
+    } else {
+        std::memcpy(pixel, &value, 4);
+    }
+}
+
+// Fills `count` pixels of one row, then doubles the filled part for speed.
+void fillRow(UBYTE *row, ULONG bytes, size_t count, ULONG value) {
+    if (count == 0) return;
+    if (bytes == 1) {
+        std::memset(row, static_cast<UBYTE>(value), count);
+        return;
+    }
+    storeValue(row, bytes, value);
+    size_t done = 1;
+    while (done < count) {
+        size_t chunk = done < count - done ? done : count - done;
+        std::memcpy(row + done * bytes, row, chunk * bytes);
+        done += chunk;
+    }
+}
+
+bool drawable(const Framebuffer *framebuffer) {
+    return framebuffer->pixels != nullptr &&
+           (framebuffer->bytesPerPixel == 1 || framebuffer->bytesPerPixel == 2 || framebuffer->bytesPerPixel == 4);
+}
+
+// One converted source pixel of n bytes as a stored value, or false when the
+// combination has no stored form (putRect writes nothing then).
+bool sourceConverter(ULONG n, ULONG stored) {
+    switch (n) {
+    case 1: return stored == 1;
+    case 2: return stored == 2;
+    case 3: return stored == 2 || stored == 4;
+    case 4: return true;
+    default: return false;
+    }
+}
+
+ULONG sourceValue(const UBYTE *source, ULONG n, ULONG stored) {
+    if (n == 3) {
+        ULONG r = source[0], g = source[1], b = source[2];
+        if (stored == 2) return ((r << 8) & 0xF800) + ((g << 3) & 0x07E0) + (b >> 3);
+        return (r << 16) + (g << 8) + b;
+    }
+    ULONG value;
+    std::memcpy(&value, source, 4);  // n == 4: the low 8 or 16 bits are the value's
+    return value;
+}
+
+}  // namespace
+
+bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
+    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+    return static_cast<int64_t>(x) + width <= framebuffer->width &&
+           static_cast<int64_t>(y) + height <= framebuffer->height;
+}
+
+void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width, LONG *height) {
+    Span span = clipped(framebuffer, *x, *y, *width, *height);
+    *x = span.x;
+    *y = span.y;
+    *width = span.width;
+    *height = span.height;
+}
+
+void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LONG y, LONG width, LONG height) {
+    ULONG stored = framebuffer->bytesPerPixel;
+    if (!drawable(framebuffer) || source == nullptr || !sourceConverter(n, stored)) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    size_t sourceStride = static_cast<size_t>(width) * n;
+    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride +
+                             static_cast<size_t>(span.x - x) * n;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer)) {
+        if (n == stored) {
+            std::memcpy(row, sourceRow, static_cast<size_t>(span.width) * n);
+            continue;
+        }
+        const UBYTE *from = sourceRow;
+        UBYTE *to = row;
+        for (LONG column = 0; column < span.width; ++column, from += n, to += stored)
+            storeValue(to, stored, sourceValue(from, n, stored));
+    }
+}
+
+void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+    if (!drawable(framebuffer)) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    ULONG bytes = framebuffer->bytesPerPixel;
+    UBYTE *first = pixelAddress(framebuffer, span.x, span.y);
+    fillRow(first, bytes, static_cast<size_t>(span.width), storedValue);
+    UBYTE *row = first;
+    for (LONG line = 1; line < span.height; ++line) {
+        row += rowBytes(framebuffer);
+        std::memcpy(row, first, static_cast<size_t>(span.width) * bytes);
+    }
+}
+
+void setPixel(Framebuffer *framebuffer, LONG x, LONG y, ULONG storedValue) {
+    if (!drawable(framebuffer) || !rectangleInside(framebuffer, x, y, 1, 1)) return;
+    storeValue(pixelAddress(framebuffer, x, y), framebuffer->bytesPerPixel, storedValue);
+}
+
+void fillRun(Framebuffer *framebuffer, LONG x, LONG y, LONG tileWidth, ULONG startIndex, ULONG count,
+             ULONG storedValue) {
+    if (!drawable(framebuffer) || tileWidth <= 0 || count == 0) return;
+    int64_t first = startIndex, end = static_cast<int64_t>(startIndex) + count;
+    // Only the tile rows the framebuffer can show are visited, so a huge
+    // count costs no more than the framebuffer's height.
+    int64_t firstRow = first / tileWidth, lastRow = (end - 1) / tileWidth;
+    if (firstRow < -static_cast<int64_t>(y)) firstRow = -static_cast<int64_t>(y);
+    int64_t bottomRow = static_cast<int64_t>(framebuffer->height) - 1 - y;
+    if (lastRow > bottomRow) lastRow = bottomRow;
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+        int64_t from = first > row * tileWidth ? first : row * tileWidth;
+        int64_t to = end < (row + 1) * tileWidth ? end : (row + 1) * tileWidth;
+        int64_t left = static_cast<int64_t>(x) + (from - row * tileWidth);
+        fillRect(framebuffer, static_cast<LONG>(clamp(left, INT32_MIN, INT32_MAX)), static_cast<LONG>(y + row),
+                 static_cast<LONG>(to - from), 1, storedValue);
+    }
+}
+
+void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y, LONG width, LONG height,
+                    ULONG colour0, ULONG colour1) {
+    if (!drawable(framebuffer) || bits == nullptr) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    size_t bitmapStride = (static_cast<size_t>(width) + 7) / 8;
+    ULONG bytes = framebuffer->bytesPerPixel;
+    for (LONG line = 0; line < span.height; ++line) {
+        const UBYTE *bitRow = bits + static_cast<size_t>(span.y - y + line) * bitmapStride;
+        UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
+        for (LONG column = span.x - x; column < span.x - x + span.width; ++column, to += bytes) {
+            bool set = (bitRow[column >> 3] >> (7 - (column & 7))) & 1;
+            storeValue(to, bytes, set ? colour1 : colour0);
+        }
+    }
+}
+
+void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y, LONG width, LONG height,
+                 const ULONG *palette) {
+    if (!drawable(framebuffer) || indices == nullptr || palette == nullptr) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    ULONG bytes = framebuffer->bytesPerPixel;
+    for (LONG line = 0; line < span.height; ++line) {
+        const UBYTE *from = indices + static_cast<size_t>(span.y - y + line) * static_cast<size_t>(width) +
+                            static_cast<size_t>(span.x - x);
+        UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
+        for (LONG column = 0; column < span.width; ++column, to += bytes) storeValue(to, bytes, palette[from[column]]);
+    }
+}
+
+void copyRect(Framebuffer *framebuffer, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height) {
+    if (!drawable(framebuffer) || width <= 0 || height <= 0) return;
+    if (!rectangleInside(framebuffer, sourceX, sourceY, width, height) ||
+        !rectangleInside(framebuffer, x, y, width, height))
+        return;
+    const UBYTE *from = pixelAddress(framebuffer, sourceX, sourceY);
+    UBYTE *to = pixelAddress(framebuffer, x, y);
+    size_t length = static_cast<size_t>(width) * framebuffer->bytesPerPixel;
+    size_t stride = rowBytes(framebuffer);
+    // memmove makes each row safe on its own; the row order keeps the rows
+    // not yet copied from being overwritten.
+    if (from < to) {
+        for (LONG line = height - 1; line >= 0; --line)
+            std::memmove(to + line * stride, from + line * stride, length);
+    } else {
+        for (LONG line = 0; line < height; ++line) std::memmove(to + line * stride, from + line * stride, length);
+    }
+}

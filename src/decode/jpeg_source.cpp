@@ -1,0 +1,151 @@
+// libjpeg over bytes already in memory. libjpeg must not get back control
+// after a fatal error, so our error routine leaves it with longjmp to the
+// decompression call, which aborts the image: the decompressor is then back at
+// its start state and the next image decodes normally.
+#include "decode/jpeg_source.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "decode/framebuffer.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+namespace {
+
+constexpr uint64_t kJpegMemoryBase = 16UL << 20;
+constexpr uint64_t kJpegMemoryPerPixel = 16;
+
+struct JpegDecompressor {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    jpeg_source_mgr source;
+    std::jmp_buf escape;
+    UWORD errorFlag;  // the data ran out or was damaged
+    UWORD created;
+};
+
+JpegDecompressor jpeg;
+
+void initSource(j_decompress_ptr) { jpeg.errorFlag = 0; }
+
+// Everything there is was given at the start: a request for more means the
+// image is cut short.
+boolean fillInputBuffer(j_decompress_ptr) {
+    jpeg.errorFlag = 1;
+    return FALSE;
+}
+
+void skipInputData(j_decompress_ptr info, long count) {
+    jpeg_source_mgr *source = info->src;
+    if (count < 0 || static_cast<unsigned long>(count) > source->bytes_in_buffer) {
+        jpeg.errorFlag = 1;
+        return;
+    }
+    source->next_input_byte += count;
+    source->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
+void termSource(j_decompress_ptr) {}
+
+[[noreturn]] void leaveOnFatalError(j_common_ptr) {
+    jpeg.errorFlag = 1;
+    std::longjmp(jpeg.escape, 1);
+}
+
+// Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
+// no destructor.
+LONG decodeRows(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    if (setjmp(jpeg.escape) != 0) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusCorruptedData;
+    }
+    if (jpeg_read_header(&jpeg.info, TRUE) != JPEG_HEADER_OK || jpeg.errorFlag != 0) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusCorruptedData;
+    }
+    // Servers send colour images, whose default is RGB already; a grey one is
+    // widened to RGB so that every row has three bytes a pixel.
+    jpeg.info.out_color_space = JCS_RGB;
+    if (!jpeg_start_decompress(&jpeg.info) || jpeg.errorFlag != 0 || jpeg.info.output_components != 3) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusCorruptedData;
+    }
+    // A row of the image, however wide it claims to be, must fit the buffer.
+    if (!ensureScratch(context, 0, jpeg.info.output_width * 3)) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusNoMemory;
+    }
+    const ULONG imageWidth = jpeg.info.output_width;
+    const ULONG imageHeight = jpeg.info.output_height;
+    const LONG visibleWidth = static_cast<ULONG>(width) < imageWidth ? width : static_cast<LONG>(imageWidth);
+    const ULONG rows = static_cast<ULONG>(height) < imageHeight ? static_cast<ULONG>(height) : imageHeight;
+
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    ULONG row = 0;
+    while (row < rows && jpeg.errorFlag == 0) {
+        JSAMPROW line = context->decodeBuffer;
+        if (jpeg_read_scanlines(&jpeg.info, &line, 1) != 1) break;
+        putRect(framebuffer, context->decodeBuffer, 3, x, y + static_cast<LONG>(row), visibleWidth, 1);
+        ++row;
+    }
+    if (row < rows || jpeg.errorFlag != 0) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusCorruptedData;
+    }
+    // Every row the rectangle has room for is drawn. The rest of a taller
+    // image, or a missing end marker, does not matter any more.
+    if (row < imageHeight || !jpeg_finish_decompress(&jpeg.info) || jpeg.errorFlag != 0)
+        jpeg_abort_decompress(&jpeg.info);
+    return kStatusOk;
+}
+
+}  // namespace
+
+bool createJpegDecompressor() {
+    if (jpeg.created != 0) return true;
+    jpeg.info.err = jpeg_std_error(&jpeg.error);
+    jpeg.error.error_exit = leaveOnFatalError;
+    if (setjmp(jpeg.escape) != 0) {
+        jpeg_destroy_decompress(&jpeg.info);
+        return false;
+    }
+    jpeg_create_decompress(&jpeg.info);
+    jpeg.source.next_input_byte = nullptr;
+    jpeg.source.bytes_in_buffer = 0;
+    jpeg.source.init_source = initSource;
+    jpeg.source.fill_input_buffer = fillInputBuffer;
+    jpeg.source.skip_input_data = skipInputData;
+    jpeg.source.resync_to_restart = jpeg_resync_to_restart;
+    jpeg.source.term_source = termSource;
+    jpeg.info.src = &jpeg.source;
+    jpeg.info.out_color_space = JCS_RGB;
+    jpeg.created = 1;
+    return true;
+}
+
+void destroyJpegDecompressor() {
+    if (jpeg.created == 0) return;
+    jpeg_destroy_decompress(&jpeg.info);
+    jpeg.created = 0;
+}
+
+LONG decompressJpeg(ClientContext *context, const UBYTE *data, ULONG length, LONG x, LONG y, LONG width,
+                    LONG height) {
+    // A decoder test or a first image before set-up still gets a decompressor.
+    if (!createJpegDecompressor()) return kStatusNoMemory;
+    // A progressive image keeps all its coefficients, six bytes a pixel, for
+    // whatever size its header claims: a few hundred bytes could have libjpeg
+    // take gigabytes. Images the rectangle can show fit this budget easily;
+    // past it libjpeg fails, and the image is corrupt.
+    jpeg.info.mem->max_memory_to_use =
+        static_cast<long>(kJpegMemoryBase + kJpegMemoryPerPixel * static_cast<uint64_t>(width) * static_cast<uint64_t>(height));
+    jpeg.source.next_input_byte = data;
+    jpeg.source.bytes_in_buffer = length;
+    jpeg.errorFlag = 0;
+    return decodeRows(context, x, y, width, height);
+}

@@ -1,0 +1,85 @@
+// RRE and CoRRE: a background colour and a list of solid subrectangles, with
+// 16-bit (RRE) or 8-bit (CoRRE) positions relative to the rectangle.
+#include "decode/decoders.h"
+#include "decode/framebuffer.h"
+#include "render/render.h"
+#include "decode/wire_integers.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+namespace {
+
+// Subrectangles are read this many at a time into the read buffer.
+constexpr ULONG kSubrectanglesPerRead = 512;
+
+struct Layout {
+    bool compact;  // CoRRE: one byte per coordinate
+    ULONG geometryBytes() const { return compact ? 4 : 8; }
+};
+
+LONG decodeSubrectangles(ClientContext *context, LONG x, LONG y, LONG width, LONG height, Layout layout) {
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    ULONG n = framebuffer->wireBytesPerPixel;
+    bool bigEndian = framebuffer->format != nullptr && framebuffer->format->bigEndian != 0;
+
+    UBYTE countBytes[4];
+    LONG status = readExactly(context, countBytes, sizeof countBytes);
+    if (status <= 0) return status;
+    ULONG count = wireU32(countBytes);
+    ULONG background;
+    status = readPixel(context, n, bigEndian, &background);
+    if (status <= 0) return status;
+    background = convertPixel(framebuffer, background, n);
+
+    if (layout.compact) {
+        LONG cx = x, cy = y, cw = width, ch = height;
+        clipRectangle(framebuffer, &cx, &cy, &cw, &ch);
+        fillRect(framebuffer, cx, cy, cw, ch, background);
+    } else {
+        fillRect(framebuffer, x, y, width, height, background);
+        fillDisplayRect(&context->display, x, y, width, height, background);
+    }
+
+    ULONG entryBytes = n + layout.geometryBytes();
+    ULONG perRead = count < kSubrectanglesPerRead ? count : kSubrectanglesPerRead;
+    if (!ensureScratch(context, perRead * entryBytes, 0)) return kStatusNoMemory;
+    for (ULONG done = 0; done < count && status > 0;) {
+        ULONG batch = count - done < kSubrectanglesPerRead ? count - done : kSubrectanglesPerRead;
+        status = readExactly(context, context->readBuffer, batch * entryBytes);
+        if (status <= 0) break;
+        const UBYTE *entry = context->readBuffer;
+        for (ULONG i = 0; i < batch; ++i) {
+            ULONG value;
+            entry = parsePixel(n, bigEndian, entry, &value);
+            LONG subX, subY, subWidth, subHeight;
+            if (layout.compact) {
+                subX = x + entry[0], subY = y + entry[1], subWidth = entry[2], subHeight = entry[3];
+            } else {
+                subX = x + wireU16(entry), subY = y + wireU16(entry + 2);
+                subWidth = wireU16(entry + 4), subHeight = wireU16(entry + 6);
+            }
+            entry += layout.geometryBytes();
+            if (layout.compact) {
+                clipRectangle(framebuffer, &subX, &subY, &subWidth, &subHeight);
+            } else if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) {
+                status = kStatusCorruptedData;
+                break;
+            }
+            fillRect(framebuffer, subX, subY, subWidth, subHeight, convertPixel(framebuffer, value, n));
+        }
+        done += batch;
+    }
+    renderRect(&context->display, x, y, width, height);
+    return status;
+}
+
+}  // namespace
+
+LONG decodeRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    return decodeSubrectangles(context, x, y, width, height, Layout{false});
+}
+
+LONG decodeCoRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    return decodeSubrectangles(context, x, y, width, height, Layout{true});
+}

@@ -1,0 +1,21 @@
+// Tight's JPEG method: a compact length and that many bytes of a JPEG image.
+#include "decode/framebuffer.h"
+#include "decode/jpeg_source.h"
+#include "decode/tight.h"
+#include "render/render.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    ULONG length = 0;
+    LONG status = readCompactLength(context, &length);
+    if (status < kStatusOk) return status;
+    if (!ensureScratch(context, length, static_cast<ULONG>(width) * 3)) return kStatusNoMemory;
+    status = readExactly(context, context->readBuffer, length);
+    if (status < kStatusOk) return status;
+    const LONG result = decompressJpeg(context, context->readBuffer, length, x, y, width, height);
+    // The rows decoded before a fault are in the framebuffer; show them too.
+    renderRect(&context->display, x, y, width, height);
+    return result < kStatusOk ? result : status;
+}

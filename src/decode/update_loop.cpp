@@ -1,0 +1,113 @@
+// One FramebufferUpdate: its rectangles, each handed to the decoder of its
+// encoding, then the cursor drawn again and the next request allowed.
+#include <array>
+
+#include "decode/cursor.h"
+#include "decode/decoders.h"
+#include "decode/framebuffer.h"
+#include "decode/wire_integers.h"
+#include "rfb/encodings.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+namespace {
+
+typedef LONG (*RectangleDecoder)(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
+
+struct DecoderEntry {
+    LONG encoding;
+    RectangleDecoder decode;
+};
+
+LONG decodeHextilePlain(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    return decodeHextile(context, x, y, width, height, false);
+}
+
+LONG decodeZlibHex(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    return decodeHextile(context, x, y, width, height, true);
+}
+
+// The encodings that draw into the framebuffer; each rectangle is checked
+// against the framebuffer here, once for all of them.
+constexpr std::array<DecoderEntry, 9> kDecoders = {{
+    {kEncodingRaw, decodeRaw},
+    {kEncodingCopyRect, decodeCopyRect},
+    {kEncodingRre, decodeRre},
+    {kEncodingCoRre, decodeCoRre},
+    {kEncodingHextile, decodeHextilePlain},
+    {kEncodingZlibRaw, decodeZlibRaw},
+    {kEncodingTight, decodeTight},
+    {kEncodingZlibHex, decodeZlibHex},
+    {kEncodingZrle, decodeZrle},
+}};
+
+RectangleDecoder decoderFor(LONG encoding) {
+    for (const DecoderEntry &entry : kDecoders)
+        if (entry.encoding == encoding) return entry.decode;
+    return nullptr;
+}
+
+// The server's framebuffer has a new size. Re-opening the display at that
+// size is the display's business; it finds reopenRequested set.
+LONG resizeForDesktopSize(ClientContext *context, ULONG width, ULONG height) {
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    hideCursor(context);
+    context->serverWidth = width;
+    context->serverHeight = height;
+    PixelFormat format =
+        framebuffer->format != nullptr ? *framebuffer->format : parsePixelFormat(context->serverFormat);
+    if (!allocateFramebuffer(framebuffer, &format, width, height)) return kStatusNoMemory;
+    context->display.reopenRequested = 1;
+    return kStatusOk;
+}
+
+}  // namespace
+
+LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
+    ULONG rectangles = wireU16(header + 2);
+    LONG status = kStatusOk;
+    for (ULONG i = 0; i < rectangles && status > 0; ++i) {
+        UBYTE rectangle[12];
+        status = readExactly(context, rectangle, sizeof rectangle);
+        if (status <= 0) break;
+        LONG x = wireU16(rectangle), y = wireU16(rectangle + 2);
+        LONG width = wireU16(rectangle + 4), height = wireU16(rectangle + 6);
+        LONG encoding = static_cast<LONG>(wireU32(rectangle + 8));
+
+        if (RectangleDecoder decode = decoderFor(encoding)) {
+            if (!rectangleInside(&context->display.framebuffer, x, y, width, height)) {
+                status = kStatusCorruptedData;
+                break;
+            }
+            status = decode(context, x, y, width, height);
+            continue;
+        }
+        bool endOfUpdate = false;
+        switch (encoding) {
+        case kEncodingRichCursor: status = decodeRichCursor(context, x, y, width, height); break;
+        case kEncodingXCursor: status = decodeXCursor(context, x, y, width, height); break;
+        case kEncodingPointerPos:
+            if (context->viewer.displayKind != kDisplayNone) moveCursor(context, x + 1, y + 1);
+            break;
+        case kEncodingLastRect: endOfUpdate = true; break;
+        case kEncodingDesktopSize:
+            status = resizeForDesktopSize(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+            context->incrementalAllowed = 0;
+            endOfUpdate = true;
+            break;
+        default:
+            // The data of an unknown encoding has no known length: reading on
+            // would take it for the next rectangle header.
+            status = kStatusCorruptedData;
+            break;
+        }
+        if (endOfUpdate) break;
+    }
+    releaseScratch(context);
+    if (status > 0) {
+        redrawCursor(context);
+        context->updateOutstanding = kNoUpdateOutstanding;
+    }
+    return status;
+}

@@ -1,0 +1,41 @@
+// The connection-wide inflate streams and the decoders' per-connection state.
+//
+// A server compresses each encoding's data as one deflate stream that runs on
+// for the whole connection, so the dictionary of one rectangle is used by the
+// next: our inflate streams must live exactly as long as the connection.
+#pragma once
+
+#include <zlib.h>
+
+#include "platform/exec_types.h"
+
+struct ClientContext;
+
+// One inflate stream and whether inflateEnd is still due for it.
+struct ZStream {
+    z_stream stream;
+    UWORD live;
+};
+
+// Starts the stream with zlib's own allocator; false (and not live) on failure.
+[[nodiscard]] bool initStream(ZStream *zstream);
+// Ends a live stream; safe on one that is not.
+void endStream(ZStream *zstream);
+
+// Inflates inputLength bytes into output with Z_SYNC_FLUSH and gives zlib's
+// result. Input the call does not consume is dropped: the next call starts at
+// its own input. *produced (when given) receives the bytes written to output.
+[[nodiscard]] int inflateInto(ZStream *zstream, const UBYTE *input, ULONG inputLength, UBYTE *output,
+                              ULONG outputRoom, ULONG *produced = nullptr);
+
+// The streams started at connection set-up. The Tight decoder keeps its own
+// four, which it starts on first use with the same helpers.
+extern ZStream zlibRawStream;
+extern ZStream zlibHexRawStream;   // ZlibHex tiles compressed as raw pixels
+extern ZStream zlibHexTileStream;  // ZlibHex tiles compressed as Hextile data
+extern ZStream zrleStream;
+
+// Runs every set-up step (even after one fails); when any failed, runs the
+// whole clean-up and returns false.
+[[nodiscard]] bool setUpDecoders(ClientContext *context);
+void tearDownDecoders(ClientContext *context);

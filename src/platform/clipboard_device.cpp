@@ -1,0 +1,286 @@
+#include "clipboard_device.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "byte_order.h"
+#include "host/host.h"
+#include "utility.h"
+
+namespace {
+
+constexpr char kDeviceName[] = "clipboard.device";
+
+struct ClipboardUnit {
+    std::mutex lock;  // the hooks are called from whichever thread saw the change
+    std::vector<Hook *> hooks;
+    // The clips being written, one per request, until its CMD_UPDATE: two
+    // writers at once do not mix their bytes.
+    std::map<const IOClipReq *, std::vector<UBYTE>> writing;
+    std::vector<UBYTE> current;  // the last clip written here, while the host still holds its text
+    bool currentValid = false;
+    // Each reader's clip as its read began, until it reads past the end.
+    std::map<const IOClipReq *, std::vector<UBYTE>> reading;
+    LONG clipId = 0;
+    ULONG openCount = 0;
+};
+
+ClipboardUnit &unit() {
+    static ClipboardUnit instance;
+    return instance;
+}
+
+Device clipboardDevice = {{{nullptr, nullptr, NT_LIBRARY, 0, const_cast<char *>(kDeviceName)}, 50, 0, kDeviceName}};
+
+// ---- the host edge: UTF-8 there, ISO 8859-1 in the clip ---------------------
+
+std::string latin1FromUtf8(const char *text) {
+    std::string out;
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    while (*p != 0) {
+        unsigned char c = *p;
+        ULONG code;
+        int extra;
+        if (c < 0x80) {
+            code = c;
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0) {
+            code = c & 0x1F;
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            code = c & 0x0F;
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0) {
+            code = c & 0x07;
+            extra = 3;
+        } else {
+            out += '?';
+            ++p;
+            continue;
+        }
+        ++p;
+        int taken = 0;
+        while (taken < extra && (*p & 0xC0) == 0x80) {
+            code = (code << 6) | (*p & 0x3F);
+            ++p;
+            ++taken;
+        }
+        // A broken sequence or a character ISO 8859-1 does not have.
+        out += (taken == extra && code <= 0xFF) ? static_cast<char>(code) : '?';
+    }
+    return out;
+}
+
+std::string utf8FromLatin1(const UBYTE *text, size_t length) {
+    std::string out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const UBYTE c = text[i];
+        if (c == 0) break;  // the host's text is a C string
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// ---- the clip form ----------------------------------------------------------
+
+std::vector<UBYTE> clipOfHostText() {
+    std::vector<UBYTE> clip;
+    if (host().getClipboardText == nullptr) return clip;
+    char *text = host().getClipboardText();
+    if (text == nullptr) return clip;
+    const std::string latin1 = latin1FromUtf8(text);
+    std::free(text);
+    if (latin1.empty()) return clip;
+    const ULONG length = static_cast<ULONG>(latin1.size());
+    const ULONG pad = length & 1;
+    clip.resize(20 + length + pad, 0);
+    std::memcpy(clip.data(), "FORM", 4);
+    storeBigEndian32(clip.data() + 4, length + pad + 12);
+    std::memcpy(clip.data() + 8, "FTXTCHRS", 8);
+    storeBigEndian32(clip.data() + 16, length);
+    std::memcpy(clip.data() + 20, latin1.data(), length);
+    return clip;
+}
+
+// The text of every CHRS chunk of a FORM FTXT clip; false for any other clip.
+bool textOfClip(const std::vector<UBYTE> &clip, std::vector<UBYTE> *text) {
+    if (clip.size() < 12 || std::memcmp(clip.data(), "FORM", 4) != 0 || std::memcmp(clip.data() + 8, "FTXT", 4) != 0)
+        return false;
+    // The FORM's own size bounds the chunks, and so does what was written.
+    const size_t end = std::min<size_t>(clip.size(), size_t{8} + loadBigEndian32(clip.data() + 4));
+    size_t offset = 12;
+    while (offset + 8 <= end) {
+        const size_t size = loadBigEndian32(clip.data() + offset + 4);
+        const size_t start = offset + 8;
+        if (size > end - start) break;
+        if (std::memcmp(clip.data() + offset, "CHRS", 4) == 0)
+            text->insert(text->end(), clip.begin() + start, clip.begin() + start + size);
+        offset = start + size + (size & 1);
+    }
+    return true;
+}
+
+// With the unit locked.
+void callHooks(ClipboardUnit &u) {
+    ClipHookMsg message = {0, CMD_UPDATE, u.clipId};
+    for (Hook *hook : u.hooks) CallHookPkt(hook, nullptr, &message);
+}
+
+// ---- commands -----------------------------------------------------------------
+
+BYTE changeHook(ClipboardUnit &u, IOClipReq *request) {
+    auto *hook = reinterpret_cast<Hook *>(request->io_Data);
+    if (hook == nullptr) return IOERR_BADLENGTH;
+    std::lock_guard<std::mutex> hold(u.lock);
+    for (auto it = u.hooks.begin(); it != u.hooks.end(); ++it) {
+        if (*it == hook) {
+            u.hooks.erase(it);
+            break;
+        }
+    }
+    if (request->io_Length != 0) u.hooks.push_back(hook);
+    return 0;
+}
+
+BYTE read(ClipboardUnit &u, IOClipReq *request) {
+    std::lock_guard<std::mutex> hold(u.lock);
+    auto snapshot = u.reading.find(request);
+    if (snapshot == u.reading.end()) {
+        // Our own last clip reads back as written; anything else comes from the host.
+        snapshot = u.reading.emplace(request, u.currentValid ? u.current : clipOfHostText()).first;
+    }
+    const std::vector<UBYTE> &clip = snapshot->second;
+    request->io_ClipID = u.clipId;
+    const ULONG size = static_cast<ULONG>(clip.size());
+    const ULONG offset = request->io_Offset;
+    ULONG actual = 0;
+    if (offset < size) actual = std::min(request->io_Length, size - offset);
+    if (actual > 0 && request->io_Data != nullptr) std::memcpy(request->io_Data, clip.data() + offset, actual);
+    request->io_Actual = actual;
+    request->io_Offset = offset + actual;
+    // Reading at or past the end is how a reader says it is done.
+    if (offset >= size) u.reading.erase(snapshot);
+    return 0;
+}
+
+BYTE write(ClipboardUnit &u, IOClipReq *request) {
+    std::lock_guard<std::mutex> hold(u.lock);
+    if (request->io_ClipID == 0) request->io_ClipID = u.clipId + 1;
+    const ULONG offset = request->io_Offset;
+    const ULONG length = request->io_Length;
+    if (length > 0 && request->io_Data == nullptr) return IOERR_BADLENGTH;
+    if (length > 0xFFFFFFFFUL - offset) return IOERR_BADLENGTH;
+    std::vector<UBYTE> &clip = u.writing[request];
+    if (clip.size() < size_t{offset} + length) clip.resize(size_t{offset} + length, 0);
+    if (length > 0) std::memcpy(clip.data() + offset, request->io_Data, length);
+    request->io_Actual = length;
+    request->io_Offset = offset + length;
+    return 0;
+}
+
+BYTE update(ClipboardUnit &u, IOClipReq *request) {
+    std::lock_guard<std::mutex> hold(u.lock);
+    std::vector<UBYTE> clip;
+    const auto written = u.writing.find(request);
+    if (written != u.writing.end()) {
+        clip.swap(written->second);
+        u.writing.erase(written);
+    }
+    std::vector<UBYTE> text;
+    // The host only holds text: a clip of another kind leaves it as it was.
+    if (textOfClip(clip, &text) && host().setClipboardText != nullptr &&
+        host().setClipboardText(utf8FromLatin1(text.data(), text.size()).c_str())) {
+        u.current.swap(clip);
+        u.currentValid = true;
+    }
+    ++u.clipId;
+    request->io_ClipID = u.clipId;
+    callHooks(u);
+    return 0;
+}
+
+}  // namespace
+
+void hostClipboardChanged() {
+    ClipboardUnit &u = unit();
+    std::lock_guard<std::mutex> hold(u.lock);
+    u.current.clear();
+    u.current.shrink_to_fit();
+    u.currentValid = false;
+    ++u.clipId;
+    callHooks(u);
+}
+
+IORequest *CreateIORequest(MsgPort *port, ULONG size) {
+    if (port == nullptr || size < sizeof(IORequest)) return nullptr;
+    auto *request = static_cast<IORequest *>(AllocVec(size, MEMF_PUBLIC | MEMF_CLEAR));
+    if (request == nullptr) return nullptr;
+    request->io_Message.mn_Node.ln_Type = NT_REPLYMSG;
+    request->io_Message.mn_ReplyPort = port;
+    request->io_Message.mn_Length = static_cast<UWORD>(size > 0xFFFF ? 0xFFFF : size);
+    return request;
+}
+
+void DeleteIORequest(IORequest *request) { FreeVec(request); }
+
+BYTE OpenDevice(CONST_STRPTR name, ULONG unitNumber, IORequest *request, ULONG flags) {
+    if (request == nullptr) return IOERR_OPENFAIL;
+    if (name == nullptr || std::strcmp(name, kDeviceName) != 0 || unitNumber != PRIMARY_CLIP ||
+        request->io_Message.mn_Length < sizeof(IOClipReq)) {
+        request->io_Error = IOERR_OPENFAIL;
+        return IOERR_OPENFAIL;
+    }
+    {
+        std::lock_guard<std::mutex> hold(unit().lock);
+        ++unit().openCount;
+    }
+    request->io_Device = &clipboardDevice;
+    request->io_Unit = nullptr;
+    request->io_Error = 0;
+    return 0;
+}
+
+void CloseDevice(IORequest *request) {
+    if (request == nullptr || request->io_Device != &clipboardDevice) return;
+    ClipboardUnit &u = unit();
+    std::lock_guard<std::mutex> hold(u.lock);
+    if (u.openCount > 0 && --u.openCount == 0) {
+        u.hooks.clear();
+        u.writing.clear();
+        u.current.clear();
+        u.currentValid = false;
+        u.reading.clear();
+    }
+    u.writing.erase(reinterpret_cast<IOClipReq *>(request));
+    u.reading.erase(reinterpret_cast<IOClipReq *>(request));
+    request->io_Device = nullptr;
+}
+
+BYTE DoIO(IORequest *request) {
+    if (request == nullptr) return IOERR_NOCMD;
+    if (request->io_Device != &clipboardDevice) {
+        request->io_Error = IOERR_NOCMD;
+        return request->io_Error;
+    }
+    auto *clip = reinterpret_cast<IOClipReq *>(request);
+    ClipboardUnit &u = unit();
+    switch (request->io_Command) {
+        case CMD_READ: request->io_Error = read(u, clip); break;
+        case CMD_WRITE: request->io_Error = write(u, clip); break;
+        case CMD_UPDATE: request->io_Error = update(u, clip); break;
+        case CBD_CHANGEHOOK: request->io_Error = changeHook(u, clip); break;
+        default: request->io_Error = IOERR_NOCMD; break;
+    }
+    return request->io_Error;
+}

@@ -1,0 +1,120 @@
+// graphics: bitmaps, colour maps with shared pens, and the rastport that draws
+// into a bitmap.
+//
+// Bitmaps here are chunky, in one of two kinds: colour-mapped (one byte per
+// pixel holding a pen number, depth 1 to 8) and true colour (one native 32-bit
+// word 0x00RRGGBB per pixel). Every drawing call clips to its bitmap: nothing
+// is ever written outside it, whatever the coordinates.
+#pragma once
+
+#include "exec_types.h"
+#include "utility.h"
+
+struct ColorMap;
+
+// --- bitmaps ---------------------------------------------------------------
+constexpr ULONG BMF_CLEAR = 1UL << 0;
+constexpr ULONG BMF_DISPLAYABLE = 1UL << 1;
+constexpr ULONG BMF_INTERLEAVED = 1UL << 2;
+constexpr ULONG BMF_STANDARD = 1UL << 3;  // a planar bitmap; never one of ours
+constexpr ULONG BMF_MINPLANES = 1UL << 4;
+
+constexpr ULONG BMA_HEIGHT = 0;
+constexpr ULONG BMA_DEPTH = 4;
+constexpr ULONG BMA_WIDTH = 8;
+constexpr ULONG BMA_FLAGS = 12;
+
+struct BitMap {
+    ULONG BytesPerRow;
+    ULONG Rows;
+    UBYTE Flags;
+    UBYTE Depth;
+    // What this host adds: the pixels and how to read them.
+    ULONG Width;
+    ULONG PixelFormat;  // PIXFMT_LUT8 or PIXFMT_ARGB32 (cybergraphics.h)
+    UBYTE *Memory;      // Rows rows of BytesPerRow bytes; none when empty
+    // Gives pens their colour when they are drawn into a true-colour bitmap,
+    // and the host the colours of a colour-mapped one. None: pens show black.
+    ColorMap *Colors;
+    // The box written since the host last took it (see takeBitMapDamage).
+    LONG DamageMinX, DamageMinY, DamageMaxX, DamageMaxY;
+};
+
+// depth 1 to 8 gives a colour-mapped bitmap, more a true-colour one. With
+// BMF_MINPLANES and a friend the new bitmap takes the friend's kind and depth.
+// The pixels always start cleared (pen 0, black). None when out of memory.
+BitMap *AllocBitMap(ULONG sizeX, ULONG sizeY, ULONG depth, ULONG flags, const BitMap *friendBitMap);
+void FreeBitMap(BitMap *bitMap);  // safe with none
+ULONG GetBitMapAttr(const BitMap *bitMap, ULONG attribute);
+
+// Host side: the box (inclusive corners) drawn into since the last call, which
+// is then forgotten; false when nothing was drawn.
+bool takeBitMapDamage(BitMap *bitMap, LONG *minX, LONG *minY, LONG *maxX, LONG *maxY);
+// Host side: the colour a pixel shows, 0x00RRGGBB; 0 outside the bitmap.
+ULONG bitMapColour(const BitMap *bitMap, LONG x, LONG y);
+
+// --- colour maps and pens --------------------------------------------------
+constexpr ULONG OBP_Precision = 0x84000000UL;
+constexpr ULONG OBP_FailIfBad = 0x84000001UL;
+constexpr LONG PRECISION_EXACT = -1;
+constexpr LONG PRECISION_IMAGE = 0;
+constexpr LONG PRECISION_ICON = 16;
+constexpr LONG PRECISION_GUI = 32;
+
+constexpr ULONG PEN_EXCLUSIVE = 1UL << 0;
+constexpr ULONG PEN_NO_SETCOLOR = 1UL << 1;
+
+enum PenState : UBYTE { kPenFree = 0, kPenShared = 1, kPenExclusive = 2 };
+
+struct ColorMap {
+    UWORD Count;              // entries in use, 1 to 256
+    ULONG ColorTable[256];    // 0x00RRGGBB of each entry
+    UBYTE PenStates[256];     // PenState
+    UWORD PenUsers[256];      // holders of a shared pen
+};
+
+ColorMap *GetColorMap(ULONG entries);  // every pen free and black
+void FreeColorMap(ColorMap *colorMap);  // safe with none
+// Components are left-justified 32-bit fractions; the display keeps 8 bits.
+void SetRGB32CM(ColorMap *colorMap, ULONG pen, ULONG red, ULONG green, ULONG blue);
+void GetRGB32(const ColorMap *colorMap, ULONG firstPen, ULONG count, ULONG *table);
+
+// The shared pen closest to the colour, if it lies within the precision (the
+// largest component difference, in 8-bit steps, allowed: none for
+// PRECISION_EXACT, precision + 1 otherwise); else a free pen set to the colour;
+// else, unless OBP_FailIfBad is true, the closest shared pen anyway. -1 when
+// there is no pen to give. Release every pen obtained with ReleasePen.
+LONG ObtainBestPenA(ColorMap *colorMap, ULONG red, ULONG green, ULONG blue, const TagItem *tags);
+// A given pen (or any free one with pen -1), shared or with PEN_EXCLUSIVE for
+// the caller alone; sets its colour unless PEN_NO_SETCOLOR. -1 when taken.
+LONG ObtainPen(ColorMap *colorMap, LONG pen, ULONG red, ULONG green, ULONG blue, ULONG flags);
+void ReleasePen(ColorMap *colorMap, ULONG pen);
+
+// --- rastports and drawing -------------------------------------------------
+struct RastPort {
+    APTR Layer;  // always none here: a window's rastport draws straight into its bitmap
+    struct BitMap *BitMap;
+    UBYTE FgPen;
+    UBYTE BgPen;
+    UBYTE DrawMode;
+};
+
+constexpr UBYTE JAM1 = 0;
+constexpr UBYTE JAM2 = 1;
+
+void InitRastPort(RastPort *rastPort);
+void SetAPen(RastPort *rastPort, ULONG pen);
+// Inclusive corners; nothing when a maximum is below its minimum.
+void RectFill(RastPort *rastPort, LONG xMin, LONG yMin, LONG xMax, LONG yMax);
+// Pens from array, bytesPerRow apart, into the inclusive box.
+void WriteChunkyPixels(RastPort *rastPort, ULONG xStart, ULONG yStart, ULONG xStop, ULONG yStop, const UBYTE *array,
+                       LONG bytesPerRow);
+// Copies a box between rastports (or within one: overlapping boxes are
+// copied as if through a buffer), combining source B and destination C by
+// the minterm's upper four bits; 0xC0 is a plain copy. A colour-mapped source
+// is shown through its colour map in a true-colour destination; a true-colour
+// source cannot be drawn into a colour-mapped one and is skipped.
+void ClipBlit(RastPort *source, LONG sourceX, LONG sourceY, RastPort *destination, LONG destinationX,
+              LONG destinationY, LONG sizeX, LONG sizeY, ULONG minterm);
+// The pen of a pixel of a colour-mapped bitmap; -1 outside it or on a true-colour one.
+LONG ReadPixel(RastPort *rastPort, LONG x, LONG y);

@@ -1,0 +1,62 @@
+#include <algorithm>
+#include <cstring>
+
+#include "graphics_clip.h"
+
+void InitRastPort(RastPort *rastPort) {
+    if (rastPort == nullptr) return;
+    std::memset(rastPort, 0, sizeof *rastPort);
+    rastPort->FgPen = 0xFF;
+    rastPort->BgPen = 0;
+    rastPort->DrawMode = JAM2;
+}
+
+void SetAPen(RastPort *rastPort, ULONG pen) {
+    if (rastPort != nullptr) rastPort->FgPen = static_cast<UBYTE>(pen);
+}
+
+void RectFill(RastPort *rastPort, LONG xMin, LONG yMin, LONG xMax, LONG yMax) {
+    BitMap *bitMap = drawableBitMap(rastPort);
+    ClippedBox box;
+    if (bitMap == nullptr ||
+        !clipToBitMap(bitMap, xMin, yMin, int64_t{xMax} - xMin + 1, int64_t{yMax} - yMin + 1, &box))
+        return;
+    if (isTrueColour(bitMap)) {
+        const ULONG colour = penColour(bitMap, rastPort->FgPen);
+        for (LONG row = 0; row < box.height; ++row) {
+            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
+            std::fill(target, target + box.width, colour);
+        }
+    } else {
+        for (LONG row = 0; row < box.height; ++row)
+            std::memset(pixelRow(bitMap, box.y + row) + box.x, rastPort->FgPen, static_cast<size_t>(box.width));
+    }
+    markDamage(bitMap, box);
+}
+
+void WriteChunkyPixels(RastPort *rastPort, ULONG xStart, ULONG yStart, ULONG xStop, ULONG yStop, const UBYTE *array,
+                       LONG bytesPerRow) {
+    BitMap *bitMap = drawableBitMap(rastPort);
+    ClippedBox box;
+    if (bitMap == nullptr || array == nullptr ||
+        !clipToBitMap(bitMap, xStart, yStart, int64_t{xStop} - xStart + 1, int64_t{yStop} - yStart + 1, &box))
+        return;
+    for (LONG row = 0; row < box.height; ++row) {
+        const UBYTE *source = array + (int64_t{box.skipY} + row) * bytesPerRow + box.skipX;
+        if (isTrueColour(bitMap)) {
+            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
+            for (LONG column = 0; column < box.width; ++column) target[column] = penColour(bitMap, source[column]);
+        } else {
+            std::memcpy(pixelRow(bitMap, box.y + row) + box.x, source, static_cast<size_t>(box.width));
+        }
+    }
+    markDamage(bitMap, box);
+}
+
+LONG ReadPixel(RastPort *rastPort, LONG x, LONG y) {
+    BitMap *bitMap = drawableBitMap(rastPort);
+    ClippedBox box;
+    if (bitMap == nullptr || isTrueColour(bitMap) || !clipToBitMap(bitMap, x, y, 1, 1, &box))
+        return -1;
+    return pixelRow(bitMap, y)[x];
+}

@@ -1,0 +1,173 @@
+#include "render/direct.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "display/display.h"
+#include "platform/cybergraphics.h"
+#include "platform/graphics.h"
+#include "render/display_value.h"
+#include "shell/resources.h"
+
+namespace {
+
+constexpr LONG kLineBufferRows = 128;
+// Colour-mapped screens take chunky pens fastest in whole groups of 32 columns
+// (their conversion to bitplanes works a 32-bit word at a time), so rendering
+// widens a rectangle to such groups; the extra pixels are the framebuffer's own.
+constexpr int64_t kPenColumn = 32;
+
+// A framebuffer rectangle cut to the visible area, and where it lands in the window.
+struct ViewPart {
+    LONG x, y, width, height;
+    LONG left, top;
+};
+
+int64_t roundDownToColumn(int64_t value) {
+    return value >= 0 ? value / kPenColumn * kPenColumn : -((-value + kPenColumn - 1) / kPenColumn) * kPenColumn;
+}
+
+int64_t clampTo(int64_t value, int64_t low, int64_t high) { return std::min(std::max(value, low), high); }
+
+bool clipToView(const Display *display, LONG x, LONG y, LONG width, LONG height, bool roundToColumns,
+                ViewPart *part) {
+    int64_t x1 = x;
+    int64_t x2 = int64_t{x} + width;
+    if (roundToColumns) {
+        x1 = roundDownToColumn(x1);
+        x2 = -roundDownToColumn(-x2);
+    }
+    // The view can lag the framebuffer for a moment after a size change, so it
+    // is also kept within the pixels that exist.
+    const Framebuffer &framebuffer = display->framebuffer;
+    const int64_t left = std::max<int64_t>(display->viewX, 0);
+    const int64_t right = std::min<int64_t>(int64_t{display->viewX} + display->viewWidth, framebuffer.width);
+    const int64_t top = std::max<int64_t>(display->viewY, 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{display->viewY} + display->viewHeight, framebuffer.height);
+    if (right <= left || bottom <= top) return false;
+    x1 = clampTo(x1, left, right);
+    x2 = clampTo(x2, left, right);
+    const int64_t y1 = clampTo(y, top, bottom);
+    const int64_t y2 = clampTo(int64_t{y} + height, top, bottom);
+    if (x2 - x1 < 1 || y2 - y1 < 1) return false;
+    part->x = static_cast<LONG>(x1);
+    part->y = static_cast<LONG>(y1);
+    part->width = static_cast<LONG>(x2 - x1);
+    part->height = static_cast<LONG>(y2 - y1);
+    part->left = display->marginLeft + part->x - display->viewX;
+    part->top = display->marginTop + part->y - display->viewY;
+    return true;
+}
+
+bool canDraw(const Display *display) {
+    return display->rastPort != nullptr && display->framebuffer.pixels != nullptr;
+}
+
+template <typename Stored>
+const Stored *storedRow(const Framebuffer &framebuffer, LONG x, LONG y) {
+    return reinterpret_cast<const Stored *>(framebuffer.pixels) + (size_t(y) * framebuffer.width + size_t(x));
+}
+
+// Colour-mapped screens: each band's pixels become pens, packed width bytes a row.
+template <typename Stored>
+void renderPens(Display *display, const ViewPart &part) {
+    const Framebuffer &framebuffer = display->framebuffer;
+    const ULONG bandRows = display->direct.lineBufferSize / ULONG(part.width);
+    if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
+    for (LONG done = 0; done < part.height;) {
+        const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
+        UBYTE *out = display->direct.lineBuffer;
+        for (LONG row = 0; row < rows; ++row) {
+            const Stored *in = storedRow<Stored>(framebuffer, part.x, part.y + done + row);
+            for (LONG column = 0; column < part.width; ++column)
+                *out++ = static_cast<UBYTE>(display->penTable[paletteIndexOf(in[column], sizeof(Stored))]);
+        }
+        const ULONG top = ULONG(part.top + done);
+        WriteChunkyPixels(display->rastPort, ULONG(part.left), top, ULONG(part.left + part.width - 1),
+                          top + ULONG(rows) - 1, display->direct.lineBuffer, part.width);
+        done += rows;
+    }
+}
+
+// True-colour screens and 5-6-5 pixels: bands of 0x00RRGGBB words.
+void renderWords565(Display *display, const ViewPart &part) {
+    const Framebuffer &framebuffer = display->framebuffer;
+    const ULONG rowBytes = ULONG(part.width) * 4;
+    const ULONG bandRows = display->direct.lineBufferSize / rowBytes;
+    if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
+    for (LONG done = 0; done < part.height;) {
+        const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
+        ULONG *out = reinterpret_cast<ULONG *>(display->direct.lineBuffer);
+        for (LONG row = 0; row < rows; ++row) {
+            const UWORD *in = storedRow<UWORD>(framebuffer, part.x, part.y + done + row);
+            for (LONG column = 0; column < part.width; ++column) *out++ = xrgbOf565(in[column]);
+        }
+        WritePixelArray(display->direct.lineBuffer, 0, 0, rowBytes, display->rastPort, UWORD(part.left),
+                        UWORD(part.top + done), UWORD(part.width), UWORD(rows), RECTFMT_ARGB);
+        done += rows;
+    }
+}
+
+void renderColours(Display *display, const ViewPart &part) {
+    Framebuffer &framebuffer = display->framebuffer;
+    switch (framebuffer.bytesPerPixel) {
+    case 1:
+        WriteLUTPixelArray(framebuffer.pixels, UWORD(part.x), UWORD(part.y), framebuffer.width, display->rastPort,
+                           framebuffer.colourTable, UWORD(part.left), UWORD(part.top), UWORD(part.width),
+                           UWORD(part.height), CTABFMT_XRGB8);
+        break;
+    case 2: renderWords565(display, part); break;
+    case 4:
+        WritePixelArray(framebuffer.pixels, UWORD(part.x), UWORD(part.y), framebuffer.width * 4, display->rastPort,
+                        UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height), RECTFMT_ARGB);
+        break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool setUpDirect(Display *display) {
+    freeDirect(display);
+    if (display->viewWidth < 1 || display->viewHeight < 1) return true;
+    const uint64_t size = uint64_t(display->viewWidth) * kLineBufferRows;
+    if (size > 0xFFFFFFFFULL) return false;
+    display->direct.lineBuffer = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(size)));
+    if (display->direct.lineBuffer == nullptr) return false;
+    display->direct.lineBufferSize = static_cast<ULONG>(size);
+    return true;
+}
+
+void freeDirect(Display *display) {
+    freeMemory(display->direct.lineBuffer);
+    display->direct.lineBuffer = nullptr;
+    display->direct.lineBufferSize = 0;
+}
+
+void renderDirect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+    ViewPart part;
+    if (!canDraw(display) || !clipToView(display, x, y, width, height, display->trueColour == 0, &part)) return;
+    if (display->trueColour != 0) {
+        renderColours(display, part);
+        return;
+    }
+    switch (display->framebuffer.bytesPerPixel) {
+    case 1: renderPens<UBYTE>(display, part); break;
+    case 2: renderPens<UWORD>(display, part); break;
+    case 4: renderPens<ULONG>(display, part); break;
+    default: break;
+    }
+}
+
+void fillDirect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+    ViewPart part;
+    if (!canDraw(display) || !clipToView(display, x, y, width, height, false, &part)) return;
+    const ULONG bytesPerPixel = display->framebuffer.bytesPerPixel;
+    if (display->trueColour != 0) {
+        FillPixelArray(display->rastPort, UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height),
+                       xrgbOf(storedValue, bytesPerPixel, display->framebuffer.colourTable));
+        return;
+    }
+    SetAPen(display->rastPort, ULONG(display->penTable[paletteIndexOf(storedValue, bytesPerPixel)]) & 0xFF);
+    RectFill(display->rastPort, part.left, part.top, part.left + part.width - 1, part.top + part.height - 1);
+}

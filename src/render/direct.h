@@ -1,0 +1,16 @@
+// The 1:1 renderer: the visible part of a framebuffer rectangle, converted to
+// what the window's screen takes (pens or 0x00RRGGBB), written at its place in
+// the visible area.
+#pragma once
+
+#include "platform/exec_types.h"
+
+struct Display;
+
+// The line buffer for viewWidth; nothing is needed (success) while the visible
+// area is empty. False when out of memory.
+[[nodiscard]] bool setUpDirect(Display *display);
+void freeDirect(Display *display);
+
+void renderDirect(Display *display, LONG x, LONG y, LONG width, LONG height);
+void fillDirect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);

@@ -1,0 +1,68 @@
+#include "shell/connection.h"
+
+#include <cstdio>
+
+#include "platform/bsdsocket.h"
+#include "rfb/handshake.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+#include "shell/error_report.h"
+#include "shell/resources.h"
+#include "shell/session.h"
+
+namespace {
+
+LONG lastErrorNumber = 0;
+
+// Progress goes to the status window; until there is one, nobody sees it.
+void showProgress(void *, CONST_STRPTR, CONST_STRPTR) {}
+
+}  // namespace
+
+LONG savedErrorNumber() { return lastErrorNumber; }
+
+LONG connectAndRun(ClientContext *context) {
+    // Each step's failure code is set before the step runs, so a failure
+    // leaves exactly that code.
+    LONG status = kStatusNoTcpStack;
+    showProgress(nullptr, "Open TCP/IP stack...", nullptr);
+    if (!openSocketLibrary()) return status;
+
+    char hostAndPort[kHostCapacity + 16];
+    std::snprintf(hostAndPort, sizeof hostAndPort, "%s:%ld", context->host, static_cast<long>(context->port));
+    showProgress(nullptr, getString(kMsgConnectToHost, "Connect to Host:"), hostAndPort);
+    status = kStatusUnknownHost;
+
+    TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>(context->host)},
+                      {SOCKTAG_PORT, context->port},
+                      {TAG_DONE, 0}};
+    context->connection = createConnection(tags);
+    if (context->connection != nullptr) {
+        LONG on = -1;
+        setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        status = negotiate(context, showProgress);
+        if (status > 0) status = runSession(context);
+        lastErrorNumber = Errno();
+        closeConnection(context->connection);
+        context->connection = nullptr;
+    }
+    closeSocketLibrary();
+    return status;
+}
+
+LONG reportStatus(ClientContext *context, LONG status) {
+    constexpr LONG kInterrupted = 4;  // EINTR: a break signal ended a socket call
+    if (lastErrorNumber == kInterrupted) status = kStatusQuit;
+    if (status == kStatusQuit) return kStatusQuit;
+    if (status == kStatusReconnect) return 1;
+
+    CONST_STRPTR message = status <= 0 ? statusMessage(status) : nullptr;
+    if (message == nullptr) {
+        std::printf("default:%ld\n", static_cast<long>(status));
+        std::printf("Errno=%ld\n", static_cast<long>(lastErrorNumber));
+        return kStatusQuit;
+    }
+    showErrorRequester(message, context->failureReason);
+    return status;
+}

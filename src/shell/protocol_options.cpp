@@ -1,0 +1,96 @@
+#include "shell/protocol_options.h"
+
+#include "decode/cursor.h"
+#include "render/pixel_format.h"
+#include "render/render.h"
+#include "rfb/client_messages.h"
+#include "rfb/display_hooks.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+
+namespace {
+
+enum class EncodingChange { kNone, kSend, kSendWithFullUpdate };
+
+EncodingChange encodingChange(const ProtocolOptions &sent, const ProtocolOptions &wanted, bool formatChanged) {
+    const bool jpegGivenDiffers = wanted.jpegGiven != sent.jpegGiven;
+    if (!formatChanged && wanted.encoderId == sent.encoderId && wanted.zlibGiven == sent.zlibGiven &&
+        wanted.zlibLevel == sent.zlibLevel) {
+        if (jpegGivenDiffers) return EncodingChange::kSendWithFullUpdate;
+        if (wanted.jpegQuality == sent.jpegQuality && wanted.noLocalCursor == sent.noLocalCursor &&
+            wanted.noCopyRect == sent.noCopyRect && wanted.reportMouse == sent.reportMouse)
+            return EncodingChange::kNone;
+    }
+    // New JPEG settings or a cursor drawn elsewhere need fresh pixels; the rest
+    // only changes how later updates arrive.
+    if (jpegGivenDiffers || (wanted.jpegGiven && wanted.jpegQuality != sent.jpegQuality) ||
+        wanted.noLocalCursor != sent.noLocalCursor)
+        return EncodingChange::kSendWithFullUpdate;
+    return EncodingChange::kSend;
+}
+
+}  // namespace
+
+ProtocolOptions sentSettingsBaseline() {
+    ProtocolOptions baseline{};
+    baseline.encoderId = 7;
+    baseline.depth = 0;
+    baseline.serverScale = 1;
+    baseline.zlibGiven = 0;
+    baseline.zlibLevel = 9;
+    baseline.jpegGiven = 0;
+    baseline.jpegQuality = 5;
+    baseline.noLocalCursor = 1;
+    baseline.noCopyRect = 1;
+    baseline.reportMouse = 1;
+    baseline.shared = 1;
+    return baseline;
+}
+
+LONG applyProtocolOptions(ClientContext *context, const ProtocolOptions &wanted) {
+    const ProtocolOptions &sent = context->sentSettings;
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    LONG status = kStatusOk;
+    bool formatChanged = false;
+
+    if (wanted.serverScale != sent.serverScale) status = sendSetScale(context, wanted.serverScale);
+
+    if (status > 0) {
+        const PixelFormat format = formatForDepth(wanted.depth, parsePixelFormat(context->serverFormat));
+        if (wanted.depth != sent.depth) {
+            formatChanged = true;
+            hideCursor(context);
+            freeCursor(context);
+            UBYTE wire[16];
+            serialisePixelFormat(format, wire);
+            status = sendSetPixelFormat(context, wire);
+            if (status > 0) {
+                buildColourTable(framebuffer, &format);
+                const bool ok = displayChooseRenderMode(context, true, false, true);
+                context->incrementalAllowed = 0;
+                if (!ok) status = kStatusNoMemory;
+            }
+        }
+        if (status > 0 && (framebuffer->width != context->serverWidth ||
+                           framebuffer->height != context->serverHeight || formatChanged)) {
+            context->incrementalAllowed = 0;
+            if (!allocateFramebuffer(framebuffer, &format, context->serverWidth, context->serverHeight))
+                status = kStatusNoMemory;
+        }
+        if (status > 0) {
+            const EncodingChange change = encodingChange(sent, wanted, formatChanged);
+            if (change != EncodingChange::kNone) {
+                if (change == EncodingChange::kSendWithFullUpdate) context->incrementalAllowed = 0;
+                if (wanted.noLocalCursor) {
+                    hideCursor(context);
+                    freeCursor(context);
+                }
+                status = sendSetEncodings(context, wanted);
+            }
+        }
+    }
+
+    context->sentSettings = wanted;
+    displayUpdateTitle(context);
+    return status;
+}

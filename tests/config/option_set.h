@@ -1,0 +1,106 @@
+// What readOptions fills, in one record, and a private configuration folder so
+// that no FarsightKey of the user's own reaches the tests.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/options.h"
+#include "config/read_options.h"
+#include "platform/dos.h"
+#include "platform/icon.h"
+#include "shell/resources.h"
+
+struct OptionSet {
+    char host[kHostCapacity];
+    ULONG port;
+    char password[kPasswordCapacity];
+    ViewerOptions viewer;
+    ProtocolOptions protocol;
+    bool hostGiven;
+    bool passwordGiven;
+    char *programPath;
+    LONG result;
+
+    OptionSet() { clear(); }
+    ~OptionSet() { release(); }
+    OptionSet(const OptionSet &) = delete;
+    OptionSet &operator=(const OptionSet &) = delete;
+
+    void clear() {
+        std::memset(host, 0x55, sizeof host);
+        std::memset(password, 0x55, sizeof password);
+        port = 0;
+        viewer = ViewerOptions{};
+        protocol = ProtocolOptions{};
+        hostGiven = passwordGiven = true;
+        programPath = nullptr;
+        result = 12345;
+    }
+    void release() {
+        freeMemory(programPath);
+        programPath = nullptr;
+        FreeDiskObject(viewer.programIcon);
+        viewer.programIcon = nullptr;
+    }
+    LONG read(const WBStartup *startup) {
+        release();
+        clear();
+        result = readOptions(startup, &programPath, host, &port, password, &viewer, &protocol, &hostGiven,
+                             &passwordGiven);
+        return result;
+    }
+    // A shell start with these words after the program name.
+    LONG readCommandLine(const std::vector<std::string> &words, const char *programName = "farsight") {
+        std::vector<char *> argv = {const_cast<char *>(programName)};
+        for (const std::string &word : words) argv.push_back(const_cast<char *>(word.c_str()));
+        StartProcess(static_cast<int>(argv.size()), argv.data());
+        const LONG status = read(nullptr);
+        EndProcess();
+        return status;
+    }
+};
+
+// Points XDG_CONFIG_HOME at a fresh folder and clears FarsightKey for the
+// lifetime of the guard.
+class PrivateSettings {
+public:
+    PrivateSettings() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "farsight-config-XXXXXX").string();
+        folder_ = mkdtemp(&pattern[0]);
+        remember("XDG_CONFIG_HOME", &config_);
+        remember("FarsightKey", &key_);
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        unsetenv("FarsightKey");
+    }
+    ~PrivateSettings() {
+        restore("XDG_CONFIG_HOME", config_);
+        restore("FarsightKey", key_);
+        std::filesystem::remove_all(folder_);
+    }
+    const std::filesystem::path &folder() const { return folder_; }
+
+private:
+    struct Saved {
+        bool present = false;
+        std::string value;
+    };
+    static void remember(const char *name, Saved *saved) {
+        const char *value = std::getenv(name);
+        saved->present = value != nullptr;
+        if (value != nullptr) saved->value = value;
+    }
+    static void restore(const char *name, const Saved &saved) {
+        if (saved.present)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    std::filesystem::path folder_;
+    Saved config_, key_;
+};

@@ -1,0 +1,190 @@
+// The drawing primitives: what each writes, and that none writes outside the
+// framebuffer whatever it is given.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "decode/framebuffer.h"
+#include "render/pixel_format.h"
+#include "support/stored_pixels.h"
+
+namespace {
+
+PixelFormat formatOfStoredSize(ULONG bytes) {
+    return bytes == 1 ? kFormat256Colours : bytes == 2 ? kFormat65536Colours : kFormat16MColours;
+}
+
+struct Canvas {
+    Framebuffer fb{};
+    Canvas(ULONG bytes, ULONG width, ULONG height) {
+        PixelFormat format = formatOfStoredSize(bytes);
+        EXPECT_TRUE(allocateFramebuffer(&fb, &format, width, height));
+    }
+    ~Canvas() { freeFramebuffer(&fb); }
+    std::vector<ULONG> pixels() const { return storedPixels(fb); }
+};
+
+void appendNative(std::vector<UBYTE> &out, ULONG value, ULONG bytes) {
+    UBYTE buffer[4];
+    if (bytes == 2) {
+        UWORD narrow = static_cast<UWORD>(value);
+        std::memcpy(buffer, &narrow, 2);
+    } else {
+        std::memcpy(buffer, &value, 4);
+    }
+    out.insert(out.end(), buffer, buffer + bytes);
+}
+
+}  // namespace
+
+TEST(FramebufferDraw, PutRectForEveryStoredAndSourceWidth) {
+    // Source pixels as convertRun leaves them: 1 byte, native 16 and 32 bits,
+    // three bytes r, g, b. Expected stored values; kNothing: the combination
+    // has no stored form and the framebuffer stays 0.
+    constexpr ULONG kNothing = 0;
+    struct Case {
+        ULONG stored, n;
+        ULONG expected;
+    } const cases[] = {
+        {1, 1, 0xA5},     {1, 2, kNothing}, {1, 3, kNothing}, {1, 4, 0x78},
+        {2, 1, kNothing}, {2, 2, 0xBEEF},   {2, 3, 0x898C},   {2, 4, 0x5678},
+        {4, 1, kNothing}, {4, 2, kNothing}, {4, 3, 0x00883366}, {4, 4, 0x12345678},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << " from " << c.n);
+        Canvas canvas(c.stored, 3, 2);
+        std::vector<UBYTE> source;
+        for (int i = 0; i < 2; ++i) {
+            if (c.n == 1) source.push_back(0xA5);
+            if (c.n == 2) appendNative(source, 0xBEEF, 2);
+            if (c.n == 3) source.insert(source.end(), {0x88, 0x33, 0x66});
+            if (c.n == 4) appendNative(source, 0x12345678, 4);
+        }
+        putRect(&canvas.fb, source.data(), c.n, 1, 1, 2, 1);
+        EXPECT_EQ(canvas.pixels(), (std::vector<ULONG>{0, 0, 0, 0, c.expected, c.expected}));
+    }
+}
+
+TEST(FramebufferDraw, FillsRunsBitmapsAndPalettes) {
+    for (ULONG bytes : {1u, 2u, 4u}) {
+        SCOPED_TRACE(bytes);
+        Canvas canvas(bytes, 4, 3);
+        fillRect(&canvas.fb, 1, 0, 2, 2, 7);
+        setPixel(&canvas.fb, 3, 2, 9);
+        EXPECT_EQ(canvas.pixels(), (std::vector<ULONG>{0, 7, 7, 0, 0, 7, 7, 0, 0, 0, 0, 9}));
+
+        // A run in a 3-wide tile at (1, 0), from pixel 2 for 3 pixels: wraps.
+        Canvas run(bytes, 4, 3);
+        fillRun(&run.fb, 1, 0, 3, 2, 3, 5);
+        EXPECT_EQ(run.pixels(), (std::vector<ULONG>{0, 0, 0, 5, 0, 5, 5, 0, 0, 0, 0, 0}));
+
+        // 3 wide: each row padded to a byte, most significant bit first.
+        Canvas mono(bytes, 4, 3);
+        const UBYTE bits[] = {0xA0, 0x40};
+        drawMonoBitmap(&mono.fb, bits, 1, 1, 3, 2, 2, 3);
+        EXPECT_EQ(mono.pixels(), (std::vector<ULONG>{0, 0, 0, 0, 0, 3, 2, 3, 0, 2, 3, 2}));
+
+        Canvas indexed(bytes, 4, 3);
+        std::vector<ULONG> palette(256, 0);
+        palette[1] = 0x11223344;
+        palette[2] = 0x00000055;
+        const UBYTE indices[] = {1, 2, 2, 1};
+        drawIndexed(&indexed.fb, indices, 0, 1, 2, 2, palette.data());
+        ULONG one = bytes == 1 ? 0x44 : bytes == 2 ? 0x3344 : 0x11223344;
+        EXPECT_EQ(indexed.pixels(), (std::vector<ULONG>{0, 0, 0, 0, one, 0x55, 0, 0, 0x55, one, 0, 0}));
+    }
+}
+
+TEST(FramebufferDraw, CopyRectOverItselfIsAnExactCopy) {
+    struct Move {
+        LONG dx, dy;
+    } const moves[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-2, -1}};
+    for (ULONG bytes : {1u, 2u, 4u}) {
+        for (const Move &move : moves) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, move " << move.dx << "," << move.dy);
+            Canvas canvas(bytes, 8, 6);
+            for (LONG y = 0; y < 6; ++y)
+                for (LONG x = 0; x < 8; ++x) setPixel(&canvas.fb, x, y, static_cast<ULONG>(y * 8 + x + 1));
+            std::vector<ULONG> before = canvas.pixels();
+            // Source (2, 2) 4 x 3 moved by (dx, dy): compare with a copy through a temporary.
+            copyRect(&canvas.fb, 2, 2, 2 + move.dx, 2 + move.dy, 4, 3);
+            std::vector<ULONG> expected = before;
+            for (LONG y = 0; y < 3; ++y)
+                for (LONG x = 0; x < 4; ++x)
+                    expected[(2 + move.dy + y) * 8 + 2 + move.dx + x] = before[(2 + y) * 8 + 2 + x];
+            EXPECT_EQ(canvas.pixels(), expected);
+        }
+    }
+}
+
+TEST(FramebufferDraw, NothingIsWrittenOutsideTheFramebuffer) {
+    // Each primitive aimed partly or wholly outside a 4 x 3 framebuffer of
+    // 4-byte pixels: what lies inside is drawn, nothing else is touched (the
+    // sanitizer build sees any stray write).
+    const LONG kHuge = 0x7FFFFFFF;
+    std::vector<UBYTE> source(64 * 4, 0x01);
+    std::vector<ULONG> palette(256, 6);
+    std::vector<UBYTE> bits(64, 0xFF);
+
+    Canvas canvas(4, 4, 3);
+    fillRect(&canvas.fb, -2, -1, 4, 3, 1);  // covers (0..1, 0..1)
+    fillRect(&canvas.fb, 3, 2, kHuge, kHuge, 2);
+    fillRect(&canvas.fb, -kHuge - 1, 0, kHuge, 1, 3);
+    fillRect(&canvas.fb, 0, 0, -1, 5, 3);
+    EXPECT_EQ(canvas.pixels(), (std::vector<ULONG>{1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 2}));
+
+    Canvas put(4, 4, 3);
+    putRect(&put.fb, source.data(), 4, 2, 1, 4, 4);
+    putRect(&put.fb, source.data(), 4, -3, -3, 4, 4);
+    EXPECT_EQ(put.pixels(), (std::vector<ULONG>{0x01010101, 0, 0, 0, 0, 0, 0x01010101, 0x01010101, 0, 0,
+                                                0x01010101, 0x01010101}));
+
+    Canvas others(4, 4, 3);
+    setPixel(&others.fb, 4, 0, 9);
+    setPixel(&others.fb, -1, 0, 9);
+    setPixel(&others.fb, 0, 3, 9);
+    fillRun(&others.fb, 2, 2, 4, 0, 0xFFFFFFFF, 4);  // runs off the bottom: ends there
+    fillRun(&others.fb, -kHuge, -kHuge, kHuge, 0xFFFFFFFF, 0xFFFFFFFF, 4);
+    drawMonoBitmap(&others.fb, bits.data(), -4, 2, 5, 5, 0, 5);  // only (0, 2)
+    drawIndexed(&others.fb, nullptr, 0, 0, 2, 2, palette.data());
+    EXPECT_EQ(others.pixels(), (std::vector<ULONG>{0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 4, 4}));
+
+    Canvas copy(4, 4, 3);
+    setPixel(&copy.fb, 0, 0, 8);
+    copyRect(&copy.fb, 0, 0, 3, 2, 2, 2);        // destination leaves the framebuffer
+    copyRect(&copy.fb, -1, 0, 1, 0, 2, 2);       // source does
+    copyRect(&copy.fb, 0, 0, kHuge, kHuge, kHuge, kHuge);
+    EXPECT_EQ(copy.pixels(), (std::vector<ULONG>{8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(FramebufferDraw, RectangleChecksAndClipping) {
+    Canvas canvas(1, 10, 5);
+    EXPECT_TRUE(rectangleInside(&canvas.fb, 0, 0, 10, 5));
+    EXPECT_TRUE(rectangleInside(&canvas.fb, 10, 5, 0, 0));
+    EXPECT_FALSE(rectangleInside(&canvas.fb, 1, 0, 10, 5));
+    EXPECT_FALSE(rectangleInside(&canvas.fb, 0, 0, 10, 6));
+    EXPECT_FALSE(rectangleInside(&canvas.fb, -1, 0, 1, 1));
+    EXPECT_FALSE(rectangleInside(&canvas.fb, 0, 0, -1, 1));
+    EXPECT_FALSE(rectangleInside(&canvas.fb, 0x7FFFFFFF, 0, 0x7FFFFFFF, 1));  // sum overflows 32 bits
+
+    struct Case {
+        LONG x, y, w, h;
+        LONG cx, cy, cw, ch;
+    } const cases[] = {
+        {8, 3, 5, 5, 8, 3, 2, 2},  {-3, -2, 5, 4, 0, 0, 2, 2}, {12, 0, 3, 3, 10, 0, 0, 3},
+        {0, 0, 10, 5, 0, 0, 10, 5}, {2, 2, 0x7FFFFFFF, 0x7FFFFFFF, 2, 2, 8, 3},
+    };
+    for (const Case &c : cases) {
+        LONG x = c.x, y = c.y, w = c.w, h = c.h;
+        clipRectangle(&canvas.fb, &x, &y, &w, &h);
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+        EXPECT_EQ(x, c.cx);
+        EXPECT_EQ(y, c.cy);
+        EXPECT_EQ(w == 0 || h == 0, c.cw == 0 || c.ch == 0);
+        if (c.cw != 0 && c.ch != 0) {
+            EXPECT_EQ(w, c.cw);
+            EXPECT_EQ(h, c.ch);
+        }
+    }
+}

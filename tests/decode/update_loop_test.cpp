@@ -1,0 +1,212 @@
+// The FramebufferUpdate loop over a real socket: pseudo-rectangles, the end
+// of an update, rectangles that do not fit, and what is left unread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "decode/cursor.h"
+#include "decode/decoders.h"
+#include "decode/framebuffer.h"
+#include "render/pixel_format.h"
+#include "rfb/encodings.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+#include "support/encode_basic.h"
+#include "support/encode_cursor.h"
+#include "support/rfb_bytes.h"
+#include "support/stored_pixels.h"
+#include "support/update_runner.h"
+
+namespace {
+
+const PixelFormat &kFormat = kFormat16MColours;
+const char kTrailer[] = "NEXT";
+
+RfbBytes &trailer(RfbBytes &bytes) { return bytes.append(kTrailer, 4); }
+
+// The next four bytes on the connection, as text.
+std::string nextBytes(ClientContext *context) {
+    char buffer[4] = {};
+    if (readExactly(context, buffer, 4) != 4) return "(nothing)";
+    return std::string(buffer, 4);
+}
+
+RfbBytes rawPixel(ULONG x, ULONG y, ULONG rgb) {
+    return RfbBytes().rectangle(x, y, 1, 1, kEncodingRaw).pixel(kFormat, rgb);
+}
+
+}  // namespace
+
+TEST(UpdateLoop, EmptyUpdateSucceedsAndAllowsTheNextRequest) {
+    RfbBytes bytes;
+    UpdateRunner run(trailer(bytes), kFormat, 4, 4);
+    ASSERT_TRUE(run.ready());
+    run.context()->updateOutstanding = kIncrementalOutstanding;
+    EXPECT_EQ(run.update(0), kStatusOk);
+    EXPECT_EQ(run.context()->updateOutstanding, kNoUpdateOutstanding);
+    EXPECT_EQ(nextBytes(run.context()), kTrailer);
+}
+
+TEST(UpdateLoop, EveryUpdateEndsWithTheCursorDrawnAgain) {
+    // A 2 x 2 cursor shape and a pointer position, then an empty update after
+    // the cursor was taken off: the empty update draws it again.
+    RfbBytes bytes = RfbBytes().rectangle(0, 0, 2, 2, kEncodingRichCursor);
+    bytes.append(encodeRichCursor(kFormat, WirePicture(2, 2, 0xFFFFFF), std::vector<UBYTE>(4, 1)));
+    bytes.rectangle(3, 3, 0, 0, kEncodingPointerPos);
+    UpdateRunner run(bytes, kFormat, 8, 8);
+    ASSERT_TRUE(run.ready());
+    run.context()->viewer.displayKind = kDisplayWindow;
+    ASSERT_GT(run.update(2), 0);
+    ASSERT_GT(run.context()->display.cursor.drawnWidth, 0);
+    hideCursor(run.context());
+    ASSERT_EQ(run.context()->display.cursor.drawnWidth, 0);
+    EXPECT_EQ(run.update(0), kStatusOk);
+    EXPECT_EQ(run.context()->display.cursor.drawnWidth, 2);
+    EXPECT_EQ(run.context()->display.cursor.drawnX, 4);
+    // The cursor is drawn over the display only: the framebuffer keeps the picture.
+    for (ULONG value : storedPixels(run.framebuffer())) EXPECT_EQ(value, 0u);
+}
+
+TEST(UpdateLoop, RectanglesAreDrawnAndScratchReleased) {
+    RfbBytes bytes = rawPixel(0, 0, 0x112233);
+    bytes.append(rawPixel(3, 3, 0x445566).bytes);
+    UpdateRunner run(trailer(bytes), kFormat, 4, 4);
+    ASSERT_TRUE(run.ready());
+    run.context()->updateOutstanding = kFullOutstanding;
+    EXPECT_GT(run.update(2), 0);
+    EXPECT_EQ(storedAt(run.framebuffer(), 0, 0), 0x112233u);
+    EXPECT_EQ(storedAt(run.framebuffer(), 3, 3), 0x445566u);
+    EXPECT_EQ(run.context()->readBuffer, nullptr);
+    EXPECT_EQ(run.context()->readBufferCapacity, 0u);
+    EXPECT_EQ(run.context()->updateOutstanding, kNoUpdateOutstanding);
+    EXPECT_EQ(nextBytes(run.context()), kTrailer);
+}
+
+TEST(UpdateLoop, LastRectEndsTheUpdateAtOnce) {
+    // The count promises three rectangles; LastRect comes first, so the Raw
+    // rectangle after it is left on the connection.
+    RfbBytes bytes = RfbBytes().rectangle(0, 0, 0, 0, kEncodingLastRect);
+    UpdateRunner run(bytes.append(kTrailer, 4).append(rawPixel(0, 0, 0xFFFFFF).bytes), kFormat, 4, 4);
+    ASSERT_TRUE(run.ready());
+    run.context()->updateOutstanding = kIncrementalOutstanding;
+    EXPECT_GT(run.update(3), 0);
+    EXPECT_EQ(storedAt(run.framebuffer(), 0, 0), 0u);
+    EXPECT_EQ(run.context()->updateOutstanding, kNoUpdateOutstanding);
+    EXPECT_EQ(nextBytes(run.context()), kTrailer);
+}
+
+TEST(UpdateLoop, DesktopSizeResizesAndEndsTheUpdate) {
+    RfbBytes bytes = rawPixel(1, 1, 0x00FF00);
+    bytes.rectangle(0, 0, 7, 5, kEncodingDesktopSize);
+    UpdateRunner run(trailer(bytes), kFormat, 4, 4);
+    ASSERT_TRUE(run.ready());
+    ClientContext *context = run.context();
+    context->incrementalAllowed = 1;
+    context->updateOutstanding = kIncrementalOutstanding;
+    EXPECT_GT(run.update(3), 0);
+    EXPECT_EQ(run.framebuffer().width, 7u);
+    EXPECT_EQ(run.framebuffer().height, 5u);
+    EXPECT_EQ(run.framebuffer().bytesPerPixel, 4u);
+    EXPECT_EQ(context->serverWidth, 7u);
+    EXPECT_EQ(context->serverHeight, 5u);
+    EXPECT_EQ(context->incrementalAllowed, 0);  // the next request is a full one
+    EXPECT_EQ(context->display.reopenRequested, 1);
+    EXPECT_EQ(context->updateOutstanding, kNoUpdateOutstanding);
+    for (ULONG value : storedPixels(run.framebuffer())) EXPECT_EQ(value, 0u);
+    EXPECT_EQ(nextBytes(context), kTrailer);
+}
+
+TEST(UpdateLoop, DesktopSizeTooLargeForMemoryFails) {
+    RfbBytes bytes = RfbBytes().rectangle(0, 0, 65535, 65535, kEncodingDesktopSize);
+    PixelFormat wide = kFormat16MColours;
+    UpdateRunner run(bytes, wide, 4, 4);
+    ASSERT_TRUE(run.ready());
+    // 65535 x 65535 x 4 bytes do not fit in the 32-bit sizes of the memory calls.
+    EXPECT_EQ(run.update(1), kStatusNoMemory);
+    EXPECT_EQ(run.framebuffer().pixels, nullptr);
+}
+
+TEST(UpdateLoop, PointerPositionMovesTheCursorOnePixelOn) {
+    RfbBytes bytes = RfbBytes().rectangle(10, 20, 0, 0, kEncodingPointerPos);
+    UpdateRunner run(trailer(bytes), kFormat, 64, 64);
+    ASSERT_TRUE(run.ready());
+    run.context()->viewer.displayKind = kDisplayWindow;
+    EXPECT_GT(run.update(1), 0);
+    EXPECT_EQ(run.context()->display.cursor.x, 11);
+    EXPECT_EQ(run.context()->display.cursor.y, 21);
+    EXPECT_EQ(nextBytes(run.context()), kTrailer);  // nothing follows its header
+
+    RfbBytes again = RfbBytes().rectangle(10, 20, 0, 0, kEncodingPointerPos);
+    UpdateRunner none(trailer(again), kFormat, 64, 64);
+    ASSERT_TRUE(none.ready());
+    none.context()->viewer.displayKind = kDisplayNone;
+    EXPECT_GT(none.update(1), 0);
+    EXPECT_EQ(none.context()->display.cursor.x, 0);
+    EXPECT_EQ(none.context()->display.cursor.y, 0);
+    EXPECT_EQ(nextBytes(none.context()), kTrailer);
+}
+
+TEST(UpdateLoop, UnknownEncodingIsCorrupted) {
+    // Its data, if any, has no known length: the update cannot go on.
+    RfbBytes bytes = RfbBytes().rectangle(0, 0, 1, 1, 3);
+    bytes.append(rawPixel(0, 0, 0xFFFFFF).bytes);
+    UpdateRunner run(bytes, kFormat, 4, 4);
+    ASSERT_TRUE(run.ready());
+    run.context()->updateOutstanding = kIncrementalOutstanding;
+    EXPECT_EQ(run.update(2), kStatusCorruptedData);
+    EXPECT_EQ(storedAt(run.framebuffer(), 0, 0), 0u);
+    EXPECT_EQ(run.context()->updateOutstanding, kIncrementalOutstanding);  // left for the session to end
+    EXPECT_EQ(run.context()->readBuffer, nullptr);
+}
+
+TEST(UpdateLoop, RectanglesOutsideTheFramebufferAreCorruptedForEveryDecoder) {
+    const LONG encodings[] = {kEncodingRaw,     kEncodingCopyRect, kEncodingRre,     kEncodingCoRre, kEncodingHextile,
+                              kEncodingZlibRaw, kEncodingTight,    kEncodingZlibHex, kEncodingZrle};
+    struct Placement {
+        ULONG x, y, width, height;
+    } const placements[] = {{1, 0, 8, 1}, {0, 5, 1, 4}, {8, 0, 1, 1}, {65535, 65535, 65535, 65535}, {0, 0, 65535, 1}};
+    for (LONG encoding : encodings) {
+        for (const Placement &p : placements) {
+            SCOPED_TRACE(testing::Message() << "encoding " << encoding << " at " << p.x << "," << p.y << " "
+                                            << p.width << "x" << p.height);
+            // Enough data follows for any decoder that wrongly went ahead.
+            RfbBytes bytes = RfbBytes().rectangle(p.x, p.y, p.width, p.height, encoding);
+            bytes.append(std::vector<UBYTE>(64, 0));
+            UpdateRunner run(bytes, kFormat, 8, 8);
+            ASSERT_TRUE(run.ready());
+            EXPECT_EQ(run.update(1), kStatusCorruptedData);
+            for (ULONG value : storedPixels(run.framebuffer())) EXPECT_EQ(value, 0u);
+        }
+    }
+}
+
+TEST(UpdateLoop, MixedUpdateCutAnywhereFails) {
+    const PixelFormat &format = kFormat65536Colours;
+    WirePicture picture(4, 3, pixelValueOf(format, 0x808080));
+    picture.at(1, 1) = pixelValueOf(format, 0xFF0000);
+    RfbBytes bytes;
+    bytes.rectangle(0, 0, 4, 3, kEncodingRaw).append(encodeRaw(format, picture));
+    bytes.rectangle(4, 0, 4, 3, kEncodingRre).append(encodeRre(format, picture));
+    bytes.rectangle(0, 3, 4, 3, kEncodingCoRre).append(encodeCoRre(format, picture));
+    bytes.rectangle(4, 3, 4, 3, kEncodingCopyRect).append(encodeCopyRect(0, 0));
+    bytes.rectangle(9, 9, 0, 0, kEncodingPointerPos);
+
+    UpdateRunner whole(bytes, format, 8, 6);
+    ASSERT_TRUE(whole.ready());
+    EXPECT_GT(whole.update(5), 0);
+    for (ULONG y = 0; y < 6; ++y)
+        for (ULONG x = 0; x < 8; ++x)
+            EXPECT_EQ(storedAt(whole.framebuffer(), x, y), picture.at(x % 4, y % 3)) << x << "," << y;
+
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        UpdateRunner run(std::vector<UBYTE>(bytes.bytes.begin(), bytes.bytes.begin() + cut), format, 8, 6);
+        ASSERT_TRUE(run.ready());
+        run.context()->updateOutstanding = kIncrementalOutstanding;
+        EXPECT_LE(run.update(5), 0);
+        EXPECT_EQ(run.context()->updateOutstanding, kIncrementalOutstanding);
+        EXPECT_EQ(run.context()->readBuffer, nullptr);
+    }
+}

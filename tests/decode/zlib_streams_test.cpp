@@ -1,0 +1,49 @@
+// The connection-wide inflate streams: started by set-up, ended by clean-up,
+// and fresh again for the next connection.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "decode/zlib_streams.h"
+#include "rfb/encodings.h"
+#include "support/encode_zlib.h"
+#include "support/rfb_bytes.h"
+#include "support/scripted_server.h"
+#include "support/stored_pixels.h"
+#include "support/update_runner.h"
+
+namespace {
+
+const PixelFormat kXrgbLittle = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
+
+ZStream *const kStreams[] = {&zlibRawStream, &zlibHexRawStream, &zlibHexTileStream, &zrleStream};
+
+}  // namespace
+
+TEST(DecoderState, SetUpStartsEveryStreamAndTearDownEndsIt) {
+    std::unique_ptr<ClientContext> context = makeClientContext();
+    ASSERT_TRUE(setUpDecoders(context.get()));
+    for (ZStream *stream : kStreams) EXPECT_EQ(stream->live, 1);
+    tearDownDecoders(context.get());
+    for (ZStream *stream : kStreams) EXPECT_EQ(stream->live, 0);
+    tearDownDecoders(context.get());  // nothing left to end: harmless
+}
+
+TEST(DecoderState, EachConnectionStartsWithFreshStreams) {
+    // Every connection's server starts a new deflate stream (with its zlib
+    // header); the second decodes only if the first one's stream was ended
+    // and started again in between.
+    WirePicture picture(4, 2, 0x00336699);
+    for (int connection = 0; connection < 2; ++connection) {
+        SCOPED_TRACE(connection);
+        Deflater server;
+        UpdateRunner run(
+            RfbBytes().rectangle(0, 0, 4, 2, kEncodingZlibRaw).append(encodeZlibRaw(server, kXrgbLittle, picture)),
+            kXrgbLittle, 4, 2);
+        ASSERT_TRUE(run.ready());
+        ASSERT_TRUE(setUpDecoders(run.context()));
+        EXPECT_GT(run.update(1), 0);
+        EXPECT_EQ(storedAt(run.framebuffer(), 3, 1), 0x00336699u);
+        tearDownDecoders(run.context());
+    }
+}

@@ -1,0 +1,70 @@
+// CoRRE (and Raw) from x11vnc on an Xvfb screen on 127.0.0.1, compared pixel
+// by pixel with the screen itself.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "render/pixel_format.h"
+#include "rfb/encodings.h"
+#include "rfb/handshake.h"
+#include "support/live_client.h"
+#include "support/x11vnc_server.h"
+#include "support/xvnc_server.h"
+
+namespace {
+
+constexpr ULONG kWidth = 96, kHeight = 64;
+
+class CoRreWithX11vnc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *tool : {"Xvfb", "x11vnc", "xwud", "xwd", "convert"})
+            if (!programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        ASSERT_TRUE(server_.startDisplay(std::to_string(kWidth) + "x" + std::to_string(kHeight))) << server_.error();
+        directory_ = std::filesystem::temp_directory_path() / ("farsight-corre-" + std::to_string(getpid()));
+        std::filesystem::create_directories(directory_);
+        ASSERT_TRUE(server_.showImage(writeTestPicture(directory_, kWidth, kHeight, true))) << server_.error();
+        // The window appears when xwud has mapped it; look until it is there.
+        size_t colours = distinctColours();
+        for (int look = 0; look < 200 && colours < 200; ++look) colours = distinctColours();
+        ASSERT_GT(colours, 200u);
+        ASSERT_TRUE(server_.startServer()) << server_.error();
+    }
+    void TearDown() override {
+        server_.stop();
+        std::error_code ignored;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    }
+
+    size_t distinctColours() {
+        screen_ = serverScreen(server_.display(), kWidth, kHeight);
+        return std::set<ULONG>(screen_.begin(), screen_.end()).size();
+    }
+
+    X11vncServer server_;
+    std::string directory_;
+    std::vector<ULONG> screen_;
+};
+
+}  // namespace
+
+TEST_F(CoRreWithX11vnc, CoRreAndRawMatchTheScreen) {
+    const PixelFormat formats[] = {kFormat16MColours, kFormat65536Colours, kFormat256Colours,
+                                   {32, 24, 0, 1, 255, 255, 255, 0, 8, 16}};
+    for (LONG encoding : {kEncodingCoRre, kEncodingRaw}) {
+        for (const PixelFormat &format : formats) {
+            SCOPED_TRACE(testing::Message() << "encoding " << encoding << ", " << int{format.bitsPerPixel}
+                                            << " bits, red shift " << int{format.redShift});
+            LiveClient client(server_.port());
+            ASSERT_TRUE(client.connected());
+            ASSERT_GT(negotiate(client.context.get(), nullptr), 0);
+            ASSERT_TRUE(client.useFormat(format));
+            ASSERT_TRUE(client.useEncodings({encoding}));
+            EXPECT_TRUE(convergesToScreen(client, screen_));
+        }
+    }
+}

@@ -1,0 +1,52 @@
+// A client context talking to a real server on 127.0.0.1 the way a session
+// does (handshake, pixel format, encodings, update requests), and the server's
+// own screen as the oracle for what we decoded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "decode/framebuffer.h"
+#include "platform/exec_types.h"
+#include "render/pixel_format.h"
+#include "shell/client_context.h"
+
+struct LiveClient {
+    std::unique_ptr<ClientContext> context;
+
+    explicit LiveClient(UWORD port);
+    ~LiveClient();
+    LiveClient(const LiveClient &) = delete;
+    LiveClient &operator=(const LiveClient &) = delete;
+
+    bool connected() const { return context->connection != nullptr; }
+    Framebuffer &framebuffer() { return context->display.framebuffer; }
+    // Asks for format and allocates the framebuffer for it at the server's size.
+    bool useFormat(const PixelFormat &format);
+    // SetEncodings with exactly these encodings.
+    bool useEncodings(const std::vector<LONG> &encodings);
+    // Handles server messages until no update is outstanding; a server that
+    // stays silent for half a minute fails instead of hanging the test.
+    LONG awaitUpdate();
+    LONG fullUpdate();
+    LONG incrementalUpdate();
+};
+
+// The screen of an X display as 0x00RRGGBB, row by row (empty when its size
+// is not width x height).
+std::vector<ULONG> serverScreen(const std::string &display, ULONG width, ULONG height);
+// A picture of many colours, gradients and a flat area, as a PPM file; with
+// xwd set, converted to an xwd file as well. Returns the file's path.
+std::string writeTestPicture(const std::string &directory, ULONG width, ULONG height, bool xwd);
+// Sets the picture as the root window's background.
+void paintRoot(const std::string &display, const std::string &ppmFile);
+
+// Every stored pixel of fb shows the screen's colour (within one step of
+// each stored field for the 5-6-5 and 3-3-2 forms, which servers round).
+::testing::AssertionResult matchesScreen(const Framebuffer &fb, const std::vector<ULONG> &screen);
+// A full update, then incremental ones while the picture still differs: for
+// servers that copy the screen into their framebuffer as they poll it.
+::testing::AssertionResult convergesToScreen(LiveClient &client, const std::vector<ULONG> &screen);

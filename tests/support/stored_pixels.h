@@ -1,0 +1,30 @@
+// Reading the framebuffer back in tests: stored pixels are host-order values
+// of 1, 2 or 4 bytes.
+#pragma once
+
+#include <cstring>
+#include <vector>
+
+#include "decode/framebuffer.h"
+
+inline ULONG storedAt(const Framebuffer &framebuffer, ULONG x, ULONG y) {
+    const UBYTE *pixel =
+        framebuffer.pixels + (static_cast<size_t>(y) * framebuffer.width + x) * framebuffer.bytesPerPixel;
+    if (framebuffer.bytesPerPixel == 1) return *pixel;
+    if (framebuffer.bytesPerPixel == 2) {
+        UWORD value;
+        std::memcpy(&value, pixel, 2);
+        return value;
+    }
+    ULONG value;
+    std::memcpy(&value, pixel, 4);
+    return value;
+}
+
+// Every stored pixel, row by row.
+inline std::vector<ULONG> storedPixels(const Framebuffer &framebuffer) {
+    std::vector<ULONG> all;
+    for (ULONG y = 0; y < framebuffer.height; ++y)
+        for (ULONG x = 0; x < framebuffer.width; ++x) all.push_back(storedAt(framebuffer, x, y));
+    return all;
+}

@@ -1,1 +1,0 @@
-// Scripted peers and fixtures shared by the tests.

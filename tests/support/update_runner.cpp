@@ -1,0 +1,22 @@
+#include "support/update_runner.h"
+
+#include "decode/decoders.h"
+#include "shell/client_context.h"
+
+UpdateRunner::UpdateRunner(Script script, const PixelFormat &format, ULONG width, ULONG height)
+    : peer_(std::move(script)) {
+    ready_ = peer_.connected() && allocateFramebuffer(&framebuffer(), &format, width, height);
+}
+
+UpdateRunner::UpdateRunner(const RfbBytes &bytes, const PixelFormat &format, ULONG width, ULONG height)
+    : UpdateRunner(Script().send(bytes).close(), format, width, height) {}
+
+UpdateRunner::UpdateRunner(const std::vector<UBYTE> &bytes, const PixelFormat &format, ULONG width, ULONG height)
+    : UpdateRunner(Script().send(bytes).close(), format, width, height) {}
+
+UpdateRunner::~UpdateRunner() { freeFramebuffer(&framebuffer()); }
+
+LONG UpdateRunner::update(ULONG rectangleCount) {
+    const UBYTE header[4] = {0, 0, static_cast<UBYTE>(rectangleCount >> 8), static_cast<UBYTE>(rectangleCount)};
+    return decodeFramebufferUpdate(context(), header);
+}

@@ -1,0 +1,154 @@
+#include "support/x11vnc_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+UWORD freeLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    UWORD port = 0;
+    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0) close(probe);
+    return port;
+}
+
+bool accepts(UWORD port) {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected = connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+}
+
+// Spawns program with args, its standard output on outFd (or the log) and
+// standard error on the log.
+pid_t spawn(const std::vector<std::string> &args, int outFd, const std::string &log) {
+    std::vector<std::string> copies = args;
+    std::vector<char *> argv;
+    for (std::string &a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+void stopProcess(pid_t *pid, int signal = SIGTERM) {
+    if (*pid > 0) {
+        kill(*pid, signal);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
+    }
+}
+
+}  // namespace
+
+bool X11vncServer::startDisplay(const std::string &geometry) {
+    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-x11vnc-XXXXXX").string();
+    if (mkdtemp(directoryTemplate.data()) == nullptr) {
+        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+        return false;
+    }
+    directory_ = directoryTemplate;
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        error_ = std::string("pipe: ") + std::strerror(errno);
+        return false;
+    }
+    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", geometry + "x24"}, ready[1],
+                  directory_ + "/xvfb.log");
+    close(ready[1]);
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (xvfb_ > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) {
+        error_ = "Xvfb did not start; see " + directory_;
+        stop();
+        return false;
+    }
+    display_ = ":" + number;
+    return true;
+}
+
+bool X11vncServer::showImage(const std::string &xwdFile) {
+    viewer_ = spawn({"xwud", "-display", display_, "-in", xwdFile, "-noclick"}, -1, directory_ + "/xwud.log");
+    if (viewer_ <= 0) error_ = "cannot run xwud";
+    return viewer_ > 0;
+}
+
+bool X11vncServer::startServer() {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freeLoopbackPort();
+        x11vnc_ = spawn({"x11vnc", "-display", display_, "-rfbport", std::to_string(port_), "-localhost", "-noipv6",
+                         "-nopw", "-forever", "-shared", "-quiet", "-noxdamage", "-nocursor"},
+                        -1, directory_ + "/x11vnc.log");
+        if (x11vnc_ <= 0) {
+            error_ = "cannot run x11vnc";
+            return false;
+        }
+        // x11vnc gives no ready signal of its own: wait for its port, and
+        // stop waiting when it exits or after half a minute.
+        for (int look = 0; look < 600; ++look) {
+            if (accepts(port_)) return true;
+            int status;
+            if (waitpid(x11vnc_, &status, WNOHANG) == x11vnc_) {
+                x11vnc_ = -1;
+                break;
+            }
+            poll(nullptr, 0, 50);
+        }
+        stopProcess(&x11vnc_, SIGKILL);
+    }
+    error_ = "x11vnc did not start; see " + directory_;
+    return false;
+}
+
+void X11vncServer::stop() {
+    // x11vnc's SIGTERM handler calls Xlib, and deadlocks when the signal
+    // arrives inside an Xlib call; it has nothing to save, so it is killed.
+    stopProcess(&x11vnc_, SIGKILL);
+    stopProcess(&viewer_);
+    stopProcess(&xvfb_);
+}
+
+X11vncServer::~X11vncServer() {
+    stop();
+    if (!directory_.empty() && error_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}

@@ -1,0 +1,140 @@
+#include "support/xvnc_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "support/run_binary.h"
+
+extern char **environ;
+
+namespace {
+
+UWORD freeLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    UWORD port = 0;
+    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (probe >= 0) close(probe);
+    return port;
+}
+
+bool accepts(UWORD port) {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    const bool connected = connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    close(probe);
+    return connected;
+}
+
+}  // namespace
+
+bool programOnPath(const std::string &program) {
+    return runBinary("/bin/sh", {"-c", "command -v " + program + " >/dev/null"}).exitStatus == 0;
+}
+
+bool XvncServer::start(const XvncOptions &options) {
+    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-xvnc-XXXXXX").string();
+    if (mkdtemp(directoryTemplate.data()) == nullptr) {
+        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+        return false;
+    }
+    directory_ = directoryTemplate;
+
+    std::vector<std::string> args = {"Xvnc", "-displayfd", "1", "-interface", "127.0.0.1", "-localhost",
+                                     "-nolisten", "tcp", "-geometry", options.geometry, "-depth",
+                                     std::to_string(options.depth), "-desktop", options.desktop};
+    if (options.password.empty()) {
+        args.insert(args.end(), {"-SecurityTypes", "None"});
+    } else {
+        const std::string passwordFile = directory_ + "/passwd";
+        const ProgramRun made = runBinary(
+            "/bin/sh", {"-c", "printf '%s\\n' \"$1\" | vncpasswd -f > \"$2\"", "sh", options.password, passwordFile});
+        if (made.exitStatus != 0) {
+            error_ = "vncpasswd -f failed: " + made.err;
+            return false;
+        }
+        args.insert(args.end(), {"-SecurityTypes", "VncAuth", "-PasswordFile", passwordFile});
+    }
+    args.insert(args.end(), options.extraArguments.begin(), options.extraArguments.end());
+
+    // A port taken by someone else between the look and Xvnc's bind makes
+    // Xvnc fail; try again with another.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        port_ = freeLoopbackPort();
+        std::vector<std::string> withPort = args;
+        withPort.insert(withPort.begin() + 1, {"-rfbport", std::to_string(port_)});
+        std::vector<char *> argv;
+        for (std::string &a : withPort) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0) {
+            error_ = std::string("pipe: ") + std::strerror(errno);
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, (directory_ + "/log").c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0600);
+        const int spawned = posix_spawnp(&pid_, "Xvnc", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        if (spawned != 0) {
+            close(ready[0]);
+            pid_ = -1;
+            error_ = std::string("cannot run Xvnc: ") + std::strerror(spawned);
+            return false;
+        }
+        // Xvnc writes its display number once it has set up its listeners;
+        // end-of-file means it gave up.
+        std::string number;
+        char c;
+        while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (!number.empty() && accepts(port_)) {
+            display_ = ":" + number;
+            return true;
+        }
+        stop();
+    }
+    error_ = "Xvnc did not start; see its log in " + directory_;
+    return false;
+}
+
+XvncServer::~XvncServer() {
+    stop();
+    // A server that failed leaves its log behind for whoever looks into it.
+    if (!directory_.empty() && error_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}
+
+void XvncServer::stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+}

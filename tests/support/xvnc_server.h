@@ -1,0 +1,47 @@
+// TigerVNC's Xvnc as a real peer: started on 127.0.0.1 on a free display and
+// port, ready to accept when start() returns, stopped by its pid.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/exec_types.h"
+
+// True when a program of that name is on PATH.
+bool programOnPath(const std::string &program);
+
+struct XvncOptions {
+    std::string geometry = "640x480";
+    int depth = 24;
+    std::string desktop = "farsight test";
+    // Empty: no authentication; else VNC authentication with this password.
+    std::string password;
+    std::vector<std::string> extraArguments;
+};
+
+class XvncServer {
+public:
+    XvncServer() = default;
+    ~XvncServer();
+    XvncServer(const XvncServer &) = delete;
+    XvncServer &operator=(const XvncServer &) = delete;
+
+    // Starts the server and waits until its RFB port accepts; on failure
+    // error() says why.
+    bool start(const XvncOptions &options);
+    void stop();
+
+    UWORD port() const { return port_; }
+    // ":N", for X clients of the server's screen.
+    const std::string &display() const { return display_; }
+    const std::string &error() const { return error_; }
+
+private:
+    pid_t pid_ = -1;
+    UWORD port_ = 0;
+    std::string display_;
+    std::string directory_;
+    std::string error_;
+};
