@@ -1,5 +1,6 @@
 #include "rfb/socket.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,10 @@ LONG readServingEvents(ClientContext *context, UBYTE *buffer, ULONG n) {
             if (got >= n) return successOf(n);
             continue;
         }
-        // A failed wait is served like a wake-up; the dispatcher usually finds nothing.
+        // A break (Ctrl-C) ends the read, so that the session ends and the
+        // interrupted call is seen when the connection closes; any other failed
+        // wait is served like a wake-up, and the dispatcher usually finds nothing.
+        if (kind < 0 && Errno() == EINTR) return kind;
         if (context->dispatchEvents != nullptr) {
             const LONG k = context->dispatchEvents(context, mask);
             if (k <= 0) return k;

@@ -6,6 +6,7 @@
 #include "platform/bsdsocket.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
+#include "platform/icon.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/connection.h"
@@ -72,6 +73,8 @@ int runProgram(int argc, char **argv) {
             }
             freeMemory(context->programPath);
             context->programPath = nullptr;
+            FreeDiskObject(context->viewer.programIcon);
+            context->viewer.programIcon = nullptr;
             FreeSignal(context->clipboardSignal);
         }
         DeleteMsgPort(context->appIconPort);

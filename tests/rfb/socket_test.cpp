@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bsdsocket.h"
+#include "platform/exec.h"
 #include "platform/exec.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
@@ -284,3 +287,28 @@ TEST(SocketLayer, ANullArgumentStopsWithTheAssertionText) {
 }
 
 }  // namespace
+
+// Ctrl-C while a message is half-read ends the read, with the interrupted call
+// left for the connection's close to see, instead of waiting on for the rest.
+TEST(ReadExactly, ABreakDuringTheWaitEndsTheRead) {
+    struct sigaction previous = {};
+    sigaction(SIGINT, nullptr, &previous);
+    InstallBreakHandler();
+    Gate readReturned;
+    ScriptedConnection peer(Script()
+                                .send(counting(3))
+                                .awaitClientRead()
+                                .run([] { kill(getpid(), SIGINT); })
+                                .waitFor(readReturned)
+                                .close());
+    ASSERT_TRUE(peer.connected());
+    std::vector<UBYTE> buffer(8);
+    const LONG result = readExactly(peer.context(), buffer.data(), 8);
+    const LONG errorNumber = Errno();
+    readReturned.open();
+    peer.finish();
+    sigaction(SIGINT, &previous, nullptr);
+    SetSignal(0, SIGBREAKF_CTRL_C);
+    EXPECT_EQ(result, kStatusNetworkError);
+    EXPECT_EQ(errorNumber, EINTR);
+}
