@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/bsdsocket.h"
+#include "decode/zlib_streams.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+// The stack's error number, taken when the last connection was closed.
 LONG lastErrorNumber = 0;
 
 // Progress goes to the status window; until there is one, nobody sees it.
@@ -20,12 +22,11 @@ void showProgress(void *, CONST_STRPTR, CONST_STRPTR) {}
 
 }  // namespace
 
-LONG savedErrorNumber() { return lastErrorNumber; }
-
-LONG connectAndRun(ClientContext *context) {
+LONG connectAndRun(ClientContext *context, SessionRunner session) {
     // Each step's failure code is set before the step runs, so a failure
     // leaves exactly that code.
     LONG status = kStatusNoTcpStack;
+    lastErrorNumber = 0;  // an earlier attempt's interruption is not this one's
     showProgress(nullptr, "Open TCP/IP stack...", nullptr);
     if (!openSocketLibrary()) return status;
 
@@ -41,8 +42,12 @@ LONG connectAndRun(ClientContext *context) {
     if (context->connection != nullptr) {
         LONG on = -1;
         setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        status = negotiate(context, showProgress);
-        if (status > 0) status = runSession(context);
+        status = kStatusNoMemory;
+        if (setUpDecoders(context)) {
+            status = negotiate(context, showProgress);
+            if (status > 0) status = session(context);
+            tearDownDecoders(context);
+        }
         lastErrorNumber = Errno();
         closeConnection(context->connection);
         context->connection = nullptr;

@@ -5,13 +5,13 @@
 
 struct ClientContext;
 
-// Opens the stack, connects, runs the handshake and the session, and tears
-// everything down again; returns the status that ended the attempt.
-[[nodiscard]] LONG connectAndRun(ClientContext *context);
+typedef LONG (*SessionRunner)(ClientContext *context);
+
+// Opens the stack, connects, sets up the decoders, runs the handshake and then
+// the session, and tears everything down again; returns the status that ended
+// the attempt.
+[[nodiscard]] LONG connectAndRun(ClientContext *context, SessionRunner session);
 
 // Tells the user how an attempt ended. Returns 1 to show the connection window
 // again, else the status that ends the program.
 [[nodiscard]] LONG reportStatus(ClientContext *context, LONG status);
-
-// The stack's error number taken when the last connection was closed.
-LONG savedErrorNumber();

@@ -11,6 +11,7 @@
 #include "shell/client_context.h"
 #include "shell/connection.h"
 #include "shell/resources.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ LONG connectionCycle(ClientContext *context, bool connectAtOnce) {
             return kStatusNegotiationFailed;
         }
         firstPass = false;
-        status = connectAndRun(context);
+        status = connectAndRun(context, reportServerAndEnd);
         if (status <= 0) status = reportStatus(context, status);
     } while (status > 0);
     return status;

@@ -2,10 +2,71 @@
 
 #include <cstdio>
 
+#include "decode/cursor.h"
+#include "decode/framebuffer.h"
 #include "render/pixel_format.h"
+#include "render/render.h"
+#include "rfb/client_messages.h"
+#include "rfb/server_dispatch.h"
+#include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/printable.h"
+#include "shell/protocol_options.h"
+
+LONG waitForEvents(ClientContext *context, ULONG *signals) {
+    *signals = guiSignalMask(context);
+    clearDescriptorSet(&context->readSet, sizeof context->readSet);
+    FD_SET(context->connection->descriptor, &context->readSet);
+    TagItem tags[] = {{SELTAG_READSET, reinterpret_cast<uintptr_t>(&context->readSet)},
+                      {SELTAG_SIGNALS, reinterpret_cast<uintptr_t>(signals)},
+                      {TAG_DONE, 0}};
+    const LONG ready = selectWithTags(tags);
+    if (ready < 0) return ready;
+    return (*signals == 0 && ready != 0) ? kWaitSocketReadable : kWaitSignals;
+}
+
+namespace {
+
+LONG serveSignals(ClientContext *context, ULONG signals) {
+    if (context->dispatchEvents == nullptr) return kStatusOk;
+    return context->dispatchEvents(context, signals);
+}
+
+}  // namespace
+
+LONG runSession(ClientContext *context) {
+    Framebuffer *framebuffer = &context->display.framebuffer;
+    const PixelFormat format = formatForDepth(context->protocol.depth, parsePixelFormat(context->serverFormat));
+    buildColourTable(framebuffer, &format);
+
+    context->sentSettings = sentSettingsBaseline();
+    context->viewer.screenDepth = format.depth;
+    context->settingsChanged = 0;
+    context->askOnce = 1;
+    context->updateOutstanding = kNoUpdateOutstanding;
+
+    LONG status = applyProtocolOptions(context, context->protocol);
+    while (status > 0) {
+        // A new format or encoding list must not cross a reply to the previous
+        // request, so changed settings wait until no update is outstanding.
+        if (context->settingsChanged && context->updateOutstanding == kNoUpdateOutstanding) {
+            context->settingsChanged = 0;
+            status = applyProtocolOptions(context, context->protocol);
+            if (status <= 0) break;
+        }
+        status = requestUpdate(context);
+        if (status <= 0) break;
+        ULONG signals = 0;
+        status = waitForEvents(context, &signals);
+        if (status <= 0) break;
+        status = status == kWaitSocketReadable ? dispatchServerMessage(context) : serveSignals(context, signals);
+    }
+    hideCursor(context);
+    freeCursor(context);
+    freeFramebuffer(framebuffer);
+    return status;
+}
 
 void describeServer(const ClientContext *context, char *buffer, size_t size) {
     const PixelFormat format = parsePixelFormat(context->serverFormat);
@@ -21,8 +82,7 @@ void describeServer(const ClientContext *context, char *buffer, size_t size) {
                   format.redShift, format.greenShift, format.blueShift, name);
 }
 
-// The viewer itself is not there yet: a session reports what it reached and ends.
-LONG runSession(ClientContext *context) {
+LONG reportServerAndEnd(ClientContext *context) {
     char line[512];
     describeServer(context, line, sizeof line);
     std::fprintf(stderr, "%s\n", line);

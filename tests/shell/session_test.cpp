@@ -1,0 +1,147 @@
+// The session loop's protocol side against a scripted server.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "decode/zlib_streams.h"
+#include "platform/exec.h"
+#include "render/pixel_format.h"
+#include "rfb/status.h"
+#include "shell/session.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+constexpr ULONG kSetEncodingsDefault = 4 + 14 * 4;  // header and fourteen encodings
+constexpr ULONG kUpdateRequest = 10;
+
+void serverIsTrueColour(ClientContext *context, ULONG width, ULONG height) {
+    context->serverWidth = width;
+    context->serverHeight = height;
+    serialisePixelFormat(kFormat16MColours, context->serverFormat);
+}
+
+// The client messages in what the client sent: each message's type and, for
+// update requests, whether it was incremental.
+struct SentMessage {
+    UBYTE type;
+    bool incremental;
+};
+
+std::vector<SentMessage> messagesIn(const std::vector<UBYTE> &bytes) {
+    std::vector<SentMessage> messages;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const UBYTE type = bytes[at];
+        if (type == 2 && at + 4 <= bytes.size()) {
+            messages.push_back({type, false});
+            at += 4 + 4 * ((bytes[at + 2] << 8) | bytes[at + 3]);
+        } else if (type == 3 && at + kUpdateRequest <= bytes.size()) {
+            messages.push_back({type, bytes[at + 1] != 0});
+            at += kUpdateRequest;
+        } else {
+            messages.push_back({type, false});
+            break;
+        }
+    }
+    return messages;
+}
+
+struct ChangeDuringUpdate {
+    Gate *changed;
+    ULONG portSignal;
+    int calls;
+    ULONG updateOutstandingSeen;
+    UWORD sentNoCopyRectAfterOnePass;
+};
+ChangeDuringUpdate *pendingChange;
+
+// Stands in for the options window: NOCOPYRECT is switched on while the
+// first update is still on its way; a second wake-up right after lets the
+// loop make one full pass before the update arrives.
+LONG changeOptions(ClientContext *context, ULONG) {
+    ChangeDuringUpdate &change = *pendingChange;
+    if (++change.calls == 1) {
+        change.updateOutstandingSeen = context->updateOutstanding;
+        context->protocol.noCopyRect = 1;
+        context->settingsChanged = 1;
+        Signal(FindTask(nullptr), change.portSignal);
+    } else if (change.calls == 2) {
+        change.sentNoCopyRectAfterOnePass = context->sentSettings.noCopyRect;
+        change.changed->open();
+    }
+    return kStatusOk;
+}
+
+const std::vector<UBYTE> kEmptyUpdate = {0, 0, 0, 0};
+
+}  // namespace
+
+TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
+    MsgPort *port = CreateMsgPort();
+    ASSERT_NE(port, nullptr);
+    Task *self = FindTask(nullptr);
+    const ULONG portSignal = 1UL << port->mp_SigBit;
+    Gate changed;
+    ChangeDuringUpdate change = {&changed, portSignal, 0, 99, 99};
+    pendingChange = &change;
+
+    ScriptedConnection peer(Script()
+                                .expect(kSetEncodingsDefault + kUpdateRequest)
+                                .run([=] { Signal(self, portSignal); })
+                                .waitFor(changed)
+                                .send(kEmptyUpdate)
+                                .expect(kSetEncodingsDefault - 4 + kUpdateRequest)
+                                .close());
+    ASSERT_TRUE(peer.connected());
+    ClientContext *context = peer.context();
+    context->sharedPort = port;
+    context->dispatchEvents = changeOptions;
+    serverIsTrueColour(context, 64, 48);
+    ASSERT_TRUE(setUpDecoders(context));
+
+    EXPECT_EQ(runSession(context), kStatusDisconnected);
+    tearDownDecoders(context);
+    const std::vector<UBYTE> sent = peer.finish();
+    EXPECT_EQ(peer.server().failure(), "");
+    DeleteMsgPort(port);
+
+    EXPECT_EQ(change.updateOutstandingSeen, static_cast<ULONG>(kFullOutstanding));
+    EXPECT_EQ(change.sentNoCopyRectAfterOnePass, 0) << "applied while the update was outstanding";
+    // The new encoding list (without CopyRect) comes only after the update.
+    const std::vector<SentMessage> messages = messagesIn(sent);
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].type, 2);
+    EXPECT_EQ(messages[1].type, 3);
+    EXPECT_FALSE(messages[1].incremental);
+    EXPECT_EQ(messages[2].type, 2);
+    EXPECT_EQ(messages[3].type, 3);
+    EXPECT_TRUE(messages[3].incremental);
+    EXPECT_EQ(sent.size(), 2 * kSetEncodingsDefault - 4 + 2 * kUpdateRequest);
+    EXPECT_EQ(context->display.framebuffer.pixels, nullptr);
+}
+
+TEST(Session, SignalsAreServedBeforeAReadableSocket) {
+    MsgPort *port = CreateMsgPort();
+    ASSERT_NE(port, nullptr);
+    Gate readable;
+    ScriptedConnection peer(Script().send(kEmptyUpdate).waitFor(readable).close());
+    ASSERT_TRUE(peer.connected());
+    ClientContext *context = peer.context();
+    context->sharedPort = port;
+
+    // First only the socket: it is reported readable.
+    ULONG signals = 0;
+    EXPECT_EQ(waitForEvents(context, &signals), kWaitSocketReadable);
+    EXPECT_EQ(signals, 0u);
+
+    // With a window message pending as well, the window goes first.
+    Signal(FindTask(nullptr), 1UL << port->mp_SigBit);
+    EXPECT_EQ(waitForEvents(context, &signals), kWaitSignals);
+    EXPECT_EQ(signals, 1UL << port->mp_SigBit);
+    EXPECT_EQ(waitForEvents(context, &signals), kWaitSocketReadable);
+
+    readable.open();
+    peer.finish();
+    DeleteMsgPort(port);
+}
