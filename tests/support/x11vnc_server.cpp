@@ -15,34 +15,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/loopback.h"
+
 extern char **environ;
 
 namespace {
-
-UWORD freeLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    UWORD port = 0;
-    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0) close(probe);
-    return port;
-}
-
-bool accepts(UWORD port) {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected = connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(probe);
-    return connected;
-}
 
 // Spawns program with args, its standard output on outFd (or the log) and
 // standard error on the log.
@@ -123,7 +100,7 @@ bool X11vncServer::startServer() {
         // x11vnc gives no ready signal of its own: wait for its port, and
         // stop waiting when it exits or after half a minute.
         for (int look = 0; look < 600; ++look) {
-            if (accepts(port_)) return true;
+            if (loopbackAccepts(port_)) return true;
             int status;
             if (waitpid(x11vnc_, &status, WNOHANG) == x11vnc_) {
                 x11vnc_ = -1;

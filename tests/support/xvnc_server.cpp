@@ -15,38 +15,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/loopback.h"
 #include "support/run_binary.h"
 
 extern char **environ;
-
-namespace {
-
-UWORD freeLoopbackPort() {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    UWORD port = 0;
-    if (probe >= 0 && bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        getsockname(probe, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (probe >= 0) close(probe);
-    return port;
-}
-
-bool accepts(UWORD port) {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    const bool connected = connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    close(probe);
-    return connected;
-}
-
-}  // namespace
 
 bool programOnPath(const std::string &program) {
     return runBinary("/bin/sh", {"-c", "command -v " + program + " >/dev/null"}).exitStatus == 0;
@@ -112,7 +84,7 @@ bool XvncServer::start(const XvncOptions &options) {
         char c;
         while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
         close(ready[0]);
-        if (!number.empty() && accepts(port_)) {
+        if (!number.empty() && loopbackAccepts(port_)) {
             display_ = ":" + number;
             return true;
         }
