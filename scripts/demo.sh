@@ -17,7 +17,7 @@ port=$((5900 + display))
 
 printf '%s\n' "$password" | vncpasswd -f >"$work/passwd"
 Xvnc ":$display" -rfbport "$port" -localhost -interface 127.0.0.1 -SecurityTypes VncAuth \
-  -PasswordFile "$work/passwd" -geometry 800x600 -depth 24 >"$work/xvnc.log" 2>&1 &
+  -PasswordFile "$work/passwd" -geometry 800x600 -depth 24 -desktop "Farsight demo" >"$work/xvnc.log" 2>&1 &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true
