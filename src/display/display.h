@@ -25,6 +25,7 @@ struct Display {
     LONG viewX, viewY;  // framebuffer pixel shown at the visible area's top left
     LONG viewWidth, viewHeight;  // the visible area, in window pixels
     LONG marginLeft, marginTop, marginRight, marginBottom;  // window edges to the visible area
+    UWORD scale;  // the whole framebuffer is fitted into the visible area
     LONG trueColour;  // the screen holds direct colour (nonzero) or pens (0)
     LONG kind;  // 0 closed, 1 window, 2 own screen
     RastPort *rastPort;  // the window's, while it is open

@@ -1,4 +1,5 @@
 #include "exec.h"
+#include "host/host.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -141,14 +142,17 @@ ULONG Wait(ULONG signalSet) {
     Task *task = FindTask(nullptr);
     task->tc_SigWait = signalSet;
     for (;;) {
+        // Window events come in through the host: serve them while waiting,
+        // as WaitSelect does, or a WaitPort on a window's port never returns.
+        host().pumpEvents();
         TaskAcknowledgeWake(task);
         ULONG got = task->tc_Host->received.fetch_and(~signalSet) & signalSet;
         if (got != 0) {
             task->tc_SigWait = 0;
             return got;
         }
-        pollfd wake{task->tc_Host->wakeDescriptor, POLLIN, 0};
-        int ready = poll(&wake, 1, -1);
+        pollfd wake[2] = {{task->tc_Host->wakeDescriptor, POLLIN, 0}, {host().eventDescriptor(), POLLIN, 0}};
+        int ready = poll(wake, wake[1].fd >= 0 ? 2 : 1, host().eventsQueued() ? 0 : -1);
         if (ready < 0 && errno != EINTR) abort();
     }
 }

@@ -91,12 +91,16 @@ LONG ObtainPen(ColorMap *colorMap, LONG pen, ULONG red, ULONG green, ULONG blue,
 void ReleasePen(ColorMap *colorMap, ULONG pen);
 
 // --- rastports and drawing -------------------------------------------------
+struct TextFont;
+
 struct RastPort {
     APTR Layer;  // always none here: a window's rastport draws straight into its bitmap
     struct BitMap *BitMap;
     UBYTE FgPen;
     UBYTE BgPen;
     UBYTE DrawMode;
+    struct TextFont *Font;  // none: Text draws nothing, TextLength is 0
+    WORD cp_x, cp_y;        // where Text starts: left edge, baseline
 };
 
 constexpr UBYTE JAM1 = 0;
@@ -118,3 +122,50 @@ void ClipBlit(RastPort *source, LONG sourceX, LONG sourceY, RastPort *destinatio
               LONG destinationY, LONG sizeX, LONG sizeY, ULONG minterm);
 // The pen of a pixel of a colour-mapped bitmap; -1 outside it or on a true-colour one.
 LONG ReadPixel(RastPort *rastPort, LONG x, LONG y);
+
+void SetBPen(RastPort *rastPort, ULONG pen);
+void SetDrMd(RastPort *rastPort, ULONG drawMode);
+void Move(RastPort *rastPort, LONG x, LONG y);
+
+// --- fonts and text ----------------------------------------------------------
+// Fonts here are outline faces found by name and drawn at the asked height;
+// what they draw is ISO 8859-1 text.
+struct TextAttr {
+    CONST_STRPTR ta_Name;  // "topaz.font" and the like
+    UWORD ta_YSize;
+    UBYTE ta_Style;
+    UBYTE ta_Flags;
+};
+
+constexpr UBYTE FS_NORMAL = 0;
+constexpr UBYTE FSF_UNDERLINED = 1 << 0;
+constexpr UBYTE FSF_BOLD = 1 << 1;
+constexpr UBYTE FSF_ITALIC = 1 << 2;
+constexpr UBYTE FPF_ROMFONT = 1 << 0;
+constexpr UBYTE FPF_DISKFONT = 1 << 1;
+constexpr UBYTE FPF_DESIGNED = 1 << 6;
+
+struct TextFontHost;  // the face behind a font, private to the text code
+
+struct TextFont {
+    Node tf_Message;  // ln_Name is the name the font was opened with
+    UWORD tf_YSize;
+    UBYTE tf_Style;
+    UBYTE tf_Flags;
+    UWORD tf_XSize;  // the width of an average character
+    UWORD tf_Baseline;
+    UWORD tf_BoldSmear;
+    UWORD tf_Accessors;
+    TextFontHost *tf_Host;
+};
+
+// The font of the name and height (a near one when that height is not made);
+// none when no face of that name is found. Close each with CloseFont.
+TextFont *OpenFont(const TextAttr *textAttr);
+void CloseFont(TextFont *textFont);  // safe with none
+void SetFont(RastPort *rastPort, TextFont *textFont);
+// Draws count characters at the pen position (the baseline) in the A pen (JAM2:
+// on the B pen) and moves the pen past them.
+LONG Text(RastPort *rastPort, CONST_STRPTR string, ULONG count);
+// The width in pixels those characters would take.
+WORD TextLength(RastPort *rastPort, CONST_STRPTR string, ULONG count);

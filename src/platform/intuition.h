@@ -3,6 +3,8 @@
 #pragma once
 
 #include "exec.h"
+#include "graphics.h"
+#include "utility.h"
 
 struct Image {
     WORD LeftEdge;
@@ -103,19 +105,7 @@ constexpr UWORD MIDDLEUP = 0xEA;
 constexpr UWORD RAWKEY_NM_WHEEL_UP = 0x7A;
 constexpr UWORD RAWKEY_NM_WHEEL_DOWN = 0x7B;
 
-constexpr UWORD IEQUALIFIER_LSHIFT = 0x0001;
-constexpr UWORD IEQUALIFIER_RSHIFT = 0x0002;
-constexpr UWORD IEQUALIFIER_CAPSLOCK = 0x0004;
-constexpr UWORD IEQUALIFIER_CONTROL = 0x0008;
-constexpr UWORD IEQUALIFIER_LALT = 0x0010;
-constexpr UWORD IEQUALIFIER_RALT = 0x0020;
-constexpr UWORD IEQUALIFIER_LCOMMAND = 0x0040;
-constexpr UWORD IEQUALIFIER_RCOMMAND = 0x0080;
-constexpr UWORD IEQUALIFIER_NUMERICPAD = 0x0100;
-constexpr UWORD IEQUALIFIER_REPEAT = 0x0200;
-constexpr UWORD IEQUALIFIER_LEFTBUTTON = 0x4000;
-constexpr UWORD IEQUALIFIER_MIDBUTTON = 0x1000;
-constexpr UWORD IEQUALIFIER_RBUTTON = 0x2000;
+#include "intuition_qualifiers.h"  // IEQUALIFIER_: what is held down with an event
 
 struct IntuiMessage {
     Message ExecMessage;
@@ -130,3 +120,286 @@ struct IntuiMessage {
     Window *IDCMPWindow;
     IntuiMessage *SpecialLink;
 };
+
+constexpr ULONG IDCMP_REQSET = 0x00000080UL;
+constexpr ULONG IDCMP_MENUVERIFY = 0x00002000UL;
+constexpr ULONG IDCMP_DISKINSERTED = 0x00008000UL;
+
+// --- screens ------------------------------------------------------------------
+struct Window;
+struct Layer;
+
+// The layers of a screen, one per window, front to back through their links.
+struct Layer_Info {
+    Layer *top_layer;  // the frontmost
+};
+
+struct Layer {
+    Layer *front;
+    Layer *back;
+    struct Window *Window;
+};
+
+struct ViewPort {
+    struct ColorMap *ColorMap;
+};
+
+struct Screen {
+    Screen *NextScreen;
+    Window *FirstWindow;
+    WORD LeftEdge, TopEdge;
+    WORD Width, Height;
+    WORD MouseY, MouseX;
+    UWORD Flags;
+    UBYTE *Title;         // the title shown now
+    UBYTE *DefaultTitle;  // the title of the screen itself
+    BYTE BarHeight, BarVBorder, BarHBorder, MenuVBorder, MenuHBorder;
+    BYTE WBorTop, WBorLeft, WBorRight, WBorBottom;
+    TextAttr *Font;
+    struct ViewPort ViewPort;
+    struct RastPort RastPort;
+    struct BitMap *BitMap;  // the same as RastPort.BitMap
+    struct Layer_Info LayerInfo;
+    APTR UserData;
+};
+
+constexpr UWORD WBENCHSCREEN = 0x0001;
+constexpr UWORD PUBLICSCREEN = 0x0002;
+constexpr UWORD CUSTOMSCREEN = 0x000F;
+constexpr UWORD SHOWTITLE = 0x0010;
+
+constexpr ULONG SA_Dummy = TAG_USER + 32;
+constexpr ULONG SA_Left = SA_Dummy + 0x0001;
+constexpr ULONG SA_Top = SA_Dummy + 0x0002;
+constexpr ULONG SA_Width = SA_Dummy + 0x0003;
+constexpr ULONG SA_Height = SA_Dummy + 0x0004;
+constexpr ULONG SA_Depth = SA_Dummy + 0x0005;
+constexpr ULONG SA_DetailPen = SA_Dummy + 0x0006;
+constexpr ULONG SA_BlockPen = SA_Dummy + 0x0007;
+constexpr ULONG SA_Title = SA_Dummy + 0x0008;
+constexpr ULONG SA_Colors = SA_Dummy + 0x0009;
+constexpr ULONG SA_ErrorCode = SA_Dummy + 0x000A;
+constexpr ULONG SA_Font = SA_Dummy + 0x000B;
+constexpr ULONG SA_SysFont = SA_Dummy + 0x000C;
+constexpr ULONG SA_Type = SA_Dummy + 0x000D;
+constexpr ULONG SA_BitMap = SA_Dummy + 0x000E;
+constexpr ULONG SA_PubName = SA_Dummy + 0x000F;
+constexpr ULONG SA_PubSig = SA_Dummy + 0x0010;
+constexpr ULONG SA_PubTask = SA_Dummy + 0x0011;
+constexpr ULONG SA_DisplayID = SA_Dummy + 0x0012;
+constexpr ULONG SA_DClip = SA_Dummy + 0x0013;
+constexpr ULONG SA_Overscan = SA_Dummy + 0x0014;
+constexpr ULONG SA_ShowTitle = SA_Dummy + 0x0016;
+constexpr ULONG SA_Behind = SA_Dummy + 0x0017;
+constexpr ULONG SA_Quiet = SA_Dummy + 0x0018;
+constexpr ULONG SA_AutoScroll = SA_Dummy + 0x0019;
+constexpr ULONG SA_Pens = SA_Dummy + 0x001A;
+constexpr ULONG SA_FullPalette = SA_Dummy + 0x001B;
+constexpr ULONG SA_Draggable = SA_Dummy + 0x001D;
+constexpr ULONG SA_Exclusive = SA_Dummy + 0x001E;
+constexpr ULONG SA_SharePens = SA_Dummy + 0x001F;
+constexpr ULONG SA_Interleaved = SA_Dummy + 0x0022;
+constexpr ULONG SA_LikeWorkbench = SA_Dummy + 0x0027;
+
+constexpr ULONG OSCAN_TEXT = 1;
+
+// Why a screen did not open (SA_ErrorCode).
+constexpr ULONG OSERR_NOMONITOR = 1;
+constexpr ULONG OSERR_NOCHIPS = 2;
+constexpr ULONG OSERR_NOMEM = 3;
+constexpr ULONG OSERR_NOCHIPMEM = 4;
+constexpr ULONG OSERR_PUBNOTUNIQUE = 5;
+constexpr ULONG OSERR_UNKNOWNMODE = 6;
+constexpr ULONG OSERR_TOODEEP = 7;
+constexpr ULONG OSERR_ATTACHFAIL = 8;
+constexpr ULONG OSERR_NOTAVAILABLE = 9;
+
+Screen *OpenScreenTagList(const NewWindow *unused, const TagItem *tags);
+// False while windows of other programs are still open on it (never here:
+// every window is ours, and the program closes its own first).
+BOOL CloseScreen(Screen *screen);
+void ScreenToFront(Screen *screen);
+void ScreenToBack(Screen *screen);
+
+// Public screens. LockPubScreen(nullptr) is the default one, the host desktop.
+struct PubScreenNode {
+    Node psn_Node;  // ln_Name is the public name
+    Screen *psn_Screen;
+    UWORD psn_Flags;
+    WORD psn_VisitorCount;
+};
+
+constexpr UWORD PSNF_PRIVATE = 0x0001;
+
+Screen *LockPubScreen(CONST_STRPTR name);
+void UnlockPubScreen(CONST_STRPTR name, Screen *screen);
+// The list of PubScreenNodes; the head of the list is the default screen.
+List *LockPubScreenList();
+void UnlockPubScreenList();
+// The old flags; the name is that of the screen's SA_PubName.
+UWORD PubScreenStatus(Screen *screen, UWORD statusFlags);
+
+// --- windows ------------------------------------------------------------------
+struct Window {
+    Window *NextWindow;
+    WORD LeftEdge, TopEdge;
+    WORD Width, Height;
+    WORD MouseY, MouseX;
+    WORD MinWidth, MinHeight;
+    UWORD MaxWidth, MaxHeight;
+    ULONG Flags;
+    APTR MenuStrip;
+    UBYTE *Title;
+    APTR FirstRequest, DMRequest;
+    WORD ReqCount;
+    Screen *WScreen;
+    RastPort *RPort;
+    BYTE BorderLeft, BorderTop, BorderRight, BorderBottom;
+    RastPort *BorderRPort;
+    Gadget *FirstGadget;
+    Window *Parent, *Descendant;
+    UWORD *Pointer;
+    BYTE PtrHeight, PtrWidth, XOffset, YOffset;
+    ULONG IDCMPFlags;
+    MsgPort *UserPort;
+    MsgPort *WindowPort;
+    IntuiMessage *MessageKey;
+    UBYTE DetailPen, BlockPen;
+    Image *CheckMark;
+    UBYTE *ScreenTitle;
+    WORD GZZMouseX, GZZMouseY, GZZWidth, GZZHeight;
+    UBYTE *ExtData;
+    BYTE *UserData;
+    Layer *WLayer;
+    TextFont *IFont;
+    ULONG MoreFlags;
+};
+
+constexpr ULONG WFLG_SIZEGADGET = 0x00000001UL;
+constexpr ULONG WFLG_DRAGBAR = 0x00000002UL;
+constexpr ULONG WFLG_DEPTHGADGET = 0x00000004UL;
+constexpr ULONG WFLG_CLOSEGADGET = 0x00000008UL;
+constexpr ULONG WFLG_SIZEBRIGHT = 0x00000010UL;
+constexpr ULONG WFLG_SIZEBBOTTOM = 0x00000020UL;
+constexpr ULONG WFLG_SMART_REFRESH = 0x00000000UL;
+constexpr ULONG WFLG_SIMPLE_REFRESH = 0x00000040UL;
+constexpr ULONG WFLG_SUPER_BITMAP = 0x00000080UL;
+constexpr ULONG WFLG_BACKDROP = 0x00000100UL;
+constexpr ULONG WFLG_REPORTMOUSE = 0x00000200UL;
+constexpr ULONG WFLG_GIMMEZEROZERO = 0x00000400UL;
+constexpr ULONG WFLG_BORDERLESS = 0x00000800UL;
+constexpr ULONG WFLG_ACTIVATE = 0x00001000UL;
+constexpr ULONG WFLG_WINDOWACTIVE = 0x00002000UL;
+constexpr ULONG WFLG_RMBTRAP = 0x00010000UL;
+constexpr ULONG WFLG_NOCAREREFRESH = 0x00020000UL;
+constexpr ULONG WFLG_NEWLOOKMENUS = 0x00200000UL;
+
+constexpr ULONG WA_Dummy = TAG_USER + 99;
+constexpr ULONG WA_Left = WA_Dummy + 0x01;
+constexpr ULONG WA_Top = WA_Dummy + 0x02;
+constexpr ULONG WA_Width = WA_Dummy + 0x03;
+constexpr ULONG WA_Height = WA_Dummy + 0x04;
+constexpr ULONG WA_DetailPen = WA_Dummy + 0x05;
+constexpr ULONG WA_BlockPen = WA_Dummy + 0x06;
+constexpr ULONG WA_IDCMP = WA_Dummy + 0x07;
+constexpr ULONG WA_Flags = WA_Dummy + 0x08;
+constexpr ULONG WA_Gadgets = WA_Dummy + 0x09;
+constexpr ULONG WA_Checkmark = WA_Dummy + 0x0A;
+constexpr ULONG WA_Title = WA_Dummy + 0x0B;
+constexpr ULONG WA_ScreenTitle = WA_Dummy + 0x0C;
+constexpr ULONG WA_CustomScreen = WA_Dummy + 0x0D;
+constexpr ULONG WA_SuperBitMap = WA_Dummy + 0x0E;
+constexpr ULONG WA_MinWidth = WA_Dummy + 0x0F;
+constexpr ULONG WA_MinHeight = WA_Dummy + 0x10;
+constexpr ULONG WA_MaxWidth = WA_Dummy + 0x11;
+constexpr ULONG WA_MaxHeight = WA_Dummy + 0x12;
+constexpr ULONG WA_InnerWidth = WA_Dummy + 0x13;
+constexpr ULONG WA_InnerHeight = WA_Dummy + 0x14;
+constexpr ULONG WA_PubScreenName = WA_Dummy + 0x15;
+constexpr ULONG WA_PubScreen = WA_Dummy + 0x16;
+constexpr ULONG WA_PubScreenFallBack = WA_Dummy + 0x17;
+constexpr ULONG WA_Zoom = WA_Dummy + 0x1D;
+constexpr ULONG WA_SizeGadget = WA_Dummy + 0x1E;
+constexpr ULONG WA_DragBar = WA_Dummy + 0x1F;
+constexpr ULONG WA_DepthGadget = WA_Dummy + 0x20;
+constexpr ULONG WA_CloseGadget = WA_Dummy + 0x21;
+constexpr ULONG WA_Backdrop = WA_Dummy + 0x22;
+constexpr ULONG WA_ReportMouse = WA_Dummy + 0x23;
+constexpr ULONG WA_NoCareRefresh = WA_Dummy + 0x24;
+constexpr ULONG WA_Borderless = WA_Dummy + 0x25;
+constexpr ULONG WA_Activate = WA_Dummy + 0x26;
+constexpr ULONG WA_RMBTrap = WA_Dummy + 0x27;
+constexpr ULONG WA_SimpleRefresh = WA_Dummy + 0x29;
+constexpr ULONG WA_SmartRefresh = WA_Dummy + 0x2A;
+constexpr ULONG WA_SizeBRight = WA_Dummy + 0x2B;
+constexpr ULONG WA_SizeBBottom = WA_Dummy + 0x2C;
+constexpr ULONG WA_AutoAdjust = WA_Dummy + 0x2D;
+constexpr ULONG WA_GimmeZeroZero = WA_Dummy + 0x2E;
+constexpr ULONG WA_NewLookMenus = WA_Dummy + 0x30;
+constexpr ULONG WA_BackFill = WA_Dummy + 0x31;
+constexpr ULONG WA_UserPort = WA_Dummy + 0x36;
+
+// WA_BackFill: leave the window's inside as drawn.
+#define LAYERS_NOBACKFILL (reinterpret_cast<Hook *>(uintptr_t{1}))
+
+// The window's frame (and the window, with no frame) sits in the bitmap as
+// the window's RastPort sees it: (0, 0) is the top left corner of the frame.
+Window *OpenWindowTagList(const NewWindow *newWindow, const TagItem *tags);
+// Replies every message of the window still queued on its port first; a port
+// given with WA_UserPort stays, one the window made goes with it.
+void CloseWindow(Window *window);
+// Changes what the window reports. A window without a port gets one made
+// for it (flags nonzero) or loses it (flags 0, its port only).
+BOOL ModifyIDCMP(Window *window, ULONG flags);
+// (UBYTE *)~0 keeps a title, nullptr blanks it.
+void SetWindowTitles(Window *window, CONST_STRPTR windowTitle, CONST_STRPTR screenTitle);
+// Outer sizes; 0 keeps a limit; the maxima are unsigned, so -1 means no limit.
+BOOL WindowLimits(Window *window, LONG minWidth, LONG minHeight, ULONG maxWidth, ULONG maxHeight);
+// Outer box; reported with IDCMP_NEWSIZE (and IDCMP_CHANGEWINDOW) once done.
+void ChangeWindowBox(Window *window, LONG left, LONG top, LONG width, LONG height);
+void MoveWindow(Window *window, LONG dx, LONG dy);
+void SizeWindow(Window *window, LONG dx, LONG dy);
+void ActivateWindow(Window *window);
+void WindowToFront(Window *window);
+void WindowToBack(Window *window);
+void RefreshWindowFrame(Window *window);
+
+// Gadget help: with it on, IDCMP_GADGETHELP reports each gadget the pointer
+// comes to rest on (IAddress the gadget, Code its ID), the window itself
+// where no gadget is, or none outside the window.
+constexpr ULONG HC_GADGETHELP = 1;
+void HelpControl(Window *window, ULONG flags);
+
+// Gadgets in a window's list; the position of the first one (-1 the end).
+UWORD AddGList(Window *window, Gadget *gadget, UWORD position, WORD count, void *requester);
+UWORD RemoveGList(Window *window, Gadget *gadget, WORD count);
+UWORD AddGadget(Window *window, Gadget *gadget, UWORD position);
+UWORD RemoveGadget(Window *window, Gadget *gadget);
+
+// Gadget flags for boxes relative to the window's right and bottom edges.
+constexpr UWORD GFLG_RELBOTTOM = 0x0008;
+constexpr UWORD GFLG_RELRIGHT = 0x0010;
+constexpr UWORD GFLG_RELWIDTH = 0x0020;
+constexpr UWORD GFLG_RELHEIGHT = 0x0040;
+constexpr UWORD GFLG_SELECTED = 0x0080;
+constexpr UWORD GFLG_DISABLED = 0x0100;
+
+// A sprite of two planes: height rows of (plane 0, plane 1) words after two
+// words of control data, and two words at the end; colours 1 to 3 of the
+// pointer are a dark red, black and a light peach. Height 0 hides the pointer.
+void SetPointer(Window *window, UWORD *pointer, LONG height, LONG width, LONG xOffset, LONG yOffset);
+void ClearPointer(Window *window);
+
+// --- requesters -----------------------------------------------------------------
+struct EasyStruct {
+    ULONG es_StructSize;
+    ULONG es_Flags;
+    CONST_STRPTR es_Title;
+    CONST_STRPTR es_TextFormat;    // with %s, %ld, %lu, %lx, %%; "\n" breaks lines
+    CONST_STRPTR es_GadgetFormat;  // buttons separated by '|'
+};
+
+// The arguments are pointer-sized, one per % item of the text and then of the
+// buttons. The result counts from 1 for the leftmost button up to the last
+// but one; the rightmost gives 0. -1 when it cannot be shown.
+LONG EasyRequestArgs(Window *window, const EasyStruct *easyStruct, ULONG *idcmp, const void *args);

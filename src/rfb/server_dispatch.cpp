@@ -13,6 +13,7 @@
 #include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
+#include "shell/printable.h"
 #include "shell/resources.h"
 
 namespace {
@@ -42,8 +43,7 @@ const ServerMessage *findMessage(UBYTE type) {
 void makeNamesPrintable(UBYTE *names, ULONG size) {
     for (ULONG i = 0; i < size; ++i) {
         const UBYTE c = names[i];
-        const bool printable = c == 0 || (c >= 0x20 && c < 0x7F) || c >= 0xA0;
-        if (!printable) names[i] = '?';
+        if (c != 0 && !isTerminalSafe(c)) names[i] = '?';  // NUL separates the names
     }
 }
 

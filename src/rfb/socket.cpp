@@ -5,8 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <time.h>
 
 #include "platform/bsdsocket.h"
+#include "platform/exec.h"
+#include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/resources.h"
 
@@ -74,27 +77,57 @@ sockaddr_in hostAddressOf(const SocketRecord *record) {
     return address;
 }
 
-// What a wait on the connection reported.
-enum WaitKind : LONG { kSignalsArrived = 2, kSocketReady = 3 };
+// A stream of small reads must not pay for a wait each: while nothing asks
+// for the GUI, bytes that are already there are taken at once. The host's
+// events are still pumped by a real wait at least this often.
+constexpr long long kServeEventsEveryMs = 5;
 
-LONG waitForSocketOrSignals(ClientContext *context, ULONG *mask) {
-    *mask = guiSignalMask(context);
+long long monotonicMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+long long lastWaitMs = 0;
+
+bool guiWantsService(const ClientContext *context) {
+    const ULONG pending = SetSignal(0, 0) & (guiSignalMask(context) | SIGBREAKF_CTRL_C);
+    return pending != 0 || monotonicMs() - lastWaitMs >= kServeEventsEveryMs;
+}
+
+}  // namespace
+
+LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals) {
+    *signals = guiSignalMask(context);
     clearDescriptorSet(&context->readSet, sizeof context->readSet);
     FD_SET(context->connection->descriptor, &context->readSet);
     const TagItem tags[] = {{SELTAG_READSET, reinterpret_cast<uintptr_t>(&context->readSet)},
-                            {SELTAG_SIGNALS, reinterpret_cast<uintptr_t>(mask)},
+                            {SELTAG_SIGNALS, reinterpret_cast<uintptr_t>(signals)},
                             {TAG_DONE, 0}};
     const LONG ready = selectWithTags(tags);
+    lastWaitMs = monotonicMs();
     if (ready < 0) return ready;
-    return (*mask == 0 && ready != 0) ? kSocketReady : kSignalsArrived;
+    return (*signals == 0 && ready != 0) ? kSocketReadable : kSignalsArrived;
 }
+
+namespace {
 
 LONG readServingEvents(ClientContext *context, UBYTE *buffer, ULONG n) {
     ULONG got = 0;
     for (;;) {
+        if (!guiWantsService(context)) {
+            const ssize_t k = recv(context->connection->descriptor, buffer + got, n - got, MSG_DONTWAIT);
+            if (k > 0) {
+                got += static_cast<ULONG>(k);
+                if (got >= n) return successOf(n);
+                continue;
+            }
+            if (k == 0) return kStatusDisconnected;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return kStatusNetworkError;
+        }
         ULONG mask = 0;
         const LONG kind = waitForSocketOrSignals(context, &mask);
-        if (kind == kSocketReady) {
+        if (kind == kSocketReadable) {
             const LONG k = receiveBytes(context->connection, buffer + got, n - got);
             if (k <= 0) return k;
             got += static_cast<ULONG>(k);

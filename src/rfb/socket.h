@@ -49,3 +49,11 @@ constexpr LONG kReadNothing = 1;
 [[nodiscard]] LONG readAndSkip(ClientContext *context, void *buffer, ULONG maximum, ULONG n);
 
 void clearDescriptorSet(void *set, ULONG bytes);
+
+enum WaitKind : LONG { kSignalsArrived = 2, kSocketReadable = 3 };
+
+// One wait for the server or the GUI: kSocketReadable when only the socket is
+// ready, kSignalsArrived when GUI signals arrived (they are in *signals and go
+// first: a readable socket is then read on the next pass), negative when the
+// wait failed.
+[[nodiscard]] LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals);

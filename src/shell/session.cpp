@@ -14,17 +14,7 @@
 #include "shell/printable.h"
 #include "shell/protocol_options.h"
 
-LONG waitForEvents(ClientContext *context, ULONG *signals) {
-    *signals = guiSignalMask(context);
-    clearDescriptorSet(&context->readSet, sizeof context->readSet);
-    FD_SET(context->connection->descriptor, &context->readSet);
-    TagItem tags[] = {{SELTAG_READSET, reinterpret_cast<uintptr_t>(&context->readSet)},
-                      {SELTAG_SIGNALS, reinterpret_cast<uintptr_t>(signals)},
-                      {TAG_DONE, 0}};
-    const LONG ready = selectWithTags(tags);
-    if (ready < 0) return ready;
-    return (*signals == 0 && ready != 0) ? kWaitSocketReadable : kWaitSignals;
-}
+LONG waitForEvents(ClientContext *context, ULONG *signals) { return waitForSocketOrSignals(context, signals); }
 
 namespace {
 
@@ -60,7 +50,7 @@ LONG runSession(ClientContext *context) {
         ULONG signals = 0;
         status = waitForEvents(context, &signals);
         if (status <= 0) break;
-        status = status == kWaitSocketReadable ? dispatchServerMessage(context) : serveSignals(context, signals);
+        status = status == kSocketReadable ? dispatchServerMessage(context) : serveSignals(context, signals);
     }
     hideCursor(context);
     freeCursor(context);

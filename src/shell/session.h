@@ -8,12 +8,8 @@ struct ClientContext;
 // What ended the session: a status of 0 or less.
 [[nodiscard]] LONG runSession(ClientContext *context);
 
-enum WaitResult : LONG { kWaitSignals = 2, kWaitSocketReadable = 3 };
-
-// The one wait of the session: kWaitSocketReadable when only the socket is
-// ready, kWaitSignals when GUI signals arrived (they are in *signals, and win
-// over a readable socket, which is then read on the next pass), negative when
-// the wait failed.
+// The one wait of the session (see waitForSocketOrSignals): kSocketReadable,
+// kSignalsArrived, or negative when the wait failed.
 [[nodiscard]] LONG waitForEvents(ClientContext *context, ULONG *signals);
 
 // One line that says what the server is: its size, pixel format and name.

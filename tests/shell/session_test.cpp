@@ -6,6 +6,7 @@
 #include "decode/zlib_streams.h"
 #include "platform/exec.h"
 #include "render/pixel_format.h"
+#include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/session.h"
 #include "support/scripted_server.h"
@@ -132,14 +133,14 @@ TEST(Session, SignalsAreServedBeforeAReadableSocket) {
 
     // First only the socket: it is reported readable.
     ULONG signals = 0;
-    EXPECT_EQ(waitForEvents(context, &signals), kWaitSocketReadable);
+    EXPECT_EQ(waitForEvents(context, &signals), kSocketReadable);
     EXPECT_EQ(signals, 0u);
 
     // With a window message pending as well, the window goes first.
     Signal(FindTask(nullptr), 1UL << port->mp_SigBit);
-    EXPECT_EQ(waitForEvents(context, &signals), kWaitSignals);
+    EXPECT_EQ(waitForEvents(context, &signals), kSignalsArrived);
     EXPECT_EQ(signals, 1UL << port->mp_SigBit);
-    EXPECT_EQ(waitForEvents(context, &signals), kWaitSocketReadable);
+    EXPECT_EQ(waitForEvents(context, &signals), kSocketReadable);
 
     readable.open();
     peer.finish();

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "decode/zlib_streams.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
 #include "rfb/server_dispatch.h"
@@ -15,16 +16,18 @@
 #include "support/scripted_server.h"
 #include "support/stored_pixels.h"
 
-LiveClient::LiveClient(UWORD port) : context(makeClientContext()) {
+LiveClient::LiveClient(UWORD port, bool withDecoders) : context(makeClientContext()) {
     copyString(context->host, "127.0.0.1", sizeof context->host);
     context->port = port;
     const TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>(context->host)},
                             {SOCKTAG_PORT, context->port},
                             {TAG_DONE, 0}};
     context->connection = createConnection(tags);
+    decodersReady = withDecoders && context->connection != nullptr && setUpDecoders(context.get());
 }
 
 LiveClient::~LiveClient() {
+    if (decodersReady) tearDownDecoders(context.get());
     freeFramebuffer(&context->display.framebuffer);
     closeConnection(context->connection);
 }
@@ -49,7 +52,7 @@ LONG LiveClient::awaitUpdate() {
     while (status > 0 && context->updateOutstanding != kNoUpdateOutstanding) {
         pollfd socket = {context->connection->descriptor, POLLIN, 0};
         if (poll(&socket, 1, 30000) != 1) return kStatusNetworkError;
-        status = dispatchServerMessage(context.get());
+        status = tally != nullptr ? dispatchCounting(context.get(), tally) : dispatchServerMessage(context.get());
     }
     return status;
 }

@@ -13,11 +13,17 @@
 #include "platform/exec_types.h"
 #include "render/pixel_format.h"
 #include "shell/client_context.h"
+#include "support/encoding_tally.h"
 
 struct LiveClient {
     std::unique_ptr<ClientContext> context;
+    bool decodersReady = false;
+    // When set, every update's rectangles are counted here by encoding.
+    EncodingTally *tally = nullptr;
 
-    explicit LiveClient(UWORD port);
+    // The decoders' zlib streams are the program's, one set for one
+    // connection: a second client alive at the same time goes without.
+    explicit LiveClient(UWORD port, bool withDecoders = true);
     ~LiveClient();
     LiveClient(const LiveClient &) = delete;
     LiveClient &operator=(const LiveClient &) = delete;

@@ -1,33 +1,128 @@
 // The host: the one place where the platform layer meets the outside world.
 //
 // Each backend fills this table. What a backend does not support stays null
-// and the platform layer treats it as absent. Backends:
-//   headless  windows in memory, input injected by tests; no event descriptor
-//   sdl       a real display through SDL2 (X11 or Wayland)
+// and the platform layer treats it as absent.
+//
+// What each backend supports:
+//
+//   operation group      headless                          sdl
+//   -------------------  --------------------------------  ---------------------------------
+//   events               injected by tests (headless*),    SDL events; the X connection is
+//                        an eventfd while some are queued  the descriptor, Xlib's queue checked
+//   clipboard            a text in memory                  SDL clipboard + XFixes watch (X11)
+//   beep                 counted                           X bell (none on Wayland)
+//   windows              pictures in memory; snapshots     borderless SDL windows; our frame
+//                        as PPM with FARSIGHT_SNAPSHOT     is drawn by intuition
+//   move/resize/raise    recorded                          SDL; under a window manager it may
+//                                                          refuse or adjust
+//   grab (own screens)   recorded                          full-screen desktop window + grab
+//   display size/modes   1024 x 768, one mode              SDL display modes (one under Xvfb)
+//   pointer shape        recorded                          SDL colour cursor / hidden cursor
+//   requester            text on stderr, first button      SDL message box
 #pragma once
+
+#include <cstdint>
+
+struct BitMap;
+struct HostWindow;  // a backend's window, opaque above it
+
+struct HostWindowSpec {
+    int left, top, width, height;
+    const char *title;  // UTF-8
+    // An own screen: covers the display (at its size) and takes the input.
+    bool fullScreen;
+    // Given back in every event of the window.
+    void *owner;
+};
+
+enum class HostEventKind : uint8_t { key, pointer, button, wheel, close, resize, move, focus };
+
+// Qualifiers are the intuition IEQUALIFIER_ bits of the modifiers and buttons
+// held when the event happened.
+struct HostEvent {
+    HostEventKind kind;
+    void *owner;          // the owner of the window the event belongs to
+    uint16_t qualifiers;
+    uint16_t rawKey;      // key: the Amiga raw code of the key's position (no release bit)
+    bool down;            // key, button: pressed; focus: gained
+    uint8_t button;       // button: 1 left, 2 middle, 3 right
+    int x, y;             // pointer, button, wheel: in the window; move: the new
+                          // position; resize: the new size
+    int wheel;            // wheel: steps, > 0 away from the user
+    int displayX, displayY;  // pointer, button: the pointer on the display, for
+                             // dragging windows whose position lags behind
+};
+
+struct HostDisplayMode {
+    int width, height, depth, refresh;
+};
 
 struct HostOps {
     const char *name;
+
+    // --- events ---------------------------------------------------------------
     // Readable while host events wait to be pumped; -1 when the host has none.
     int (*eventDescriptor)();
-    // Turns waiting host events into messages and signals; never blocks.
+    // Turns waiting host events into messages and signals (through hostEvent);
+    // never blocks.
     void (*pumpEvents)();
     // True when events were read from the descriptor into a queue of the host's
     // own, so that poll() on the descriptor would not see them.
     bool (*eventsQueued)();
+
+    // --- clipboard ------------------------------------------------------------
     // The clipboard's text as UTF-8 in a malloc() buffer the caller frees;
     // null when it holds no text.
     char *(*getClipboardText)();
     // Makes text (UTF-8) the clipboard's. The host does not report this
     // change back through hostClipboardChanged: only other programs' are.
     bool (*setClipboardText)(const char *text);
+
+    // --- signals to the user --------------------------------------------------
     // A short audible or visible signal.
     void (*beep)();
+    // A modal message with buttons; the index of the button chosen (0 first),
+    // or -1 when none could be shown.
+    int (*request)(const char *title, const char *text, const char *const *buttons, int count);
+
+    // --- windows --------------------------------------------------------------
+    // Null when the window cannot be made.
+    HostWindow *(*openWindow)(const HostWindowSpec &spec);
+    void (*closeWindow)(HostWindow *window);  // safe with none
+    void (*moveWindow)(HostWindow *window, int left, int top);
+    void (*resizeWindow)(HostWindow *window, int width, int height);
+    // Stacking: raise to the front (and take the input focus when activate),
+    // or lower behind every other window of the program.
+    void (*raiseWindow)(HostWindow *window, bool activate);
+    void (*lowerWindow)(HostWindow *window);
+    void (*setWindowTitle)(HostWindow *window, const char *title);  // UTF-8
+    // Shows the box (x, y, width, height) of the bitmap at the same place in
+    // the window; the bitmap is the window's picture, as large as the window.
+    void (*showBitMap)(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height);
+    // Keeps pointer and keyboard in the window (own screens) or lets them go.
+    void (*grabInput)(HostWindow *window, bool grab);
+
+    // --- display --------------------------------------------------------------
+    void (*displaySize)(int *width, int *height);
+    // Up to max modes into modes; the number there are.
+    int (*displayModes)(HostDisplayMode *modes, int max);
+
+    // --- pointer --------------------------------------------------------------
+    // A pointer picture of 0xAARRGGBB words (alpha 0 transparent) over the
+    // window; width or height 0 hides the pointer there.
+    void (*setPointer)(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);
+    void (*clearPointer)(HostWindow *window);  // back to the system pointer
 };
 
 // The change notice: a backend calls it when another program has changed the
 // clipboard, from any thread. The platform layer implements it.
 void hostClipboardChanged();
+// Input and window changes, called by a backend from pumpEvents only. The
+// platform layer (intuition) implements it.
+void hostEvent(const HostEvent &event);
+// Called by a backend at the start of every pump: the platform layer hands
+// what was drawn since to the windows (showBitMap).
+void hostFrame();
 
 // The backend in use; chosen on first use (FARSIGHT_HOST=headless forces the
 // headless one, as does a display that cannot be opened).
@@ -36,6 +131,11 @@ const HostOps &host();
 void setHostForTesting(const HostOps *ops);
 
 const HostOps &headlessHost();
+// The SDL backend, or null when no display can be opened. Stopping it closes
+// the display connection (every window must be closed first); the next
+// sdlHost() opens the display named then.
+const HostOps *sdlHost();
+void sdlHostStop();
 
 // The headless host's in-memory clipboard and beep, for tests: another program
 // writes the clipboard (and the change is reported), what it holds now, and how
@@ -43,3 +143,29 @@ const HostOps &headlessHost();
 void headlessClipboardSetByOtherProgram(const char *text);
 char *headlessClipboardText();  // malloc() buffer, or null when empty
 unsigned long headlessBeepCount();
+
+// The headless host's input, for tests: each event is queued and reaches the
+// platform layer at the next pump. Thread-safe.
+void headlessKey(HostWindow *window, uint16_t rawKey, bool down, uint16_t qualifiers);
+void headlessPointer(HostWindow *window, int x, int y, uint16_t qualifiers);
+void headlessButton(HostWindow *window, int button, bool down, int x, int y, uint16_t qualifiers);
+void headlessWheel(HostWindow *window, int steps, int x, int y, uint16_t qualifiers);
+void headlessCloseRequest(HostWindow *window);
+void headlessResize(HostWindow *window, int width, int height);
+void headlessFocus(HostWindow *window, bool gained);
+
+// What a headless window shows, for tests.
+struct HeadlessWindowState {
+    int left, top, width, height;
+    bool fullScreen, grabbed, pointerSet, pointerHidden;
+    int stackPosition;  // 0 frontmost
+    char title[256];
+};
+bool headlessWindowState(const HostWindow *window, HeadlessWindowState *state);
+// The colour 0x00RRGGBB the window shows at (x, y); 0 outside.
+uint32_t headlessWindowPixel(const HostWindow *window, int x, int y);
+int headlessWindowCount();
+// The display the headless host reports (1024 x 768 until changed).
+void headlessSetDisplaySize(int width, int height);
+// Requesters shown so far, and the text of the last one.
+unsigned long headlessRequestCount();

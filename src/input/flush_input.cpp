@@ -1,0 +1,66 @@
+#include <cstdint>
+
+#include "decode/cursor.h"
+#include "display/pointer_state.h"
+#include "input/input.h"
+#include "rfb/client_messages.h"
+#include "shell/client_context.h"
+
+namespace {
+
+LONG clamp(int64_t value, LONG size) {
+    if (value < 0) return 0;
+    if (value >= size) return size > 0 ? size - 1 : 0;
+    return static_cast<LONG>(value);
+}
+
+LONG pointerStateWanted(const ViewerOptions &options) {
+    if (options.viewOnly) return kPointerViewOnly;
+    if (options.amigaCursor) return kPointerSystem;
+    return kPointerInvisible;
+}
+
+}  // namespace
+
+bool mapPointer(const ClientContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
+    const Display &display = context->display;
+    const auto width = static_cast<LONG>(display.framebuffer.width);
+    const auto height = static_cast<LONG>(display.framebuffer.height);
+    int64_t fx, fy;
+    if (display.scale) {
+        // The whole framebuffer is fitted into the visible area.
+        fx = display.viewWidth != 0 ? (int64_t{x} - display.marginLeft) * width / display.viewWidth : 0;
+        fy = display.viewHeight != 0 ? (int64_t{y} - display.marginTop) * height / display.viewHeight : 0;
+    } else {
+        fx = int64_t{x} - display.marginLeft + display.viewX;
+        fy = int64_t{y} - display.marginTop + display.viewY;
+    }
+    *framebufferX = clamp(fx, width);
+    *framebufferY = clamp(fy, height);
+    return x >= display.marginLeft && int64_t{x} < int64_t{display.marginLeft} + display.viewWidth &&
+           y >= display.marginTop && int64_t{y} < int64_t{display.marginTop} + display.viewHeight;
+}
+
+LONG flushInput(ClientContext *context) {
+    const ViewerOptions &options = context->viewer;
+    LONG result = 1;
+    bool sent = false;
+    LONG lastX = 0, lastY = 0;
+    QueuedInput event;
+    while (result > 0 && takeInputEvent(&event)) {
+        if (event.type == kPointerInput) {
+            setPointerState(&context->display, pointerStateWanted(options), event.x, event.y, false);
+            LONG x, y;
+            if (mapPointer(context, event.x, event.y, &x, &y) && !options.viewOnly) {
+                lastX = x;
+                lastY = y;
+                sent = true;
+                result = sendPointerEvent(context, static_cast<ULONG>(x), static_cast<ULONG>(y), event.buttonMask);
+            }
+        } else if (event.type == kKeyInput && !options.viewOnly) {
+            result = sendKeyEvent(context, event.keysym, event.down != 0);
+        }
+    }
+    if (sent && options.displayKind != kDisplayNone) moveCursor(context, lastX, lastY);
+    return result > 0 ? 1 : result;
+}

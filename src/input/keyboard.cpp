@@ -1,0 +1,191 @@
+#include "input/keyboard.h"
+
+#include "input/input_queue.h"
+#include "input/key_tables.h"
+#include "platform/intuition.h"
+#include "platform/keymap.h"
+#include "shell/client_context.h"
+
+namespace {
+
+constexpr UWORD kCapsLockKey = 0x62;
+constexpr UBYTE kCsi = 0x9B;
+// The qualifiers the keymap sees: without Control (the server gets Control
+// as a key of its own), the Amiga keys and repeat; the second time also
+// without the Alt keys.
+constexpr UWORD kMapQualifiers = 0xFD37;
+constexpr UWORD kMapQualifiersWithoutAlt = 0xFD07;
+
+// The qualifiers left by the last key message handled.
+ULONG previousQualifiers = 0;
+
+bool isDigit(UBYTE c) { return c >= '0' && c <= '9'; }
+
+WORD mapKey(UWORD code, UWORD qualifier, const PreviousKeys &previous, UBYTE *buffer) {
+    InputEvent event = {};
+    event.ie_Class = IECLASS_RAWKEY;
+    event.ie_Code = code;
+    event.ie_Qualifier = qualifier;
+    event.ie_position.ie_dead = previous;
+    return MapRawKey(&event, reinterpret_cast<STRPTR>(buffer), 16, nullptr);
+}
+
+ULONG rawKeyWithoutCharacters(UWORD code) {
+    for (const RawKeyEntry &entry : kRawKeysWithoutCharacters)
+        if (entry.code == code) return entry.keysym;
+    return 0;
+}
+
+struct EscapeResult {
+    ULONG keysym;
+    bool suppressRightShift;
+};
+
+// Right Shift with the cursor keys stands for the block above them.
+EscapeResult shiftedCursor(ULONG plain, ULONG emulated, ULONG qualifier, bool keyboardEmulation) {
+    if (keyboardEmulation && (qualifier & IEQUALIFIER_RSHIFT)) return {emulated, true};
+    return {plain, false};
+}
+
+EscapeResult escapeSequence(const UBYTE *c, WORD count, ULONG qualifier, bool keyboardEmulation) {
+    const ULONG functionBase = (qualifier & IEQUALIFIER_RCOMMAND) ? kKeysymF11 : kKeysymF1;
+    switch (count) {
+    case 2:
+        switch (c[1]) {
+        case 'A': return {kKeysymUp, false};
+        case 'B': return {kKeysymDown, false};
+        case 'C': return {kKeysymRight, false};
+        case 'D': return {kKeysymLeft, false};
+        case 'T': return shiftedCursor(kKeysymUp, kKeysymPrior, qualifier, keyboardEmulation);
+        case 'S': return shiftedCursor(kKeysymDown, kKeysymNext, qualifier, keyboardEmulation);
+        case 'Z': return {kKeysymTab, false};
+        default: return {0, false};
+        }
+    case 3: {
+        EscapeResult result = {0, false};
+        if (isDigit(c[1])) result.keysym = functionBase + (c[1] - '0');
+        if (c[2] == 'A') result = shiftedCursor(kKeysymLeft, kKeysymHome, qualifier, keyboardEmulation);
+        if (c[2] == '@') result = shiftedCursor(kKeysymRight, kKeysymEnd, qualifier, keyboardEmulation);
+        return result;
+    }
+    case 4:
+        if (c[0] != kCsi) return {0, false};
+        if (c[1] == '4' && c[3] == '~') {
+            const int x = c[2] - '0';
+            return {(x >= 0 && x <= 6) ? ULONG{kCsiFourKeys[x]} : ULONG{0}, false};
+        }
+        if (c[1] == '2' && c[3] == '~') {
+            if (c[2] == '0') return {kKeysymF11, false};
+            if (c[2] == '1') return {kKeysymF12, false};
+            return {0, false};
+        }
+        if (isDigit(c[2])) return {functionBase + (c[2] - '0'), false};
+        return {0, false};
+    default:
+        return {0, false};
+    }
+}
+
+void queueModifierPresses(ULONG qualifier, ULONG previous, bool leftAmigaKey) {
+    const ULONG pressed = qualifier & ~previous;
+    if (leftAmigaKey && (pressed & IEQUALIFIER_LCOMMAND)) {
+        queueKeyEvent(kKeysymControlL, true);
+        queueKeyEvent(kKeysymEscape, true);
+    }
+    if (pressed & IEQUALIFIER_CONTROL) queueKeyEvent(kKeysymControlL, true);
+    if (pressed & IEQUALIFIER_LALT) queueKeyEvent(kKeysymAltL, true);
+    if (pressed & IEQUALIFIER_RALT) queueKeyEvent(kKeysymAltR, true);
+    if (pressed & IEQUALIFIER_LSHIFT) queueKeyEvent(kKeysymShiftL, true);
+    if (pressed & IEQUALIFIER_RSHIFT) queueKeyEvent(kKeysymShiftR, true);
+}
+
+void queueModifierReleases(ULONG qualifier, ULONG previous, bool leftAmigaKey) {
+    const ULONG released = previous & ~qualifier;
+    if (released & IEQUALIFIER_RSHIFT) queueKeyEvent(kKeysymShiftR, false);
+    if (released & IEQUALIFIER_LSHIFT) queueKeyEvent(kKeysymShiftL, false);
+    if (released & IEQUALIFIER_RALT) queueKeyEvent(kKeysymAltR, false);
+    if (released & IEQUALIFIER_LALT) queueKeyEvent(kKeysymAltL, false);
+    if (released & IEQUALIFIER_CONTROL) queueKeyEvent(kKeysymControlL, false);
+    if (leftAmigaKey && (released & IEQUALIFIER_LCOMMAND)) {
+        queueKeyEvent(kKeysymEscape, false);
+        queueKeyEvent(kKeysymControlL, false);
+    }
+}
+
+void queueControlAltDelete() {
+    queueKeyEvent(kKeysymControlL, true);
+    queueKeyEvent(kKeysymAltL, true);
+    queueKeyEvent(kKeysymDelete, true);
+    queueKeyEvent(kKeysymDelete, false);
+    queueKeyEvent(kKeysymAltL, false);
+    queueKeyEvent(kKeysymControlL, false);
+}
+
+}  // namespace
+
+void resetKeyboardState() { previousQualifiers = 0; }
+
+void translateKey(ClientContext *context, const IntuiMessage *message) {
+    const bool down = message->Code <= 0x7F;
+    const UWORD code = message->Code & 0x7F;
+    // Caps Lock only changes what the keymap gives; the server is not told.
+    if (code == kCapsLockKey) return;
+    ULONG qualifier = message->Qualifier;
+    const ViewerOptions &options = context->viewer;
+    const bool leftAmigaKey = options.noLeftAmigaKey == 0;
+
+    PreviousKeys previous = {kNoPreviousKey, 0, kNoPreviousKey, 0};
+    if (message->IAddress != nullptr) previous = *static_cast<const PreviousKeys *>(message->IAddress);
+
+    UBYTE characters[16];
+    WORD count = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiers), previous, characters);
+    if (count == 1 && (characters[0] < 0x20 || characters[0] > 0x7F))
+        count = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiersWithoutAlt), previous, characters);
+
+    ULONG keysym = 0, accent = 0;
+    bool suppressRightShift = false;
+    if (count == 0) {
+        keysym = rawKeyWithoutCharacters(code);
+    } else if (count == 1) {
+        const KeysymAndAccent found = context->tightServer ? lookUpCharacter(kAccentCharacters, characters[0])
+                                                           : lookUpCharacter(kStandardCharacters, characters[0]);
+        keysym = found.keysym;
+        accent = found.accent;
+        if (qualifier & IEQUALIFIER_RCOMMAND) {
+            if (keysym == kKeysymDelete) {
+                // Right Amiga + Del is the server's Control+Alt+Delete, once
+                // per keystroke: the release sends nothing more.
+                if (down) queueControlAltDelete();
+                keysym = 0;
+            } else if (qualifier & IEQUALIFIER_NUMERICPAD) {
+                keysym = lookUpCharacter(kKeypadNavigation, keysym).keysym;
+            }
+        } else if (qualifier & IEQUALIFIER_NUMERICPAD) {
+            keysym = lookUpCharacter(kKeypadCharacters, keysym).keysym;
+        }
+    } else if (count >= 2 && count <= 4) {
+        const EscapeResult result = escapeSequence(characters, count, qualifier, options.keyboardEmulation != 0);
+        keysym = result.keysym;
+        suppressRightShift = result.suppressRightShift;
+    }
+
+    // Shift with left Alt picks a character of its own; the server gets the
+    // character alone.
+    if ((qualifier & IEQUALIFIER_LSHIFT) && (qualifier & IEQUALIFIER_LALT))
+        qualifier &= ~static_cast<ULONG>(IEQUALIFIER_LSHIFT | IEQUALIFIER_LALT);
+
+    if (suppressRightShift) {
+        if (previousQualifiers & IEQUALIFIER_RSHIFT) queueKeyEvent(kKeysymShiftR, false);
+        qualifier &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
+        previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
+    }
+
+    queueModifierPresses(qualifier, previousQualifiers, leftAmigaKey);
+    if (keysym != 0) {
+        if (accent != 0) queueKeyEvent(accent, true);
+        queueKeyEvent(keysym, down);
+        if (accent != 0) queueKeyEvent(accent, false);
+    }
+    queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
+    previousQualifiers = qualifier;
+}

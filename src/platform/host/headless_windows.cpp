@@ -1,0 +1,247 @@
+// The headless host's windows: pictures in memory in a front-to-back list,
+// written out as PPM files when automation asks for them.
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../graphics.h"
+#include "headless_private.h"
+#include "host.h"
+
+struct HostWindow {
+    HeadlessWindowState state;
+    void *owner;
+    std::vector<uint32_t> picture;  // width * height, 0x00RRGGBB
+};
+
+namespace {
+
+std::recursive_mutex windowsLock;
+std::vector<HostWindow *> windows;  // front first
+int displayWidth = 1024, displayHeight = 768;
+volatile std::sig_atomic_t snapshotAsked = 0;
+unsigned snapshotNumber = 0;
+
+void askForSnapshot(int) {
+    snapshotAsked = 1;
+    headlessWake();
+}
+
+const char *snapshotFolder() {
+    const char *folder = std::getenv("FARSIGHT_SNAPSHOT");
+    return folder != nullptr && *folder != '\0' ? folder : nullptr;
+}
+
+void installSnapshotSignal() {
+    static bool installed = false;
+    if (installed || snapshotFolder() == nullptr) return;
+    installed = true;
+    struct sigaction action {};
+    action.sa_handler = askForSnapshot;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, nullptr);
+}
+
+void writeSnapshot(const HostWindow &window) {
+    const char *folder = snapshotFolder();
+    if (folder == nullptr) return;
+    char name[300];
+    snapshotFileName(++snapshotNumber, window.state.title, name, sizeof name);
+    const std::string path = std::string(folder) + "/" + name;
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fprintf(file, "P6\n%d %d\n255\n", window.state.width, window.state.height);
+    std::vector<unsigned char> row(static_cast<size_t>(window.state.width) * 3);
+    for (int y = 0; y < window.state.height; ++y) {
+        for (int x = 0; x < window.state.width; ++x) {
+            const uint32_t colour = window.picture[static_cast<size_t>(y) * window.state.width + x];
+            row[x * 3 + 0] = static_cast<unsigned char>(colour >> 16);
+            row[x * 3 + 1] = static_cast<unsigned char>(colour >> 8);
+            row[x * 3 + 2] = static_cast<unsigned char>(colour);
+        }
+        std::fwrite(row.data(), 1, row.size(), file);
+    }
+    std::fclose(file);
+}
+
+bool known(const HostWindow *window) {
+    return window != nullptr && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void renumberStack() {
+    for (size_t i = 0; i < windows.size(); ++i) windows[i]->state.stackPosition = static_cast<int>(i);
+}
+
+int clampSize(int value) { return std::max(1, std::min(value, 16384)); }
+
+}  // namespace
+
+void snapshotFileName(unsigned number, const char *title, char *name, unsigned size) {
+    std::string text = std::to_string(number % 10000);
+    text.insert(0, 4 - text.size(), '0');
+    text += '-';
+    for (const char *c = title != nullptr ? title : ""; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if ((byte & 0xC0) == 0x80) continue;  // the rest of a character already made '_'
+        const bool alnum = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+        text += alnum ? static_cast<char>(byte) : '_';
+    }
+    text += ".ppm";
+    std::snprintf(name, size, "%s", text.c_str());
+}
+
+void headlessSnapshotIfAsked() {
+    if (!snapshotAsked) return;
+    snapshotAsked = 0;
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    // Back to front, so that the numbers follow the stacking a viewer would see.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) writeSnapshot(**it);
+}
+
+void *headlessOwner(HostWindow *window) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    return known(window) ? window->owner : nullptr;
+}
+
+HostWindow *headlessOpenWindow(const HostWindowSpec &spec) {
+    installSnapshotSignal();
+    auto *window = new HostWindow{};
+    window->owner = spec.owner;
+    HeadlessWindowState &state = window->state;
+    state.fullScreen = spec.fullScreen;
+    state.left = spec.fullScreen ? 0 : spec.left;
+    state.top = spec.fullScreen ? 0 : spec.top;
+    state.width = clampSize(spec.width);
+    state.height = clampSize(spec.height);
+    std::snprintf(state.title, sizeof state.title, "%s", spec.title != nullptr ? spec.title : "");
+    window->picture.assign(static_cast<size_t>(state.width) * state.height, 0);
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    windows.insert(windows.begin(), window);
+    renumberStack();
+    return window;
+}
+
+void headlessCloseWindow(HostWindow *window) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    writeSnapshot(*window);
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    renumberStack();
+    delete window;
+}
+
+void headlessMoveWindow(HostWindow *window, int left, int top) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    window->state.left = left;
+    window->state.top = top;
+}
+
+void headlessResizeWindow(HostWindow *window, int width, int height) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    width = clampSize(width);
+    height = clampSize(height);
+    std::vector<uint32_t> picture(static_cast<size_t>(width) * height, 0);
+    for (int y = 0; y < std::min(height, window->state.height); ++y) {
+        for (int x = 0; x < std::min(width, window->state.width); ++x) {
+            picture[static_cast<size_t>(y) * width + x] = window->picture[static_cast<size_t>(y) * window->state.width + x];
+        }
+    }
+    window->picture.swap(picture);
+    window->state.width = width;
+    window->state.height = height;
+}
+
+void headlessRaiseWindow(HostWindow *window, bool) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    windows.insert(windows.begin(), window);
+    renumberStack();
+}
+
+void headlessLowerWindow(HostWindow *window) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    windows.erase(std::find(windows.begin(), windows.end(), window));
+    windows.push_back(window);
+    renumberStack();
+}
+
+void headlessSetWindowTitle(HostWindow *window, const char *title) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    std::snprintf(window->state.title, sizeof window->state.title, "%s", title != nullptr ? title : "");
+}
+
+void headlessShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window) || bitMap == nullptr) return;
+    const int right = std::min(x + width, window->state.width);
+    const int bottom = std::min(y + height, window->state.height);
+    for (int row = std::max(y, 0); row < bottom; ++row) {
+        for (int column = std::max(x, 0); column < right; ++column) {
+            window->picture[static_cast<size_t>(row) * window->state.width + column] =
+                bitMapColour(bitMap, column, row);
+        }
+    }
+}
+
+void headlessGrabInput(HostWindow *window, bool grab) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (known(window)) window->state.grabbed = grab;
+}
+
+void headlessDisplaySize(int *width, int *height) {
+    *width = displayWidth;
+    *height = displayHeight;
+}
+
+int headlessDisplayModes(HostDisplayMode *modes, int max) {
+    if (max > 0) modes[0] = {displayWidth, displayHeight, 24, 60};
+    return 1;
+}
+
+void headlessSetDisplaySize(int width, int height) {
+    displayWidth = width;
+    displayHeight = height;
+}
+
+void headlessSetPointer(HostWindow *window, const uint32_t *, int width, int height, int, int) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    window->state.pointerSet = true;
+    window->state.pointerHidden = width == 0 || height == 0;
+}
+
+void headlessClearPointer(HostWindow *window) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return;
+    window->state.pointerSet = false;
+    window->state.pointerHidden = false;
+}
+
+bool headlessWindowState(const HostWindow *window, HeadlessWindowState *state) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window)) return false;
+    *state = window->state;
+    return true;
+}
+
+uint32_t headlessWindowPixel(const HostWindow *window, int x, int y) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (!known(window) || x < 0 || y < 0 || x >= window->state.width || y >= window->state.height) return 0;
+    return window->picture[static_cast<size_t>(y) * window->state.width + x];
+}
+
+int headlessWindowCount() {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    return static_cast<int>(windows.size());
+}

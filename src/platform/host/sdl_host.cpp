@@ -1,0 +1,299 @@
+// The SDL backend: a real display. On X11 the wait descriptor is the X
+// connection SDL reads from.
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../intuition_qualifiers.h"
+#include "sdl_private.h"
+
+namespace {
+
+Display *xDisplay = nullptr;
+SDL_Window *anchor = nullptr;  // hidden: gives the X connection before any window opens
+
+uint16_t modifierQualifiers() {
+    struct ModifierBit {
+        SDL_Keymod mod;
+        uint16_t qualifier;
+    };
+    static constexpr ModifierBit kBits[] = {
+        {KMOD_LSHIFT, IEQUALIFIER_LSHIFT}, {KMOD_RSHIFT, IEQUALIFIER_RSHIFT}, {KMOD_CAPS, IEQUALIFIER_CAPSLOCK},
+        {KMOD_CTRL, IEQUALIFIER_CONTROL},  {KMOD_LALT, IEQUALIFIER_LALT},     {KMOD_RALT, IEQUALIFIER_RALT},
+        {KMOD_LGUI, IEQUALIFIER_LCOMMAND}, {KMOD_RGUI, IEQUALIFIER_RCOMMAND},
+    };
+    const SDL_Keymod mods = SDL_GetModState();
+    uint16_t qualifiers = 0;
+    for (const ModifierBit &bit : kBits) {
+        if (mods & bit.mod) qualifiers |= bit.qualifier;
+    }
+    // The menu key stands for right Amiga, which SDL does not count as a modifier.
+    const Uint8 *keys = SDL_GetKeyboardState(nullptr);
+    if (keys[SDL_SCANCODE_APPLICATION] || keys[SDL_SCANCODE_MENU]) qualifiers |= IEQUALIFIER_RCOMMAND;
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) qualifiers |= IEQUALIFIER_LEFTBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) qualifiers |= IEQUALIFIER_MIDBUTTON;
+    if (buttons & SDL_BUTTON(SDL_BUTTON_RIGHT)) qualifiers |= IEQUALIFIER_RBUTTON;
+    return qualifiers;
+}
+
+bool keypadKey(SDL_Scancode scancode) {
+    return (scancode >= SDL_SCANCODE_KP_DIVIDE && scancode <= SDL_SCANCODE_KP_PERIOD) ||
+           scancode == SDL_SCANCODE_NUMLOCKCLEAR;
+}
+
+HostEvent eventFor(HostWindow *window, HostEventKind kind) {
+    HostEvent event{};
+    event.kind = kind;
+    event.owner = window->owner;
+    event.qualifiers = modifierQualifiers();
+    return event;
+}
+
+void withDisplayPosition(HostEvent *event) {
+    SDL_GetGlobalMouseState(&event->displayX, &event->displayY);
+}
+
+void windowEvent(HostWindow *window, const SDL_WindowEvent &change) {
+    switch (change.event) {
+    case SDL_WINDOWEVENT_CLOSE: hostEvent(eventFor(window, HostEventKind::close)); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (window->pendingSizes > 0) {
+            --window->pendingSizes;
+        } else {
+            HostEvent event = eventFor(window, HostEventKind::resize);
+            event.x = change.data1;
+            event.y = change.data2;
+            hostEvent(event);
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (window->pendingMoves > 0) {
+            --window->pendingMoves;
+        } else {
+            HostEvent event = eventFor(window, HostEventKind::move);
+            event.x = change.data1;
+            event.y = change.data2;
+            hostEvent(event);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        HostEvent event = eventFor(window, HostEventKind::focus);
+        event.down = change.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+        hostEvent(event);
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (window->picture != nullptr) {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(window->window, &width, &height);
+            sdlShowBitMap(window, window->picture, 0, 0, width, height);
+        }
+        break;
+    case SDL_WINDOWEVENT_ENTER: sdlApplyPointer(window); break;
+    default: break;
+    }
+}
+
+void handle(const SDL_Event &sdlEvent) {
+    if (sdlEvent.type == SDL_SYSWMEVENT) {
+        if (sdlEvent.syswm.msg != nullptr && sdlEvent.syswm.msg->subsystem == SDL_SYSWM_X11) {
+            sdlClipboardEvent(sdlEvent.syswm.msg->msg.x11.event);
+        }
+        return;
+    }
+    switch (sdlEvent.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        HostWindow *window = sdlWindowOf(sdlEvent.key.windowID);
+        // With the focus following the pointer (no window manager) SDL may not
+        // know which window has it; the one we activated last does.
+        if (window == nullptr) window = sdlActivatedWindow();
+        const uint8_t rawKey = amigaRawKey(sdlEvent.key.keysym.scancode);
+        if (window == nullptr || rawKey == 0xFF) return;
+        HostEvent event = eventFor(window, HostEventKind::key);
+        event.rawKey = rawKey;
+        event.down = sdlEvent.type == SDL_KEYDOWN;
+        if (sdlEvent.key.repeat) event.qualifiers |= IEQUALIFIER_REPEAT;
+        if (keypadKey(sdlEvent.key.keysym.scancode)) event.qualifiers |= IEQUALIFIER_NUMERICPAD;
+        hostEvent(event);
+        return;
+    }
+    case SDL_MOUSEMOTION: {
+        HostWindow *window = sdlWindowOf(sdlEvent.motion.windowID);
+        if (window == nullptr) return;
+        HostEvent event = eventFor(window, HostEventKind::pointer);
+        event.x = sdlEvent.motion.x;
+        event.y = sdlEvent.motion.y;
+        withDisplayPosition(&event);
+        hostEvent(event);
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        HostWindow *window = sdlWindowOf(sdlEvent.button.windowID);
+        const Uint8 button = sdlEvent.button.button;
+        if (window == nullptr || button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT) return;
+        HostEvent event = eventFor(window, HostEventKind::button);
+        // SDL numbers them left, middle, right, as we do.
+        event.button = button;
+        event.down = sdlEvent.type == SDL_MOUSEBUTTONDOWN;
+        event.x = sdlEvent.button.x;
+        event.y = sdlEvent.button.y;
+        withDisplayPosition(&event);
+        hostEvent(event);
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        HostWindow *window = sdlWindowOf(sdlEvent.wheel.windowID);
+        if (window == nullptr || sdlEvent.wheel.y == 0) return;
+        HostEvent event = eventFor(window, HostEventKind::wheel);
+        event.wheel = sdlEvent.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -sdlEvent.wheel.y : sdlEvent.wheel.y;
+        SDL_GetMouseState(&event.x, &event.y);
+        withDisplayPosition(&event);
+        hostEvent(event);
+        return;
+    }
+    case SDL_WINDOWEVENT: {
+        HostWindow *window = sdlWindowOf(sdlEvent.window.windowID);
+        if (window != nullptr) windowEvent(window, sdlEvent.window);
+        return;
+    }
+    default: return;
+    }
+}
+
+int descriptor() { return xDisplay != nullptr ? ConnectionNumber(xDisplay) : -1; }
+
+void pump() {
+    hostFrame();
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) == 1) handle(event);
+}
+
+// SDL reads the X connection into Xlib's queue and its own; poll() on the
+// descriptor sees neither.
+bool queued() {
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return true;
+    return xDisplay != nullptr && XEventsQueued(xDisplay, QueuedAfterFlush) > 0;
+}
+
+void beep() {
+    if (xDisplay == nullptr) return;
+    XBell(xDisplay, 0);
+    XFlush(xDisplay);
+}
+
+int request(const char *title, const char *text, const char *const *buttons, int count) {
+    if (count <= 0) return -1;
+    std::vector<SDL_MessageBoxButtonData> data(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        data[i].flags = 0;
+        data[i].buttonid = i;
+        data[i].text = buttons[i];
+    }
+    data[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    data[count - 1].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title, text, count, data.data(), nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
+    return chosen;
+}
+
+void displaySize(int *width, int *height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        *width = mode.w;
+        *height = mode.h;
+    } else {
+        *width = 1024;
+        *height = 768;
+    }
+}
+
+int displayModes(HostDisplayMode *modes, int max) {
+    const int count = std::max(0, SDL_GetNumDisplayModes(0));
+    for (int i = 0; i < count && i < max; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        modes[i] = {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)), mode.refresh_rate};
+    }
+    return count;
+}
+
+bool start() {
+    // Without a desktop to show windows on, SDL could still take the console's
+    // display; that is never what a viewer started there wants.
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) return false;
+    // The program handles Ctrl-C itself; SDL would turn it into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A click that activates a window is also a click into it, as on the Amiga.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_StopTextInput();
+    anchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+    if (anchor != nullptr) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(anchor, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            xDisplay = info.info.x11.display;
+        }
+    }
+    sdlWatchClipboard();
+    return true;
+}
+
+}  // namespace
+
+Display *sdlDisplay() { return xDisplay; }
+
+namespace {
+bool running = false;
+}  // namespace
+
+const HostOps *sdlHost() {
+    if (!running) running = start();
+    if (!running) return nullptr;
+    static const HostOps ops = {
+        "sdl",
+        descriptor,
+        pump,
+        queued,
+        sdlGetClipboard,
+        sdlSetClipboard,
+        beep,
+        request,
+        sdlOpenWindow,
+        sdlCloseWindow,
+        sdlMoveWindow,
+        sdlResizeWindow,
+        sdlRaiseWindow,
+        sdlLowerWindow,
+        sdlSetWindowTitle,
+        sdlShowBitMap,
+        sdlGrabInput,
+        displaySize,
+        displayModes,
+        sdlSetPointer,
+        sdlClearPointer,
+    };
+    return &ops;
+}
+
+void sdlHostStop() {
+    if (!running) return;
+    sdlForgetClipboard();
+    if (anchor != nullptr) SDL_DestroyWindow(anchor);
+    anchor = nullptr;
+    xDisplay = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    running = false;
+}

@@ -1,0 +1,48 @@
+// The SDL backend's parts.
+#pragma once
+
+#include <SDL.h>
+#include <X11/Xlib.h>
+
+#include "host.h"
+
+struct HostWindow {
+    SDL_Window *window;
+    void *owner;
+    const BitMap *picture;  // what the window shows, for repainting after an expose
+    SDL_Cursor *cursor;     // none: the system pointer
+    bool cursorHidden;
+    // Moves and sizes we asked for, whose reports are not news.
+    int pendingMoves, pendingSizes;
+};
+
+// The X connection under SDL; none on other video drivers.
+Display *sdlDisplay();
+HostWindow *sdlWindowOf(Uint32 windowId);
+// The window last given the input focus, or none.
+HostWindow *sdlActivatedWindow();
+
+// 0xFF for scan codes that have no Amiga key.
+uint8_t amigaRawKey(SDL_Scancode scancode);
+
+HostWindow *sdlOpenWindow(const HostWindowSpec &spec);
+void sdlCloseWindow(HostWindow *window);
+void sdlMoveWindow(HostWindow *window, int left, int top);
+void sdlResizeWindow(HostWindow *window, int width, int height);
+void sdlRaiseWindow(HostWindow *window, bool activate);
+void sdlLowerWindow(HostWindow *window);
+void sdlSetWindowTitle(HostWindow *window, const char *title);
+void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height);
+void sdlGrabInput(HostWindow *window, bool grab);
+void sdlSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);
+void sdlClearPointer(HostWindow *window);
+// The pointer entered the window: its own shape applies.
+void sdlApplyPointer(HostWindow *window);
+
+char *sdlGetClipboard();
+bool sdlSetClipboard(const char *text);
+// Starts watching the CLIPBOARD selection for other programs' changes.
+void sdlWatchClipboard();
+void sdlForgetClipboard();
+// An X event SDL passed on: the selection notice, if it is one.
+void sdlClipboardEvent(const XEvent &event);

@@ -1,0 +1,178 @@
+// The SDL backend's windows: borderless (intuition draws the frames), each
+// showing its bitmap through the window surface.
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "../cybergraphics.h"
+#include "../graphics.h"
+#include "sdl_private.h"
+
+namespace {
+
+const char *const kHostKey = "farsight.host";
+HostWindow *activated = nullptr;
+
+Window xWindowOf(SDL_Window *window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
+
+}  // namespace
+
+HostWindow *sdlWindowOf(Uint32 windowId) {
+    SDL_Window *window = SDL_GetWindowFromID(windowId);
+    return window != nullptr ? static_cast<HostWindow *>(SDL_GetWindowData(window, kHostKey)) : nullptr;
+}
+
+HostWindow *sdlOpenWindow(const HostWindowSpec &spec) {
+    // An own screen is a borderless window over the whole display rather than
+    // a full-screen one: its windows are host windows too and must stay above it.
+    const Uint32 flags = SDL_WINDOW_BORDERLESS;
+    const int left = spec.fullScreen ? 0 : spec.left;
+    const int top = spec.fullScreen ? 0 : spec.top;
+    SDL_Window *sdlWindow = SDL_CreateWindow(spec.title != nullptr ? spec.title : "", left, top,
+                                             std::max(1, spec.width), std::max(1, spec.height), flags);
+    if (sdlWindow == nullptr) return nullptr;
+    auto *window = new HostWindow{};
+    window->window = sdlWindow;
+    window->owner = spec.owner;
+    SDL_SetWindowData(sdlWindow, kHostKey, window);
+    return window;
+}
+
+HostWindow *sdlActivatedWindow() { return activated; }
+
+void sdlCloseWindow(HostWindow *window) {
+    if (window == nullptr) return;
+    if (activated == window) activated = nullptr;
+    SDL_SetWindowData(window->window, kHostKey, nullptr);
+    SDL_DestroyWindow(window->window);
+    if (window->cursor != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(window->cursor);
+    }
+    delete window;
+}
+
+void sdlMoveWindow(HostWindow *window, int left, int top) {
+    int oldLeft = 0, oldTop = 0;
+    SDL_GetWindowPosition(window->window, &oldLeft, &oldTop);
+    if (oldLeft == left && oldTop == top) return;
+    ++window->pendingMoves;
+    SDL_SetWindowPosition(window->window, left, top);
+}
+
+void sdlResizeWindow(HostWindow *window, int width, int height) {
+    int oldWidth = 0, oldHeight = 0;
+    SDL_GetWindowSize(window->window, &oldWidth, &oldHeight);
+    if (oldWidth == width && oldHeight == height) return;
+    ++window->pendingSizes;
+    SDL_SetWindowSize(window->window, std::max(1, width), std::max(1, height));
+}
+
+void sdlRaiseWindow(HostWindow *window, bool activate) {
+    Display *display = sdlDisplay();
+    const Window xWindow = display != nullptr ? xWindowOf(window->window) : 0;
+    if (xWindow != 0) {
+        // SDL's raise also takes the focus; stacking alone must not.
+        XRaiseWindow(display, xWindow);
+        XFlush(display);
+    } else {
+        SDL_RaiseWindow(window->window);
+    }
+    if (activate) {
+        activated = window;
+        SDL_RaiseWindow(window->window);
+        SDL_SetWindowInputFocus(window->window);
+    }
+}
+
+void sdlLowerWindow(HostWindow *window) {
+    Display *display = sdlDisplay();
+    const Window xWindow = display != nullptr ? xWindowOf(window->window) : 0;
+    if (xWindow == 0) return;
+    XLowerWindow(display, xWindow);
+    XFlush(display);
+}
+
+void sdlSetWindowTitle(HostWindow *window, const char *title) {
+    SDL_SetWindowTitle(window->window, title != nullptr ? title : "");
+}
+
+void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height) {
+    window->picture = bitMap;
+    SDL_Surface *surface = SDL_GetWindowSurface(window->window);
+    if (surface == nullptr || bitMap == nullptr) return;
+    SDL_Rect box{std::max(x, 0), std::max(y, 0), 0, 0};
+    box.w = std::min({x + width, surface->w, static_cast<int>(bitMap->Width)}) - box.x;
+    box.h = std::min({y + height, surface->h, static_cast<int>(bitMap->Rows)}) - box.y;
+    if (box.w <= 0 || box.h <= 0) return;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    const bool sameWords = surface->format->format == SDL_PIXELFORMAT_RGB888 && bitMap->PixelFormat == PIXFMT_ARGB32;
+    for (int row = box.y; row < box.y + box.h; ++row) {
+        auto *target = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(surface->pixels) +
+                                                  static_cast<size_t>(row) * surface->pitch);
+        if (sameWords) {
+            // Both are native 0x00RRGGBB words.
+            std::memcpy(target + box.x, bitMap->Memory + static_cast<size_t>(row) * bitMap->BytesPerRow + box.x * 4u,
+                        static_cast<size_t>(box.w) * 4);
+            continue;
+        }
+        for (int column = box.x; column < box.x + box.w; ++column) {
+            const ULONG colour = bitMapColour(bitMap, column, row);
+            const Uint32 pixel = SDL_MapRGB(surface->format, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
+            if (surface->format->BytesPerPixel == 4) {
+                target[column] = pixel;
+            } else {
+                std::memcpy(static_cast<Uint8 *>(surface->pixels) + static_cast<size_t>(row) * surface->pitch +
+                                static_cast<size_t>(column) * surface->format->BytesPerPixel,
+                            &pixel, surface->format->BytesPerPixel);
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_UpdateWindowSurfaceRects(window->window, &box, 1);
+}
+
+void sdlGrabInput(HostWindow *window, bool grab) {
+    SDL_SetWindowGrab(window->window, grab ? SDL_TRUE : SDL_FALSE);
+}
+
+void sdlSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY) {
+    if (window->cursor != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(window->cursor);
+        window->cursor = nullptr;
+    }
+    window->cursorHidden = argb == nullptr || width <= 0 || height <= 0;
+    if (!window->cursorHidden) {
+        SDL_Surface *picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(argb), width, height, 32,
+                                                                  width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture != nullptr) {
+            window->cursor = SDL_CreateColorCursor(picture, hotX, hotY);
+            SDL_FreeSurface(picture);
+        }
+    }
+    if (SDL_GetMouseFocus() == window->window) sdlApplyPointer(window);
+}
+
+void sdlClearPointer(HostWindow *window) {
+    if (window->cursor != nullptr) {
+        SDL_SetCursor(SDL_GetDefaultCursor());
+        SDL_FreeCursor(window->cursor);
+        window->cursor = nullptr;
+    }
+    window->cursorHidden = false;
+    if (SDL_GetMouseFocus() == window->window) sdlApplyPointer(window);
+}
+
+// The pointer is one for the whole program in SDL; each window's shape is
+// put in place as the pointer enters it.
+void sdlApplyPointer(HostWindow *window) {
+    SDL_SetCursor(window->cursor != nullptr ? window->cursor : SDL_GetDefaultCursor());
+    SDL_ShowCursor(window->cursorHidden ? SDL_DISABLE : SDL_ENABLE);
+}

@@ -1,0 +1,174 @@
+// Key messages of the viewer window, through the real keymap, as the key
+// events the server receives.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "input/input_session.h"
+#include "shell/client_context.h"
+
+namespace {
+
+// X keysyms, spelled out independently of the program's tables.
+constexpr ULONG XK_BackSpace = 0xFF08, XK_Tab = 0xFF09, XK_Return = 0xFF0D, XK_Escape = 0xFF1B;
+constexpr ULONG XK_Home = 0xFF50, XK_Left = 0xFF51, XK_Up = 0xFF52, XK_Right = 0xFF53, XK_Down = 0xFF54;
+constexpr ULONG XK_Prior = 0xFF55, XK_Next = 0xFF56, XK_End = 0xFF57, XK_Insert = 0xFF63;
+constexpr ULONG XK_Scroll_Lock = 0xFF14, XK_KP_Enter = 0xFF8D, XK_KP_7 = 0xFFB7, XK_KP_Add = 0xFFAB;
+constexpr ULONG XK_F1 = 0xFFBE, XK_F3 = 0xFFC0, XK_F11 = 0xFFC8, XK_F12 = 0xFFC9, XK_F13 = 0xFFCA;
+constexpr ULONG XK_Shift_L = 0xFFE1, XK_Shift_R = 0xFFE2, XK_Control_L = 0xFFE3;
+constexpr ULONG XK_Alt_L = 0xFFE9, XK_Alt_R = 0xFFEA, XK_Delete = 0xFFFF;
+constexpr ULONG XK_asciicircum = 0x5E, XK_Num_Lock = 0xFF7F;
+
+// Qualifiers and raw codes.
+constexpr UWORD LSHIFT = 0x0001, RSHIFT = 0x0002, CAPS = 0x0004, CTRL = 0x0008, LALT = 0x0010;
+constexpr UWORD RALT = 0x0020, LAMIGA = 0x0040, RAMIGA = 0x0080, PAD = 0x0100;
+constexpr UWORD UP = 0x80;
+constexpr UWORD kA = 0x20, kC = 0x33, kE = 0x12, kQ = 0x10, kTwo = 0x02, kLeftBracket = 0x1A;
+constexpr UWORD kLShift = 0x60, kRShift = 0x61, kCapsLock = 0x62, kControl = 0x63, kLAlt = 0x64, kRAlt = 0x65;
+constexpr UWORD kLAmiga = 0x66, kRAmiga = 0x67, kDel = 0x46, kCursorUp = 0x4C, kCursorDown = 0x4D;
+constexpr UWORD kCursorRight = 0x4E, kCursorLeft = 0x4F, kF3 = 0x52, kTab = 0x42;
+constexpr UWORD kPadDot = 0x3C, kPad7 = 0x3D, kPad8 = 0x3E, kPadEnter = 0x43, kPadPlus = 0x5E, kPadBracket = 0x5A;
+
+struct Key {
+    UWORD code;
+    UWORD qualifier;
+};
+
+struct KeyCase {
+    const char *name;
+    const char *layout;
+    UWORD tightServer;
+    UWORD keyboardEmulation;
+    UWORD noLeftAmigaKey;
+    std::vector<Key> keys;
+    std::vector<KeyEventSent> expected;
+};
+
+std::vector<UBYTE> sentFor(const KeyCase &c) {
+    EXPECT_TRUE(useKeymapLayout(c.layout));
+    InputSession session;
+    session.context()->tightServer = c.tightServer;
+    session.context()->viewer.keyboardEmulation = c.keyboardEmulation;
+    session.context()->viewer.noLeftAmigaKey = c.noLeftAmigaKey;
+    for (const Key &key : c.keys) session.key(key.code, key.qualifier);
+    return session.finish();
+}
+
+void runCases(const std::vector<KeyCase> &cases) {
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sentFor(c), keyEventBytes(c.expected));
+    }
+}
+
+TEST(TranslateKey, ModifiersFollowTheQualifiers) {
+    runCases({
+        {"shift alone", "us", 0, 0, 0, {{kLShift, LSHIFT}, {kLShift | UP, 0}},
+         {{XK_Shift_L, true}, {XK_Shift_L, false}}},
+        {"shift+a maps with the qualifier of each message", "us", 0, 0, 0,
+         {{kLShift, LSHIFT}, {kA, LSHIFT}, {kA | UP, LSHIFT}, {kLShift | UP, 0}},
+         {{XK_Shift_L, true}, {'A', true}, {'A', false}, {XK_Shift_L, false}}},
+        {"control+c: the character without control", "us", 0, 0, 0,
+         {{kControl, CTRL}, {kC, CTRL}, {kC | UP, CTRL}, {kControl | UP, 0}},
+         {{XK_Control_L, true}, {'c', true}, {'c', false}, {XK_Control_L, false}}},
+        {"alt keys are held toward the server", "us", 0, 0, 0,
+         {{kLAlt, LALT}, {kA, LALT}, {kA | UP, LALT}, {kLAlt | UP, 0}, {kRAlt, RALT}, {kRAlt | UP, 0}},
+         {{XK_Alt_L, true}, {'a', true}, {'a', false}, {XK_Alt_L, false}, {XK_Alt_R, true}, {XK_Alt_R, false}}},
+        {"left shift with left alt: the character alone", "us", 0, 0, 0,
+         {{kLShift, LSHIFT}, {kLAlt, LSHIFT | LALT}, {kA, LSHIFT | LALT}, {kA | UP, LSHIFT | LALT}},
+         {{XK_Shift_L, true}, {XK_Shift_L, false}, {'A', true}, {'A', false}}},
+        {"left Amiga is Control+Escape", "us", 0, 0, 0, {{kLAmiga, LAMIGA}, {kLAmiga | UP, 0}},
+         {{XK_Control_L, true}, {XK_Escape, true}, {XK_Escape, false}, {XK_Control_L, false}}},
+        {"left Amiga with NOLAMIGAKEY", "us", 0, 0, 1, {{kLAmiga, LAMIGA}, {kLAmiga | UP, 0}}, {}},
+        {"caps lock itself sends nothing, its letters are capitals", "us", 0, 0, 0,
+         {{kCapsLock, CAPS}, {kA, CAPS}, {kA | UP, CAPS}, {kCapsLock | UP, CAPS}},
+         {{'A', true}, {'A', false}}},
+        {"right Amiga alone sends nothing", "us", 0, 0, 0, {{kRAmiga, RAMIGA}, {kRAmiga | UP, 0}}, {}},
+    });
+}
+
+TEST(TranslateKey, SpecialKeys) {
+    runCases({
+        {"right Amiga + Del is Control+Alt+Delete, once", "us", 0, 0, 0,
+         {{kRAmiga, RAMIGA}, {kDel, RAMIGA}, {kDel | UP, RAMIGA}, {kRAmiga | UP, 0}},
+         {{XK_Control_L, true},
+          {XK_Alt_L, true},
+          {XK_Delete, true},
+          {XK_Delete, false},
+          {XK_Alt_L, false},
+          {XK_Control_L, false}}},
+        {"Del alone", "us", 0, 0, 0, {{kDel, 0}, {kDel | UP, 0}}, {{XK_Delete, true}, {XK_Delete, false}}},
+        {"right Amiga + keypad . is Delete", "us", 0, 0, 0, {{kPadDot, PAD | RAMIGA}, {kPadDot | UP, PAD | RAMIGA}},
+         {{XK_Delete, true}, {XK_Delete, false}}},
+        {"right Amiga + keypad 8 and [ navigate", "us", 0, 0, 0,
+         {{kPad8, PAD | RAMIGA}, {kPad8 | UP, PAD | RAMIGA}, {kPadBracket, PAD | RAMIGA}},
+         {{XK_Up, true}, {XK_Up, false}, {XK_Num_Lock, true}}},
+        {"keypad keys", "us", 0, 0, 0, {{kPad7, PAD}, {kPadEnter, PAD}, {kPadPlus, PAD}},
+         {{XK_KP_7, true}, {XK_KP_Enter, true}, {XK_KP_Add, true}}},
+        {"F3, right Amiga + F3, shifted F3", "us", 0, 0, 0,
+         {{kF3, 0}, {kF3, RAMIGA}, {kF3, LSHIFT}},
+         {{XK_F3, true}, {XK_F13, true}, {XK_Shift_L, true}, {XK_F3, true}}},
+        {"keys of the PC block", "us", 0, 0, 0,
+         {{0x47, 0}, {0x48, 0}, {0x49, 0}, {0x70, 0}, {0x71, 0}, {0x4B, 0}, {0x6F, 0}, {0x6B, 0}, {0x50, 0}},
+         {{XK_Insert, true},
+          {XK_Prior, true},
+          {XK_Next, true},
+          {XK_Home, true},
+          {XK_End, true},
+          {XK_F11, true},
+          {XK_F12, true},
+          {XK_Scroll_Lock, true},
+          {XK_F1, true}}},
+        {"help sends nothing", "us", 0, 0, 0, {{0x5F, 0}, {0x5F | UP, 0}}, {}},
+        {"control characters", "us", 0, 0, 0, {{0x41, 0}, {0x44, 0}, {0x45, 0}, {kTab, 0}},
+         {{XK_BackSpace, true}, {XK_Return, true}, {XK_Escape, true}, {XK_Tab, true}}},
+        {"shift+tab is Tab with shift held", "us", 0, 0, 0, {{kTab, LSHIFT}},
+         {{XK_Shift_L, true}, {XK_Tab, true}}},
+    });
+}
+
+TEST(TranslateKey, CursorKeysWithKeyboardEmulation) {
+    runCases({
+        {"right shift + up without KBEMUL", "us", 0, 0, 0,
+         {{kRShift, RSHIFT}, {kCursorUp, RSHIFT}, {kCursorUp | UP, RSHIFT}, {kRShift | UP, 0}},
+         {{XK_Shift_R, true}, {XK_Up, true}, {XK_Up, false}, {XK_Shift_R, false}}},
+        {"right shift + up with KBEMUL is Prior, right shift let go", "us", 0, 1, 0,
+         {{kRShift, RSHIFT}, {kCursorUp, RSHIFT}, {kCursorUp | UP, RSHIFT}, {kRShift | UP, 0}},
+         {{XK_Shift_R, true}, {XK_Shift_R, false}, {XK_Prior, true}, {XK_Prior, false}}},
+        {"right shift + down, left, right with KBEMUL", "us", 0, 1, 0,
+         {{kCursorDown, RSHIFT}, {kCursorLeft, RSHIFT}, {kCursorRight, RSHIFT}},
+         {{XK_Next, true}, {XK_Home, true}, {XK_End, true}}},
+        {"left shift + up with KBEMUL stays Up", "us", 0, 1, 0,
+         {{kLShift, LSHIFT}, {kCursorUp, LSHIFT}, {kCursorUp | UP, LSHIFT}, {kLShift | UP, 0}},
+         {{XK_Shift_L, true}, {XK_Up, true}, {XK_Up, false}, {XK_Shift_L, false}}},
+        {"plain cursor keys", "us", 0, 1, 0, {{kCursorUp, 0}, {kCursorDown, 0}, {kCursorLeft, 0}, {kCursorRight, 0}},
+         {{XK_Up, true}, {XK_Down, true}, {XK_Left, true}, {XK_Right, true}}},
+    });
+}
+
+// The French layout: é on the 2 key, a dead circumflex right of P, æ on AltGr+a.
+TEST(TranslateKey, AccentedLetters) {
+    runCases({
+        {"é as itself", "fr", 0, 0, 0, {{kTwo, 0}, {kTwo | UP, 0}}, {{0xE9, true}, {0xE9, false}}},
+        {"é as itself for a tight server", "fr", 1, 0, 0, {{kTwo, 0}, {kTwo | UP, 0}},
+         {{0xE9, true}, {0xE9, false}}},
+        {"dead circumflex + e is ê, press and release alike", "fr", 0, 0, 0,
+         {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kE, 0}, {kE | UP, 0}}, {{0xEA, true}, {0xEA, false}}},
+        {"ê as accent and letter for a tight server", "fr", 1, 0, 0,
+         {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kE, 0}, {kE | UP, 0}},
+         {{XK_asciicircum, true},
+          {'e', true},
+          {XK_asciicircum, false},
+          {XK_asciicircum, true},
+          {'e', false},
+          {XK_asciicircum, false}}},
+        {"dead circumflex, shift, e is Ê", "fr", 1, 0, 0,
+         {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kLShift, LSHIFT}, {kE, LSHIFT}},
+         {{XK_Shift_L, true}, {XK_asciicircum, true}, {'E', true}, {XK_asciicircum, false}}},
+        {"AltGr letters outside ASCII go as the plain letter with Alt_R", "fr", 0, 0, 0,
+         {{kRAlt, RALT}, {kQ, RALT}, {kQ | UP, RALT}, {kRAlt | UP, 0}},
+         {{XK_Alt_R, true}, {'a', true}, {'a', false}, {XK_Alt_R, false}}},
+    });
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Which encodings a server really used: the rectangles of each
+// FramebufferUpdate are counted by encoding type as they arrive, and each is
+// still decoded by the update loop itself.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/exec_types.h"
+
+struct ClientContext;
+
+struct EncodingTally {
+    std::map<LONG, ULONG> rectangles;  // by encoding type
+    ULONG tightJpeg = 0;               // Tight rectangles sent as JPEG
+
+    ULONG of(LONG encoding) const;
+    void add(const EncodingTally &other);
+    // "Raw 3, CopyRect 1, Tight 12 (JPEG 4)".
+    std::string describe() const;
+};
+
+// Handles one server message as dispatchServerMessage does. A FramebufferUpdate
+// is handed to decodeFramebufferUpdate one rectangle at a time, after a look
+// at the rectangle's header (and a Tight rectangle's control byte) still
+// waiting on the socket; tally counts them.
+[[nodiscard]] LONG dispatchCounting(ClientContext *context, EncodingTally *tally);

@@ -1,0 +1,230 @@
+#include "support/test_desktop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "support/run_binary.h"
+
+extern char **environ;
+
+namespace {
+
+constexpr ULONG kPictureWidth = 64, kPictureHeight = 48;
+// Enough looks for a slow machine; each is a whole screen dump.
+constexpr int kLooks = 500;
+
+ULONG noise(ULONG x, ULONG y) { return ((x * 2654435761u) ^ (y * 40503u * 2654435761u)) >> 8 & 0xFFFFFF; }
+
+// Many colours in the top half (gradients), none repeating in the bottom.
+ULONG pictureColour(ULONG x, ULONG y) {
+    if (y < kPictureHeight / 2) return ((255 - x * 4) << 16) | ((y * 10) << 8) | (x * 2 + y);
+    return noise(x + 1000, y);
+}
+
+bool writePpm(const std::string &file, ULONG width, ULONG height, ULONG (*colour)(ULONG, ULONG)) {
+    std::ofstream out(file, std::ios::binary);
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (ULONG y = 0; y < height; ++y)
+        for (ULONG x = 0; x < width; ++x) {
+            const ULONG c = colour(x, y);
+            const char rgb[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
+            out.write(rgb, 3);
+        }
+    return static_cast<bool>(out);
+}
+
+void stopProcess(pid_t *pid) {
+    if (*pid > 0) {
+        kill(*pid, SIGTERM);
+        waitpid(*pid, nullptr, 0);
+        *pid = -1;
+    }
+}
+
+}  // namespace
+
+ULONG TestDesktop::rootColour(ULONG x, ULONG y) {
+    if (x < 50) return ((x * 5) << 16) | (((y * 17 / 10) & 0xFF) << 8) | ((x + y) & 0xFF);
+    if (x < 100 && y < 60) return 0xC81E5A;
+    if (x < 100) return (y / 3) % 2 == 0 ? 0xFAFA28 : 0x0A0A28;
+    if (y < 50) return 0xFF0000 >> (8 * ((x / 4 + y / 4) % 3));
+    if (y < 100) return noise(x, y);
+    static const ULONG kEight[] = {0x000000, 0xFFFFFF, 0x808080, 0x20C040, 0x4060E0, 0xE0A010, 0x602080, 0x10E0E0};
+    return kEight[(x / 5 + (y / 7) * 3) % 8];
+}
+
+bool TestDesktop::run(const std::string &command, const std::vector<std::string> &args) {
+    std::vector<std::string> shellArgs = {"-c", "exec " + command + " \"$@\"", "sh"};
+    shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+    const ProgramRun done = runBinary("/bin/sh", shellArgs, environment_);
+    if (done.exitStatus == 0) return true;
+    error_ = command + " failed: " + done.err;
+    return false;
+}
+
+pid_t TestDesktop::spawn(const std::vector<std::string> &args) {
+    std::vector<std::string> copies = args;
+    std::vector<char *> argv;
+    for (std::string &a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = environment_;
+    for (char **entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, "XCURSOR_PATH=", 13) != 0) variables.emplace_back(*entry);
+    std::vector<char *> envp;
+    for (std::string &v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    const std::string log = directory_ + "/" + args[0] + ".log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        error_ = "cannot run " + args[0] + ": " + std::strerror(spawned);
+        return -1;
+    }
+    return pid;
+}
+
+bool TestDesktop::findWindow(const std::string &className, std::string *window) {
+    for (int look = 0; look < kLooks; ++look) {
+        const ProgramRun found = runBinary(
+            "/bin/sh", {"-c", "exec xdotool search --onlyvisible --class \"$1\"", "sh", className}, environment_);
+        if (found.exitStatus == 0 && !found.out.empty()) {
+            *window = found.out.substr(0, found.out.find('\n'));
+            return true;
+        }
+    }
+    error_ = "no window of class " + className + " appeared";
+    return false;
+}
+
+bool TestDesktop::imageShown(const ScreenImage &screen) const {
+    for (ULONG y = 0; y < pictureHeight_; ++y)
+        for (ULONG x = 0; x < pictureWidth_; ++x) {
+            const LONG sx = image_.x + LONG(x), sy = image_.y + LONG(y);
+            if (sx < 0 || sy < 0 || ULONG(sx) >= screen.width || ULONG(sy) >= screen.height) continue;
+            if (screen.at(ULONG(sx), ULONG(sy)) != picture_[size_t{y} * pictureWidth_ + x]) return false;
+        }
+    return true;
+}
+
+bool TestDesktop::terminalTextShown(const ScreenImage &screen) const {
+    ULONG dark = 0;
+    for (LONG y = terminal_.y; y < terminal_.y + 40 && ULONG(y) < screen.height; ++y)
+        for (LONG x = terminal_.x; x < terminal_.x + 80 && ULONG(x) < screen.width; ++x)
+            if (screen.at(ULONG(x), ULONG(y)) == 0) ++dark;
+    return dark > 100;
+}
+
+bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal) {
+    display_ = display;
+    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-desktop-XXXXXX").string();
+    if (mkdtemp(directoryTemplate.data()) == nullptr) {
+        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+        return false;
+    }
+    directory_ = directoryTemplate;
+    // Cursor themes draw shapes with soft edges; the X server's own cursor
+    // font gives the two-colour shapes whose every pixel can be compared.
+    std::filesystem::create_directory(directory_ + "/no-cursor-themes");
+    environment_ = {"XCURSOR_PATH=" + directory_ + "/no-cursor-themes", "DISPLAY=" + display};
+
+    const std::string root = directory_ + "/root.ppm", picture = directory_ + "/picture.ppm";
+    pictureWidth_ = kPictureWidth;
+    pictureHeight_ = kPictureHeight;
+    for (ULONG y = 0; y < kPictureHeight; ++y)
+        for (ULONG x = 0; x < kPictureWidth; ++x) picture_.push_back(pictureColour(x, y));
+    if (!writePpm(root, width, height, rootColour) ||
+        !writePpm(picture, kPictureWidth, kPictureHeight, pictureColour)) {
+        error_ = "cannot write the pictures";
+        return false;
+    }
+    if (!run("convert", {picture, directory_ + "/picture.xwd"})) return false;
+    // display may report failure after setting the background; the screen
+    // dump below is what counts.
+    run("display", {"-display", display, "-window", "root", root});
+
+    viewer_ = spawn({"xwud", "-display", display, "-in", directory_ + "/picture.xwd", "-noclick"});
+    terminalProcess_ =
+        spawn({"xterm", "-display", display, "-class", "FarsightTerm", "-fg", "black", "-bg", "white", "-geometry",
+               "22x4+" + std::to_string(terminal.x) + "+" + std::to_string(terminal.y), "-hold", "-e", "printf",
+               // The text cursor hidden: the pointer gives the terminal the
+               // focus, which would fill the cursor in at an unknown moment.
+               "Farsight 1.0\\n  pixels: exact\\n[ok] %s\\033[?25l", "all tiles"});
+    if (viewer_ <= 0 || terminalProcess_ <= 0) return false;
+    terminal_ = terminal;
+    if (!findWindow("xwud", &imageWindow_) || !findWindow("FarsightTerm", &terminalWindow_)) return false;
+    if (!moveImage(image)) return false;
+
+    // Both windows draw themselves once mapped: wait until the screen shows
+    // the picture and some text.
+    for (int look = 0; look < kLooks; ++look) {
+        const ScreenImage screen = dumpScreen(display_);
+        if (!screen.ok() || screen.width != width || screen.height != height) {
+            error_ = screen.ok() ? "screen of another size" : screen.error;
+            return false;
+        }
+        ULONG root = 0;
+        for (ULONG y = 0; y < height; ++y)
+            for (ULONG x = 0; x < width; ++x)
+                if (screen.at(x, y) == rootColour(x, y)) ++root;
+        if (imageShown(screen) && terminalTextShown(screen) && root > width * height / 2) return true;
+    }
+    error_ = "the windows never showed";
+    return false;
+}
+
+bool TestDesktop::moveImage(Spot to) {
+    if (!run("xdotool", {"windowmove", imageWindow_, std::to_string(to.x), std::to_string(to.y)}))
+        return false;
+    image_ = to;
+    return true;
+}
+
+bool TestDesktop::moveTerminal(Spot to) {
+    if (!run("xdotool", {"windowmove", terminalWindow_, std::to_string(to.x), std::to_string(to.y)}))
+        return false;
+    terminal_ = to;
+    return true;
+}
+
+bool TestDesktop::showTerminal(bool shown) {
+    if (!run("xdotool", {shown ? "windowmap" : "windowunmap", terminalWindow_})) return false;
+    if (!shown) return true;
+    // The X server paints the window's background; the text comes later.
+    for (int look = 0; look < kLooks; ++look) {
+        const ScreenImage screen = dumpScreen(display_);
+        if (screen.ok() && terminalTextShown(screen)) return true;
+    }
+    error_ = "the terminal's text never showed again";
+    return false;
+}
+
+bool TestDesktop::setRootCursor(const std::string &name) {
+    return run("xsetroot", {"-display", display_, "-cursor_name", name});
+}
+
+void TestDesktop::stop() {
+    stopProcess(&terminalProcess_);
+    stopProcess(&viewer_);
+}
+
+TestDesktop::~TestDesktop() {
+    stop();
+    if (!directory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+    }
+}

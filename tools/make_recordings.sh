@@ -1,0 +1,141 @@
+#!/bin/bash
+# Makes the recordings in bench/recordings again: starts TigerVNC's Xvnc and
+# x11vnc on Xvfb on 127.0.0.1, puts a desktop with varied content on each (a
+# flat background, a colourful picture, a scrolling xterm, a ticking xclock,
+# a moving pointer), records a full update and a few incremental ones in
+# each encoding with record_updates, and stops every process it started.
+#
+#     tools/make_recordings.sh [BUILD_DIR]
+#
+# BUILD_DIR (default: build) holds the built tools/record_updates.
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${1:-$source_dir/build}
+recorder=$build_dir/tools/record_updates
+out=$source_dir/bench/recordings
+geometry=800x600
+
+[ -x "$recorder" ] || { echo "no $recorder; build the tools first" >&2; exit 1; }
+for program in Xvnc Xvfb x11vnc xterm xclock xwud xsetroot xdotool convert; do
+    command -v "$program" >/dev/null || { echo "$program is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+# Stops the started processes by pid, the X server last.
+stop_all() {
+    local i
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    pids=()
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+accepts() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+free_port() {
+    local port
+    for port in $(seq 5931 5999); do
+        accepts "$port" || { echo "$port"; return; }
+    done
+    echo "no free port" >&2
+    exit 1
+}
+
+await_port() {
+    local tries
+    for tries in $(seq 200); do
+        accepts "$1" && return
+        sleep 0.05
+    done
+    echo "nothing accepts on port $1" >&2
+    exit 1
+}
+
+# Waits for an X server's -displayfd answer in a file.
+await_display() {
+    local tries
+    for tries in $(seq 200); do
+        [ -s "$1" ] && { echo ":$(head -n1 "$1")"; return; }
+        sleep 0.05
+    done
+    echo "the X server did not start" >&2
+    exit 1
+}
+
+# A colourful picture: smooth plasma, a hard-edged colour wheel and a few flat
+# bars, 320 x 240.
+convert -seed 7 -size 320x160 plasma:fractal \
+    \( -size 160x80 radial-gradient:yellow-navy \) \
+    \( -size 160x80 xc:red xc:lime -append -resize 160x80! \) +append \
+    -append "$work/picture.ppm"
+convert "$work/picture.ppm" "$work/picture.xwd"
+
+# Starts the desktop's clients on display $1; their pids go to pids.
+start_content() {
+    DISPLAY=$1 xsetroot -solid '#3a6ea5'
+    DISPLAY=$1 xwud -in "$work/picture.xwd" -geometry +450+20 -noclick &
+    pids+=($!)
+    DISPLAY=$1 xterm -geometry 64x22+10+10 -e sh -c \
+        'n=0; while :; do n=$((n+1)); echo "line $n: the quick brown fox jumps over the lazy dog"; sleep 0.1; done' &
+    pids+=($!)
+    DISPLAY=$1 xclock -geometry 180x180+560+380 -update 1 &
+    pids+=($!)
+    DISPLAY=$1 timeout 20 xdotool search --sync --class XClock >/dev/null
+    DISPLAY=$1 timeout 20 xdotool search --sync --class XTerm >/dev/null
+    sleep 1
+}
+
+# Records $1 from port $2 with the remaining arguments, the pointer moving
+# over display $3 meanwhile.
+record() {
+    local name=$1 port=$2 display=$3
+    shift 3
+    ( x=20; while :; do x=$(( (x + 37) % 760 )); DISPLAY=$display xdotool mousemove $x $(( 100 + x / 3 )); sleep 0.15; done ) &
+    local mover=$!
+    "$recorder" --port "$port" "$@" --updates 4 --delay 300 "$out/$name.rec.gz"
+    kill "$mover"
+    wait "$mover" 2>/dev/null || true
+}
+
+mkdir -p "$out"
+
+# Xvnc serves Raw, RRE, Hextile, ZRLE and Tight.
+port=$(free_port)
+Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
+    -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
+pids+=($!)
+display=$(await_display "$work/xvnc.display")
+await_port "$port"
+start_content "$display"
+record xvnc-raw "$port" "$display" --encoding Raw --depth 16
+record xvnc-rre "$port" "$display" --encoding RRE --depth 8
+record xvnc-hextile "$port" "$display" --encoding Hextile --depth 0
+# ZRLE and Tight in the server's own format: libvncclient, which the benchmark
+# compares with, decodes them right only in the host's byte order.
+record xvnc-zrle "$port" "$display" --encoding ZRle --depth 0
+record xvnc-tight "$port" "$display" --encoding Tight --depth 0 --zlib 6
+record xvnc-tight-jpeg "$port" "$display" --encoding Tight --depth 0 --zlib 6 --jpeg 6
+stop_all
+
+# x11vnc on Xvfb serves CoRRE and Zlib.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 ${geometry}x24 3>"$work/xvfb.display" 2>"$work/xvfb.log" &
+pids+=($!)
+display=$(await_display "$work/xvfb.display")
+start_content "$display"
+port=$(free_port)
+x11vnc -display "$display" -rfbport "$port" -localhost -noipv6 -nopw -forever -shared -quiet \
+    >"$work/x11vnc.log" 2>&1 &
+x11vnc_pid=$!
+await_port "$port"
+record x11vnc-corre "$port" "$display" --encoding CoRRE --depth 32
+record x11vnc-zlib "$port" "$display" --encoding ZLibRaw --depth 32
+# x11vnc's SIGTERM handler calls Xlib and can hang there; it has nothing to save.
+kill -KILL "$x11vnc_pid"
+wait "$x11vnc_pid" 2>/dev/null || true
+stop_all
+
+ls -l "$out"
