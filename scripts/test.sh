@@ -10,10 +10,20 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# The tests against real servers start X servers and VNC servers of their own;
+# a few at a time keeps them from starving each other.
+servers=$(( jobs < 4 ? jobs : 4 ))
+
+run_suite() {
+  local dir=$1 timeout=$2
+  ctest --test-dir "$dir" --output-on-failure -LE integration -j "$jobs" --timeout "$timeout"
+  ctest --test-dir "$dir" --output-on-failure -L integration -j "$servers" --timeout "$timeout"
+}
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+run_suite build 600
 
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFARSIGHT_SANITIZE=ON -DFARSIGHT_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+run_suite build-sanitize 900
