@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 #include <SDL_ttf.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,8 +24,19 @@ std::string familyOf(const char *name) {
     return family;
 }
 
+// Fontconfig's configuration lives until the end; it is freed then so that
+// nothing of it looks lost. The faces opened stand on their files alone.
+bool fontconfigReady() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return ready;
+}
+
 std::string faceFile(const std::string &family, bool bold) {
-    if (!FcInit()) return {};
+    if (!fontconfigReady()) return {};
     FcPattern *pattern = FcPatternCreate();
     if (pattern == nullptr) return {};
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));

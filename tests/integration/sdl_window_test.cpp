@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "platform/intuition.h"
 #include "support/x11vnc_server.h"
 #include "support/xwd_screen.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 extern char **environ;
 
@@ -82,6 +87,12 @@ protected:
         if (hadDisplay) display = outer;
         if (!xvfb.startDisplay("640x480")) GTEST_SKIP() << xvfb.error();
         setenv("DISPLAY", xvfb.display().c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL leaves a little of the X and D-Bus libraries it loads behind when
+        // it quits, which each test here makes it do; our own code's leaks are
+        // checked on the headless host.
+        __lsan_disable();
+#endif
         const HostOps *sdl = sdlHost();
         ASSERT_NE(sdl, nullptr) << "SDL cannot open " << xvfb.display();
         setHostForTesting(sdl);
@@ -97,6 +108,9 @@ protected:
         if (host().pumpEvents != nullptr) host().pumpEvents();
         setHostForTesting(nullptr);
         sdlHostStop();
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
         if (hadDisplay) {
             setenv("DISPLAY", display.c_str(), 1);
         } else {
@@ -187,9 +201,9 @@ TEST_F(SdlWindow, ClipboardChangesByOtherProgramsAreNoticed) {
     request->io_Length = 1;
     ASSERT_EQ(DoIO(reinterpret_cast<IORequest *>(request)), 0);
 
-    char folder[] = "/tmp/farsight-clip-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string file = std::string(folder) + "/text";
+    std::string folder = (std::filesystem::temp_directory_path() / "farsight-clip-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/text";
     pid_t xclip = offerClipboard(file, "from another program");
     ASSERT_GT(xclip, 0);
     EXPECT_TRUE(pumpUntil([&] { return changes >= 1; }));
@@ -216,7 +230,7 @@ TEST_F(SdlWindow, ClipboardChangesByOtherProgramsAreNoticed) {
     CloseDevice(reinterpret_cast<IORequest *>(request));
     DeleteIORequest(reinterpret_cast<IORequest *>(request));
     unlink(file.c_str());
-    rmdir(folder);
+    rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -39,8 +40,8 @@ TEST(HeadlessSnapshotName, EveryCharacterButLettersAndDigitsBecomesAnUnderscore)
 class HeadlessSnapshots : public HeadlessIntuition {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/farsight-snapshots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "farsight-snapshots-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         setenv("FARSIGHT_SNAPSHOT", folder.c_str(), 1);
         HeadlessIntuition::SetUp();

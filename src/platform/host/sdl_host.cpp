@@ -294,6 +294,8 @@ void sdlHostStop() {
     if (anchor != nullptr) SDL_DestroyWindow(anchor);
     anchor = nullptr;
     xDisplay = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Nothing else of the program uses SDL: all of it goes, its D-Bus link too.
+    SDL_Quit();
     running = false;
 }
+
