@@ -60,6 +60,15 @@ void stopProcess(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// With FARSIGHT_ARTIFACTS=DIR, the screen as a user saw it is kept as a PNG there.
+void keepScreenshot(const std::string &display, const std::string &name) {
+    const char *directory = std::getenv("FARSIGHT_ARTIFACTS");
+    if (directory == nullptr || directory[0] == '\0') return;
+    const std::string command = "xwd -root -silent -display " + display + " | convert xwd:- '" +
+                                std::string(directory) + "/" + name + "'";
+    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not keep " << name;
+}
+
 ULONG countChange(Hook *hook, APTR, APTR) {
     ++*static_cast<int *>(hook->h_Data);
     return 0;
@@ -148,6 +157,7 @@ TEST_F(SdlWindow, ShowsWhatIsDrawnAndReportsClicksAndKeys) {
         return screen.ok() && screen.at(50 + left + 100, 40 + top + 50) == 0x336699;
     });
     ASSERT_TRUE(shown) << screen.error;
+    keepScreenshot(xvfb.display(), "sdl-window.png");
     EXPECT_EQ(screen.at(50 + left, 40 + top), 0x336699u);
     EXPECT_EQ(screen.at(50 + left + 199, 40 + top + 99), 0x336699u);
     EXPECT_EQ(screen.at(50 + left + 12, 40 + top + 12), 0xFF8000u);
