@@ -6,6 +6,7 @@
 
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
+#include "decode/stored_pixel.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
@@ -107,17 +108,6 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return best;
 }
 
-void storeStored(UBYTE *pixel, ULONG bytes, ULONG value) {
-    if (bytes == 1) {
-        *pixel = static_cast<UBYTE>(value);
-    } else if (bytes == 2) {
-        const UWORD narrow = static_cast<UWORD>(value);
-        std::memcpy(pixel, &narrow, 2);
-    } else {
-        std::memcpy(pixel, &value, 4);
-    }
-}
-
 [[nodiscard]] LONG readRichShape(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers) {
     const Framebuffer *framebuffer = &context->display.framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
@@ -165,7 +155,7 @@ void storeStored(UBYTE *pixel, ULONG bytes, ULONG value) {
     UBYTE *image = buffers->image;
     for (LONG row = 0; row < height; ++row) {
         for (LONG column = 0; column < width; ++column, image += bytes)
-            storeStored(image, bytes, colours[bitAt(bitmap, rowBytes, row, column) ? 1 : 0]);
+            storeStoredPixel(image, bytes, colours[bitAt(bitmap, rowBytes, row, column) ? 1 : 0]);
     }
     expandMask(context->readBuffer + planeBytes, width, height, buffers->mask);
     return status;

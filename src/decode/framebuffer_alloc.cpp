@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "decode/stored_pixel.h"
 #include "shell/resources.h"
 
 namespace {
@@ -49,29 +50,6 @@ UBYTE *allocatePixels(ULONG width, ULONG height, ULONG storedBytes) {
     return static_cast<UBYTE *>(allocClear(static_cast<ULONG>(size)));
 }
 
-ULONG loadStored(const UBYTE *pixel, ULONG bytes) {
-    if (bytes == 1) return *pixel;
-    if (bytes == 2) {
-        UWORD value;
-        std::memcpy(&value, pixel, 2);
-        return value;
-    }
-    ULONG value;
-    std::memcpy(&value, pixel, 4);
-    return value;
-}
-
-void storeStored(UBYTE *pixel, ULONG bytes, ULONG value) {
-    if (bytes == 1) {
-        *pixel = static_cast<UBYTE>(value);
-    } else if (bytes == 2) {
-        UWORD narrow = static_cast<UWORD>(value);
-        std::memcpy(pixel, &narrow, 2);
-    } else {
-        std::memcpy(pixel, &value, 4);
-    }
-}
-
 ULONG xrgbTo565(ULONG v) { return ((v >> 8) & 0xF800) + ((v >> 5) & 0x07E0) + ((v >> 3) & 0x001F); }
 
 ULONG rgb565ToXrgb(ULONG v) { return ((v << 3) & 0x0000F8) + ((v << 5) & 0x00FC00) + ((v << 8) & 0xF80000); }
@@ -88,7 +66,7 @@ void convertStoredDepth(const UBYTE *source, ULONG sourceBytesPerPixel, UBYTE *t
         return;
     }
     for (ULONG i = 0; i < pixelCount; ++i) {
-        ULONG v = loadStored(source + static_cast<size_t>(i) * sourceBytesPerPixel, sourceBytesPerPixel);
+        ULONG v = loadStoredPixel(source + static_cast<size_t>(i) * sourceBytesPerPixel, sourceBytesPerPixel);
         ULONG xrgb;
         if (sourceBytesPerPixel == 1)
             xrgb = colourTable[v & 0xFF];
@@ -97,7 +75,7 @@ void convertStoredDepth(const UBYTE *source, ULONG sourceBytesPerPixel, UBYTE *t
         else
             xrgb = v;
         ULONG out = targetBytesPerPixel == 2 ? xrgbTo565(xrgb) : xrgb;
-        storeStored(target + static_cast<size_t>(i) * targetBytesPerPixel, targetBytesPerPixel, out);
+        storeStoredPixel(target + static_cast<size_t>(i) * targetBytesPerPixel, targetBytesPerPixel, out);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "decode/stored_pixel.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ size_t rowBytes(const Framebuffer *framebuffer) {
     return static_cast<size_t>(framebuffer->width) * framebuffer->bytesPerPixel;
 }
 
-void storeValue(UBYTE *pixel, ULONG bytes, ULONG value) {
-    if (bytes == 1) {
-        *pixel = static_cast<UBYTE>(value);
-    } else if (bytes == 2) {
-        UWORD narrow = static_cast<UWORD>(value);
-        std::memcpy(pixel, &narrow, 2);
-    } else {
-        std::memcpy(pixel, &value, 4);
-    }
-}
-
 // Fills `count` pixels of one row, then doubles the filled part for speed.
 void fillRow(UBYTE *row, ULONG bytes, size_t count, ULONG value) {
     if (count == 0) return;
@@ -53,7 +43,7 @@ void fillRow(UBYTE *row, ULONG bytes, size_t count, ULONG value) {
         std::memset(row, static_cast<UBYTE>(value), count);
         return;
     }
-    storeValue(row, bytes, value);
+    storeStoredPixel(row, bytes, value);
     size_t done = 1;
     while (done < count) {
         size_t chunk = done < count - done ? done : count - done;
@@ -123,7 +113,7 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
         const UBYTE *from = sourceRow;
         UBYTE *to = row;
         for (LONG column = 0; column < span.width; ++column, from += n, to += stored)
-            storeValue(to, stored, sourceValue(from, n, stored));
+            storeStoredPixel(to, stored, sourceValue(from, n, stored));
     }
 }
 
@@ -143,7 +133,7 @@ void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height,
 
 void setPixel(Framebuffer *framebuffer, LONG x, LONG y, ULONG storedValue) {
     if (!drawable(framebuffer) || !rectangleInside(framebuffer, x, y, 1, 1)) return;
-    storeValue(pixelAddress(framebuffer, x, y), framebuffer->bytesPerPixel, storedValue);
+    storeStoredPixel(pixelAddress(framebuffer, x, y), framebuffer->bytesPerPixel, storedValue);
 }
 
 void fillRun(Framebuffer *framebuffer, LONG x, LONG y, LONG tileWidth, ULONG startIndex, ULONG count,
@@ -177,7 +167,7 @@ void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y,
         UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
         for (LONG column = span.x - x; column < span.x - x + span.width; ++column, to += bytes) {
             bool set = (bitRow[column >> 3] >> (7 - (column & 7))) & 1;
-            storeValue(to, bytes, set ? colour1 : colour0);
+            storeStoredPixel(to, bytes, set ? colour1 : colour0);
         }
     }
 }
@@ -192,7 +182,7 @@ void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y,
         const UBYTE *from = indices + static_cast<size_t>(span.y - y + line) * static_cast<size_t>(width) +
                             static_cast<size_t>(span.x - x);
         UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
-        for (LONG column = 0; column < span.width; ++column, to += bytes) storeValue(to, bytes, palette[from[column]]);
+        for (LONG column = 0; column < span.width; ++column, to += bytes) storeStoredPixel(to, bytes, palette[from[column]]);
     }
 }
 

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
+#include "decode/compressed_block.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "decode/wire_integers.h"
 #include "decode/zlib_streams.h"
 #include "render/render.h"
-#include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 
@@ -17,21 +16,14 @@ LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG heig
     Framebuffer *framebuffer = &context->display.framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
 
-    UBYTE lengthBytes[4];
-    LONG status = readExactly(context, lengthBytes, 4);
-    if (status <= 0) return status;
-    const ULONG length = wireU32(lengthBytes);
-
     const uint64_t pixelCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     const uint64_t size = pixelCount * n;
-    if (size > 0xFFFFFFFFULL) return kStatusNoMemory;
     // An empty rectangle still gets an output buffer: inflate wants one even
     // when it has no room to write.
-    const ULONG room = static_cast<ULONG>(size);
-    if (!ensureScratch(context, length, std::max<ULONG>(room, 1))) return kStatusNoMemory;
-
-    status = readExactly(context, context->readBuffer, length);
+    ULONG length = 0;
+    const LONG status = readCompressedBlock(context, 0, std::max<uint64_t>(size, 1), &length);
     if (status <= 0) return status;
+    const ULONG room = static_cast<ULONG>(size);
     if (length == 0 && room == 0) return status;
 
     ULONG produced = 0;

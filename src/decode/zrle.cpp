@@ -9,12 +9,11 @@
 #include <array>
 #include <cstring>
 
+#include "decode/compressed_block.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "decode/wire_integers.h"
 #include "decode/zlib_streams.h"
 #include "render/render.h"
-#include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 
@@ -214,18 +213,10 @@ LONG decodeZrle(ClientContext *context, LONG x, LONG y, LONG width, LONG height)
     Framebuffer *framebuffer = &context->display.framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
 
-    UBYTE lengthBytes[4];
-    LONG status = readExactly(context, lengthBytes, 4);
-    if (status <= 0) return status;
-    const ULONG length = wireU32(lengthBytes);
-
     const uint64_t room = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n + kDecodeSlack;
-    if (room > 0xFFFFFFFFULL) return kStatusNoMemory;
     // The read buffer also holds one tile's widened pixels or index bytes.
-    const ULONG readSize = std::max<ULONG>(kTileSize * kTileSize * framebuffer->bytesPerPixel, length);
-    if (!ensureScratch(context, readSize, static_cast<ULONG>(room))) return kStatusNoMemory;
-
-    status = readExactly(context, context->readBuffer, length);
+    ULONG length = 0;
+    const LONG status = readCompressedBlock(context, kTileSize * kTileSize * framebuffer->bytesPerPixel, room, &length);
     if (status <= 0) return status;
 
     ULONG produced = 0;

@@ -9,6 +9,7 @@
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/status.h"
+#include "support/decode_cases.h"
 #include "support/decoder_session.h"
 #include "support/encode_hextile.h"
 #include "support/rfb_bytes.h"
@@ -17,14 +18,6 @@
 #include "support/update_runner.h"
 
 namespace {
-
-const PixelFormat kXrgbLittle = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
-const PixelFormat kRgb565Little = {16, 16, 0, 1, 31, 63, 31, 11, 5, 0};
-
-struct FormatCase {
-    const char *name;
-    PixelFormat format;
-};
 
 const FormatCase kFormats[] = {
     {"xrgb8888 little-endian", kXrgbLittle},
@@ -50,16 +43,6 @@ WirePicture tilePicture(const PixelFormat &format) {
     for (ULONG x = 18; x < 22; ++x) picture.at(x, 17) = c;
     for (ULONG x = 32; x < 40; ++x) picture.at(x, 16 + x % 4) = (x % 3 == 0) ? a : b;
     return picture;
-}
-
-// The framebuffer after decoding picture at (left, top): converted values
-// there, 0 elsewhere.
-std::vector<ULONG> expectedPixels(const Framebuffer &fb, const WirePicture &picture, ULONG left, ULONG top) {
-    std::vector<ULONG> expected(size_t{fb.width} * fb.height, 0);
-    for (ULONG y = 0; y < picture.height; ++y)
-        for (ULONG x = 0; x < picture.width; ++x)
-            expected[size_t{top + y} * fb.width + left + x] = convertPixel(&fb, picture.at(x, y), fb.wireBytesPerPixel);
-    return expected;
 }
 
 struct KindsCase {

@@ -8,17 +8,13 @@
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/status.h"
+#include "support/decode_cases.h"
 #include "support/encode_basic.h"
 #include "support/rfb_bytes.h"
 #include "support/stored_pixels.h"
 #include "support/update_runner.h"
 
 namespace {
-
-struct FormatCase {
-    const char *name;
-    PixelFormat format;
-};
 
 const FormatCase kFormats[] = {
     {"16M big-endian", kFormat16MColours},
@@ -38,16 +34,6 @@ WirePicture testPicture(const PixelFormat &format, ULONG width, ULONG height) {
         for (ULONG x = 0; x < width; ++x)
             picture.at(x, y) = pixelValueOf(format, (x * 37 + y * 91) * 0x010203 + 0x405060);
     return picture;
-}
-
-// The framebuffer after decoding picture at (left, top): converted values
-// there, 0 elsewhere.
-std::vector<ULONG> expectedPixels(const Framebuffer &fb, const WirePicture &picture, ULONG left, ULONG top) {
-    std::vector<ULONG> expected(size_t{fb.width} * fb.height, 0);
-    for (ULONG y = 0; y < picture.height; ++y)
-        for (ULONG x = 0; x < picture.width; ++x)
-            expected[size_t{top + y} * fb.width + left + x] = convertPixel(&fb, picture.at(x, y), fb.wireBytesPerPixel);
-    return expected;
 }
 
 }  // namespace

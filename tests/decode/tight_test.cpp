@@ -14,6 +14,7 @@
 #include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
+#include "support/decode_cases.h"
 #include "support/encode_basic.h"
 #include "support/encode_tight.h"
 #include "support/rfb_bytes.h"
@@ -32,11 +33,6 @@ PixelFormat trueColour(UBYTE bits, UBYTE depth, UBYTE bigEndian, UWORD redMax, U
 }
 
 const PixelFormat kRgb888 = trueColour(32, 24, 1, 255, 255, 255, 16, 8, 0);
-
-struct FormatCase {
-    const char *name;
-    PixelFormat format;
-};
 
 const FormatCase kFormats[] = {
     {"32-bit 8-8-8 big-endian, three-byte pixels", kRgb888},

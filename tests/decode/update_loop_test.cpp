@@ -67,6 +67,7 @@ TEST(UpdateLoop, EveryUpdateEndsWithTheCursorDrawnAgain) {
     EXPECT_EQ(run.context()->display.cursor.drawnX, 4);
     // The cursor is drawn over the display only: the framebuffer keeps the picture.
     for (ULONG value : storedPixels(run.framebuffer())) EXPECT_EQ(value, 0u);
+    freeCursor(run.context());
 }
 
 TEST(UpdateLoop, RectanglesAreDrawnAndScratchReleased) {

@@ -9,6 +9,7 @@
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/status.h"
+#include "support/decode_cases.h"
 #include "support/decoder_session.h"
 #include "support/encode_zlib.h"
 #include "support/rfb_bytes.h"
@@ -17,13 +18,6 @@
 #include "support/update_runner.h"
 
 namespace {
-
-const PixelFormat kXrgbLittle = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
-
-struct FormatCase {
-    const char *name;
-    PixelFormat format;
-};
 
 const FormatCase kFormats[] = {
     {"xrgb8888 little-endian", kXrgbLittle},

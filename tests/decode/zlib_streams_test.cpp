@@ -6,6 +6,7 @@
 
 #include "decode/zlib_streams.h"
 #include "rfb/encodings.h"
+#include "support/decode_cases.h"
 #include "support/encode_zlib.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
@@ -13,8 +14,6 @@
 #include "support/update_runner.h"
 
 namespace {
-
-const PixelFormat kXrgbLittle = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
 
 ZStream *const kStreams[] = {&zlibRawStream, &zlibHexRawStream, &zlibHexTileStream, &zrleStream};
 

@@ -9,6 +9,7 @@
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/status.h"
+#include "support/decode_cases.h"
 #include "support/decoder_session.h"
 #include "support/encode_zrle.h"
 #include "support/rfb_bytes.h"
@@ -18,13 +19,7 @@
 
 namespace {
 
-const PixelFormat kXrgbLittle = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
 const PixelFormat kXrgbBig = kFormat16MColours;
-
-struct FormatCase {
-    const char *name;
-    PixelFormat format;
-};
 
 const FormatCase kFormats[] = {
     {"xrgb8888 little-endian (3-byte pixels)", kXrgbLittle},

@@ -2,9 +2,7 @@
 // picture, and the framebuffer we decode from it is compared pixel by pixel
 // with the server's own screen (xwd). Also a desktop resize while connected.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,7 +13,9 @@
 #include "rfb/handshake.h"
 #include "rfb/status.h"
 #include "support/live_client.h"
+#include "support/root_picture.h"
 #include "support/run_binary.h"
+#include "support/test_directory.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -39,21 +39,15 @@ protected:
     void SetUp() override {
         for (const char *tool : {"Xvnc", "xwd", "convert", "display"})
             if (!programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-        XvncOptions options;
-        options.geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-        ASSERT_TRUE(server_.start(options)) << server_.error();
-        directory_ = std::filesystem::temp_directory_path() / ("farsight-basic-" + std::to_string(getpid()));
-        std::filesystem::create_directories(directory_);
+        ASSERT_TRUE(server_.startSized(kWidth, kHeight)) << server_.error();
+        directory_ = makeTestDirectory("farsight-basic");
         paintRoot(server_.display(), writeTestPicture(directory_, kWidth, kHeight, false));
         screen_ = serverScreen(server_.display(), kWidth, kHeight);
         ASSERT_EQ(screen_.size(), size_t{kWidth} * kHeight);
         // A screen of a few colours would prove little.
         ASSERT_GT(std::set<ULONG>(screen_.begin(), screen_.end()).size(), 200u);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-    }
+    void TearDown() override { removeTestDirectory(directory_); }
 
     XvncServer server_;
     std::string directory_;

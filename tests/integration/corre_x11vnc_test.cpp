@@ -1,9 +1,7 @@
 // CoRRE (and Raw) from x11vnc on an Xvfb screen on 127.0.0.1, compared pixel
 // by pixel with the screen itself.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +10,8 @@
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
 #include "support/live_client.h"
+#include "support/root_picture.h"
+#include "support/test_directory.h"
 #include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
@@ -24,9 +24,8 @@ protected:
     void SetUp() override {
         for (const char *tool : {"Xvfb", "x11vnc", "xwud", "xwd", "convert"})
             if (!programOnPath(tool)) GTEST_SKIP() << tool << " is not installed";
-        ASSERT_TRUE(server_.startDisplay(std::to_string(kWidth) + "x" + std::to_string(kHeight))) << server_.error();
-        directory_ = std::filesystem::temp_directory_path() / ("farsight-corre-" + std::to_string(getpid()));
-        std::filesystem::create_directories(directory_);
+        ASSERT_TRUE(server_.startDisplay(geometryOf(kWidth, kHeight))) << server_.error();
+        directory_ = makeTestDirectory("farsight-corre");
         ASSERT_TRUE(server_.showImage(writeTestPicture(directory_, kWidth, kHeight, true))) << server_.error();
         // The window appears when xwud has mapped it; look until it is there.
         size_t colours = distinctColours();
@@ -36,8 +35,7 @@ protected:
     }
     void TearDown() override {
         server_.stop();
-        std::error_code ignored;
-        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+        removeTestDirectory(directory_);
     }
 
     size_t distinctColours() {

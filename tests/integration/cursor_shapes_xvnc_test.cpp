@@ -141,9 +141,7 @@ protected:
         for (const char *tool : {"Xvnc", "xwd", "convert", "display", "xwud", "xterm", "xdotool", "xsetroot"})
             if (!programOnPath(tool)) return;
         server_ = new XvncServer;
-        XvncOptions options;
-        options.geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-        if (!server_->start(options)) {
+        if (!server_->startSized(kWidth, kHeight)) {
             failure_ = server_->error();
             return;
         }

@@ -133,9 +133,7 @@ protected:
             if (!programOnPath(tool)) return;
         if (!programOnPath("Xvnc")) return;
         server_ = new XvncServer;
-        XvncOptions options;
-        options.geometry = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-        if (!server_->start(options)) {
+        if (!server_->startSized(kWidth, kHeight)) {
             failure_ = server_->error();
             return;
         }
@@ -170,7 +168,7 @@ protected:
             if (!programOnPath(tool)) return;
         if (!programOnPath("Xvfb") || !programOnPath("x11vnc")) return;
         server_ = new X11vncServer;
-        if (!server_->startDisplay(std::to_string(kWidth) + "x" + std::to_string(kHeight))) {
+        if (!server_->startDisplay(geometryOf(kWidth, kHeight))) {
             failure_ = server_->error();
             return;
         }

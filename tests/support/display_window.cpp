@@ -6,25 +6,9 @@
 #include "display/display.h"
 #include "render/direct.h"
 #include "render/display_value.h"
+#include "decode/stored_pixel.h"
 #include "render/render.h"
 #include "support/stored_pixels.h"
-
-namespace {
-
-// A stored pixel of 1, 2 or 4 bytes in host order.
-ULONG storedValue(const UBYTE *pixel, ULONG bytes) {
-    if (bytes == 1) return *pixel;
-    if (bytes == 2) {
-        UWORD value;
-        std::memcpy(&value, pixel, 2);
-        return value;
-    }
-    ULONG value;
-    std::memcpy(&value, pixel, 4);
-    return value;
-}
-
-}  // namespace
 
 DisplayWindow::DisplayWindow(Display *display) : display_(display) {
     const Framebuffer &fb = display->framebuffer;
@@ -73,7 +57,7 @@ DisplayWindow::~DisplayWindow() {
             if (underCursor) {
                 const size_t index = size_t(y - top) * size_t(cursor.width) + size_t(x - left);
                 if (cursor.mask[index] != 0) {
-                    stored = storedValue(cursor.image + index * fb.bytesPerPixel, fb.bytesPerPixel);
+                    stored = loadStoredPixel(cursor.image + index * fb.bytesPerPixel, fb.bytesPerPixel);
                     what = "cursor";
                 }
             }

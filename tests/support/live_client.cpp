@@ -2,7 +2,7 @@
 
 #include <poll.h>
 
-#include <fstream>
+#include <cstdlib>
 
 #include "decode/zlib_streams.h"
 #include "render/render.h"
@@ -12,7 +12,6 @@
 #include "rfb/status.h"
 #include "shell/resources.h"
 #include "support/rfb_bytes.h"
-#include "support/run_binary.h"
 #include "support/scripted_server.h"
 #include "support/stored_pixels.h"
 
@@ -69,42 +68,6 @@ LONG LiveClient::incrementalUpdate() {
     return status > 0 ? awaitUpdate() : status;
 }
 
-std::vector<ULONG> serverScreen(const std::string &display, ULONG width, ULONG height) {
-    ProgramRun dump =
-        runBinary("/bin/sh", {"-c", "xwd -root -silent -display \"$1\" | convert xwd:- rgb:-", "sh", display});
-    std::vector<ULONG> pixels;
-    if (dump.out.size() != size_t{width} * height * 3) return pixels;
-    for (size_t i = 0; i < dump.out.size(); i += 3)
-        pixels.push_back((ULONG{static_cast<UBYTE>(dump.out[i])} << 16) |
-                         (ULONG{static_cast<UBYTE>(dump.out[i + 1])} << 8) | static_cast<UBYTE>(dump.out[i + 2]));
-    return pixels;
-}
-
-std::string writeTestPicture(const std::string &directory, ULONG width, ULONG height, bool xwd) {
-    const std::string file = directory + "/picture.ppm";
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (ULONG y = 0; y < height; ++y) {
-        for (ULONG x = 0; x < width; ++x) {
-            bool flat = x >= 40 && x < 70 && y >= 10 && y < 30;
-            UBYTE rgb[3] = {static_cast<UBYTE>(flat ? 200 : x * 8), static_cast<UBYTE>(flat ? 30 : y * 4),
-                            static_cast<UBYTE>(flat ? 90 : (x ^ y) * 16)};
-            out.write(reinterpret_cast<const char *>(rgb), 3);
-        }
-    }
-    out.close();
-    if (!xwd) return file;
-    const std::string converted = directory + "/picture.xwd";
-    runBinary("/bin/sh", {"-c", "convert \"$1\" \"$2\"", "sh", file, converted});
-    return converted;
-}
-
-void paintRoot(const std::string &display, const std::string &ppmFile) {
-    // display may report failure after setting the background; the screen
-    // dump taken afterwards is what counts.
-    runBinary("/bin/sh", {"-c", "display -display \"$1\" -window root \"$2\"", "sh", display, ppmFile});
-}
-
 namespace {
 
 // The colour a stored pixel shows, and one step of each stored field.
@@ -124,21 +87,28 @@ Shown shownColour(const Framebuffer &fb, ULONG stored) {
 
 }  // namespace
 
-::testing::AssertionResult matchesScreen(const Framebuffer &fb, const std::vector<ULONG> &screen) {
+::testing::AssertionResult matchesScreen(const Framebuffer &fb, const std::vector<ULONG> &screen, bool jpeg) {
     if (screen.size() != size_t{fb.width} * fb.height)
         return ::testing::AssertionFailure() << "screen dump of " << screen.size() << " pixels";
+    double sums[3] = {0, 0, 0};
     for (ULONG y = 0; y < fb.height; ++y) {
         for (ULONG x = 0; x < fb.width; ++x) {
-            Shown shown = shownColour(fb, storedAt(fb, x, y));
-            ULONG want = screen[size_t{y} * fb.width + x];
+            const Shown shown = shownColour(fb, storedAt(fb, x, y));
+            const ULONG want = screen[size_t{y} * fb.width + x];
             for (int field = 0; field < 3; ++field) {
-                int shift = 16 - 8 * field;
-                LONG got = (shown.rgb >> shift) & 0xFF, expected = (want >> shift) & 0xFF;
-                if (got - expected > shown.tolerances[field] || expected - got > shown.tolerances[field])
+                const int shift = 16 - 8 * field;
+                const LONG difference = std::abs(static_cast<LONG>((shown.rgb >> shift) & 0xFF) -
+                                                 static_cast<LONG>((want >> shift) & 0xFF));
+                sums[field] += difference;
+                if (difference > shown.tolerances[field] + (jpeg ? 40 : 0))
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y << " shows " << std::hex
                                                          << shown.rgb << ", server has " << want;
             }
         }
+    }
+    for (int field = 0; field < 3 && jpeg; ++field) {
+        const double mean = sums[field] / (static_cast<double>(fb.width) * fb.height);
+        if (mean >= 3.0) return ::testing::AssertionFailure() << "mean error " << mean << " in channel " << field;
     }
     return ::testing::AssertionSuccess();
 }

@@ -41,18 +41,11 @@ struct LiveClient {
     LONG incrementalUpdate();
 };
 
-// The screen of an X display as 0x00RRGGBB, row by row (empty when its size
-// is not width x height).
-std::vector<ULONG> serverScreen(const std::string &display, ULONG width, ULONG height);
-// A picture of many colours, gradients and a flat area, as a PPM file; with
-// xwd set, converted to an xwd file as well. Returns the file's path.
-std::string writeTestPicture(const std::string &directory, ULONG width, ULONG height, bool xwd);
-// Sets the picture as the root window's background.
-void paintRoot(const std::string &display, const std::string &ppmFile);
-
 // Every stored pixel of fb shows the screen's colour (within one step of
 // each stored field for the 5-6-5 and 3-3-2 forms, which servers round).
-::testing::AssertionResult matchesScreen(const Framebuffer &fb, const std::vector<ULONG> &screen);
+// With jpeg, each pixel may be off by 40 more, and the mean error of each
+// channel must stay under 3.
+::testing::AssertionResult matchesScreen(const Framebuffer &fb, const std::vector<ULONG> &screen, bool jpeg = false);
 // A full update, then incremental ones while the picture still differs: for
 // servers that copy the screen into their framebuffer as they poll it.
 ::testing::AssertionResult convergesToScreen(LiveClient &client, const std::vector<ULONG> &screen);

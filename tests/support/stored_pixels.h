@@ -2,23 +2,15 @@
 // of 1, 2 or 4 bytes.
 #pragma once
 
-#include <cstring>
 #include <vector>
 
 #include "decode/framebuffer.h"
+#include "decode/stored_pixel.h"
 
 inline ULONG storedAt(const Framebuffer &framebuffer, ULONG x, ULONG y) {
-    const UBYTE *pixel =
-        framebuffer.pixels + (static_cast<size_t>(y) * framebuffer.width + x) * framebuffer.bytesPerPixel;
-    if (framebuffer.bytesPerPixel == 1) return *pixel;
-    if (framebuffer.bytesPerPixel == 2) {
-        UWORD value;
-        std::memcpy(&value, pixel, 2);
-        return value;
-    }
-    ULONG value;
-    std::memcpy(&value, pixel, 4);
-    return value;
+    return loadStoredPixel(
+        framebuffer.pixels + (static_cast<size_t>(y) * framebuffer.width + x) * framebuffer.bytesPerPixel,
+        framebuffer.bytesPerPixel);
 }
 
 // Every stored pixel, row by row.

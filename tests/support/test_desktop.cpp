@@ -1,17 +1,14 @@
 #include "support/test_desktop.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "support/root_picture.h"
 #include "support/run_binary.h"
+#include "support/spawn_logged.h"
 
 extern char **environ;
 
@@ -27,26 +24,6 @@ ULONG noise(ULONG x, ULONG y) { return ((x * 2654435761u) ^ (y * 40503u * 265443
 ULONG pictureColour(ULONG x, ULONG y) {
     if (y < kPictureHeight / 2) return ((255 - x * 4) << 16) | ((y * 10) << 8) | (x * 2 + y);
     return noise(x + 1000, y);
-}
-
-bool writePpm(const std::string &file, ULONG width, ULONG height, ULONG (*colour)(ULONG, ULONG)) {
-    std::ofstream out(file, std::ios::binary);
-    out << "P6\n" << width << " " << height << "\n255\n";
-    for (ULONG y = 0; y < height; ++y)
-        for (ULONG x = 0; x < width; ++x) {
-            const ULONG c = colour(x, y);
-            const char rgb[3] = {static_cast<char>(c >> 16), static_cast<char>(c >> 8), static_cast<char>(c)};
-            out.write(rgb, 3);
-        }
-    return static_cast<bool>(out);
-}
-
-void stopProcess(pid_t *pid) {
-    if (*pid > 0) {
-        kill(*pid, SIGTERM);
-        waitpid(*pid, nullptr, 0);
-        *pid = -1;
-    }
 }
 
 }  // namespace
@@ -71,10 +48,6 @@ bool TestDesktop::run(const std::string &command, const std::vector<std::string>
 }
 
 pid_t TestDesktop::spawn(const std::vector<std::string> &args) {
-    std::vector<std::string> copies = args;
-    std::vector<char *> argv;
-    for (std::string &a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
     std::vector<std::string> variables = environment_;
     for (char **entry = environ; *entry != nullptr; ++entry)
         if (std::strncmp(*entry, "XCURSOR_PATH=", 13) != 0) variables.emplace_back(*entry);
@@ -82,14 +55,8 @@ pid_t TestDesktop::spawn(const std::vector<std::string> &args) {
     for (std::string &v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
     const std::string log = directory_ + "/" + args[0] + ".log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = spawnLogged(args, log, -1, envp.data(), &pid);
     if (spawned != 0) {
         error_ = "cannot run " + args[0] + ": " + std::strerror(spawned);
         return -1;

@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,44 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 #include "support/loopback.h"
-
-extern char **environ;
-
-namespace {
-
-// Spawns program with args, its standard output on outFd (or the log) and
-// standard error on the log.
-pid_t spawn(const std::vector<std::string> &args, int outFd, const std::string &log) {
-    std::vector<std::string> copies = args;
-    std::vector<char *> argv;
-    for (std::string &a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-void stopProcess(pid_t *pid, int signal = SIGTERM) {
-    if (*pid > 0) {
-        kill(*pid, signal);
-        waitpid(*pid, nullptr, 0);
-        *pid = -1;
-    }
-}
-
-}  // namespace
+#include "support/spawn_logged.h"
 
 bool X11vncServer::startDisplay(const std::string &geometry) {
     std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-x11vnc-XXXXXX").string();
@@ -64,8 +28,8 @@ bool X11vncServer::startDisplay(const std::string &geometry) {
         error_ = std::string("pipe: ") + std::strerror(errno);
         return false;
     }
-    xvfb_ = spawn({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", geometry + "x24"}, ready[1],
-                  directory_ + "/xvfb.log");
+    spawnLogged({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", geometry + "x24"},
+                directory_ + "/xvfb.log", ready[1], nullptr, &xvfb_);
     close(ready[1]);
     // Xvfb writes its display number once it accepts clients.
     std::string number;
@@ -82,7 +46,8 @@ bool X11vncServer::startDisplay(const std::string &geometry) {
 }
 
 bool X11vncServer::showImage(const std::string &xwdFile) {
-    viewer_ = spawn({"xwud", "-display", display_, "-in", xwdFile, "-noclick"}, -1, directory_ + "/xwud.log");
+    spawnLogged({"xwud", "-display", display_, "-in", xwdFile, "-noclick"}, directory_ + "/xwud.log", -1, nullptr,
+                &viewer_);
     if (viewer_ <= 0) error_ = "cannot run xwud";
     return viewer_ > 0;
 }
@@ -90,9 +55,9 @@ bool X11vncServer::showImage(const std::string &xwdFile) {
 bool X11vncServer::startServer() {
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = freeLoopbackPort();
-        x11vnc_ = spawn({"x11vnc", "-display", display_, "-rfbport", std::to_string(port_), "-localhost", "-noipv6",
-                         "-nopw", "-forever", "-shared", "-quiet", "-noxdamage", "-nocursor"},
-                        -1, directory_ + "/x11vnc.log");
+        spawnLogged({"x11vnc", "-display", display_, "-rfbport", std::to_string(port_), "-localhost", "-noipv6",
+                     "-nopw", "-forever", "-shared", "-quiet", "-noxdamage", "-nocursor"},
+                    directory_ + "/x11vnc.log", -1, nullptr, &x11vnc_);
         if (x11vnc_ <= 0) {
             error_ = "cannot run x11vnc";
             return false;

@@ -103,6 +103,12 @@ XvncServer::~XvncServer() {
     }
 }
 
+bool XvncServer::startSized(ULONG width, ULONG height) {
+    XvncOptions options;
+    options.geometry = geometryOf(width, height);
+    return start(options);
+}
+
 void XvncServer::stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

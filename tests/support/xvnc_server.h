@@ -11,6 +11,10 @@
 
 // True when a program of that name is on PATH.
 bool programOnPath(const std::string &program);
+// A screen size as X servers take it: "96x64".
+inline std::string geometryOf(ULONG width, ULONG height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
 
 struct XvncOptions {
     std::string geometry = "640x480";
@@ -31,6 +35,8 @@ public:
     // Starts the server and waits until its RFB port accepts; on failure
     // error() says why.
     bool start(const XvncOptions &options);
+    // start() with a width x height screen and the other options as they are.
+    bool startSized(ULONG width, ULONG height);
     void stop();
 
     UWORD port() const { return port_; }
