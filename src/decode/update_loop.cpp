@@ -7,6 +7,7 @@
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
 #include "rfb/encodings.h"
+#include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
@@ -48,20 +49,6 @@ RectangleDecoder decoderFor(LONG encoding) {
     return nullptr;
 }
 
-// The server's framebuffer has a new size. Re-opening the display at that
-// size is the display's business; it finds reopenRequested set.
-LONG resizeForDesktopSize(ClientContext *context, ULONG width, ULONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
-    hideCursor(context);
-    context->serverWidth = width;
-    context->serverHeight = height;
-    PixelFormat format =
-        framebuffer->format != nullptr ? *framebuffer->format : parsePixelFormat(context->serverFormat);
-    if (!allocateFramebuffer(framebuffer, &format, width, height)) return kStatusNoMemory;
-    context->display.reopenRequested = 1;
-    return kStatusOk;
-}
-
 }  // namespace
 
 LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
@@ -92,7 +79,7 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
         case kEncodingDesktopSize:
-            status = resizeForDesktopSize(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+            status = resizeFramebuffer(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
             context->incrementalAllowed = 0;
             endOfUpdate = true;
             break;

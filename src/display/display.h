@@ -1,11 +1,30 @@
 // The display record: the viewer's window or own screen with its framebuffer,
-// colour table, cursor and render state. Each part adds the fields it owns.
+// colour table, cursor and render state. One per run, in the client context;
+// every display operation takes it first.
 #pragma once
 
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
 
 struct RastPort;
+struct Window;
+struct Screen;
+struct DrawInfo;
+struct MsgPort;
+struct GadgetList;
+struct ScrollBars;
+
+constexpr size_t kShortTitleCapacity = 128;
+constexpr size_t kWindowTitleCapacity = 128;
+constexpr size_t kPublicNameCapacity = 140;
+
+// Called with hookContext once the display is open (0 makes the opening
+// fail) and first thing when it closes: the dialogs lying on the viewer's
+// screen go and come back with it.
+typedef LONG (*DisplayOpenHook)(void *hookContext);
+typedef void (*DisplayCloseHook)(void *hookContext);
+
+enum DisplayRecordKind : LONG { kDisplayClosed = 0, kDisplayKindWindow = 1, kDisplayKindScreen = 2 };
 
 // The 1:1 renderer's own state, kept while renderMode is direct.
 struct DirectState {
@@ -16,19 +35,42 @@ struct DirectState {
 struct Display {
     CursorState cursor;
     Framebuffer framebuffer;
-    // Set when the server changed the desktop size: the display is to be
-    // re-opened at the framebuffer's new size before the next update.
-    UWORD reopenRequested;
+    DisplayOpenHook afterOpenHook;
+    DisplayCloseHook beforeCloseHook;
+    void *hookContext;
+    MsgPort *sharedPort;
+    char shortTitle[kShortTitleCapacity];   // the own screen's title, base of its public name
+    char windowTitle[kWindowTitleCapacity];
+    char publicName[kPublicNameCapacity];
+    UWORD onScreen;
+    UWORD scale;  // the whole framebuffer is fitted into the visible area
+    UWORD smooth;
+    LONG overlayThreshold;  // percent; -1 never
+    UWORD toolbar;
+    ULONG modeId;
+    ULONG depth;
+    UWORD screenBar;
 
     // How the framebuffer reaches the window (the viewport chooses).
     LONG renderMode;  // RenderMode
     LONG viewX, viewY;  // framebuffer pixel shown at the visible area's top left
     LONG viewWidth, viewHeight;  // the visible area, in window pixels
+    LONG wantedViewX, wantedViewY;  // the scroll position last asked for
     LONG marginLeft, marginTop, marginRight, marginBottom;  // window edges to the visible area
-    UWORD scale;  // the whole framebuffer is fitted into the visible area
     LONG trueColour;  // the screen holds direct colour (nonzero) or pens (0)
-    LONG kind;  // 0 closed, 1 window, 2 own screen
+    LONG kind;  // DisplayRecordKind
+    Window *window;
+    Screen *screen;  // the own screen only
+    DrawInfo *drawInfo;  // window kind only
+    APTR visualInfo;
+    ScrollBars *scrollers;  // window kind only
+    GadgetList *toolbarGadgets;
+    ULONG *toolbarPens;  // [0] the count, then the pens
     RastPort *rastPort;  // the window's, while it is open
     DirectState direct;
     LONG penTable[256];  // the pen showing each colour-table entry; -1 none
+    UWORD pensLoaded;
+    LONG savedTop, savedLeft, savedWidth, savedHeight;  // the box for the next opening; -1 not given
+    LONG pointerState;  // PointerState
+    UWORD resizePending;  // a size change the program asked for is under way
 };

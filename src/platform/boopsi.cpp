@@ -26,7 +26,7 @@ constexpr ULONG kSystemClass = 0x80000000UL;
 constexpr std::array<SystemClassSpec, 6> kSystemClasses{{
     {"rootclass", -1, 0, rootDispatch},
     {"imageclass", 0, sizeof(Image), imageDispatch},
-    {"gadgetclass", 0, sizeof(Gadget), gadgetDispatch},
+    {"gadgetclass", 0, sizeof(GadgetData), gadgetDispatch},
     {"buttongclass", 2, 0, buttonDispatch},
     {"propgclass", 2, sizeof(PropData), propDispatch},
     {"sysiclass", 1, sizeof(SysImageData), sysImageDispatch},

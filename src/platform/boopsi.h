@@ -69,7 +69,7 @@ constexpr ULONG OM_UPDATE = 0x108;
 constexpr ULONG OM_ADDMEMBER = 0x109;
 constexpr ULONG OM_REMMEMBER = 0x10A;
 
-struct GadgetInfo;  // rendering context of a gadget method; none here so far
+struct GadgetInfo;  // rendering context of a gadget method (below)
 struct DrawInfo;
 
 // OM_NEW and OM_SET.
@@ -129,6 +129,17 @@ constexpr ULONG SYSIA_Size = IA_Dummy + 0x0B;
 constexpr ULONG SYSIA_Depth = IA_Dummy + 0x0C;
 constexpr ULONG SYSIA_Which = IA_Dummy + 0x0D;
 constexpr ULONG SYSIA_DrawInfo = IA_Dummy + 0x18;
+
+// SYSIA_Which: the system images we draw. The arrows are as wide as a
+// window's right border (up, down) or as high as its bottom border (left,
+// right); IA_Width and IA_Height give their size once made.
+constexpr IPTR LEFTIMAGE = 0x0A;
+constexpr IPTR UPIMAGE = 0x0B;
+constexpr IPTR RIGHTIMAGE = 0x0C;
+constexpr IPTR DOWNIMAGE = 0x0D;
+constexpr IPTR SYSISIZE_MEDRES = 0;
+constexpr IPTR SYSISIZE_LOWRES = 1;
+constexpr IPTR SYSISIZE_HIRES = 2;
 
 // An image object's Depth, telling it from a plain Image.
 constexpr WORD CUSTOMIMAGEDEPTH = -1;
@@ -227,6 +238,57 @@ constexpr ULONG GM_GOINACTIVE = 4;
 
 constexpr IPTR GMR_GADGETHIT = 0x00000004;
 
+// What a gadget method learns of where it is drawn. Given to every GM_ method
+// while the gadget is in a window; none otherwise.
+struct IBox {
+    WORD Left, Top, Width, Height;
+};
+struct GadgetInfo {
+    Screen *gi_Screen;
+    Window *gi_Window;
+    void *gi_Requester;
+    RastPort *gi_RastPort;
+    Layer *gi_Layer;
+    IBox gi_Domain;  // the window's box, within which relative boxes are taken
+    DrawInfo *gi_DrInfo;
+};
+
+// A rastport to draw with outside GM_RENDER (while handling input); none
+// without a window. Give it back with ReleaseGIRPort.
+RastPort *ObtainGIRPort(GadgetInfo *gInfo);
+void ReleaseGIRPort(RastPort *rastPort);
+
+// Results of GM_GOACTIVE and GM_HANDLEINPUT: go on (GMR_MEANWHILE), or end with
+// the event used up (NOREUSE) or handed on (REUSE); VERIFY posts IDCMP_GADGETUP
+// with *gpi_Termination as its code.
+constexpr IPTR GMR_MEANWHILE = 0x00000000;
+constexpr IPTR GMR_ACTIVE = 0x00000001;
+constexpr IPTR GMR_NOREUSE = 0x00000002;
+constexpr IPTR GMR_REUSE = 0x00000004;
+constexpr IPTR GMR_VERIFY = 0x00000008;
+constexpr IPTR GMR_NEXTACTIVE = 0x00000010;
+constexpr IPTR GMR_PREVACTIVE = 0x00000020;
+
+struct InputEvent;
+
+// GM_GOACTIVE (gpi_IEvent the press; none when activated by the program) and
+// GM_HANDLEINPUT; the mouse is relative to the gadget's corner.
+struct gpInput {
+    ULONG MethodID;
+    GadgetInfo *gpi_GInfo;
+    InputEvent *gpi_IEvent;
+    LONG *gpi_Termination;
+    ImagePoint gpi_Mouse;
+    APTR gpi_TabletData;
+};
+
+// GM_GOINACTIVE; gpgi_Abort is 1 when intuition took the gadget away.
+struct gpGoInactive {
+    ULONG MethodID;
+    GadgetInfo *gpgi_GInfo;
+    ULONG gpgi_Abort;
+};
+
 // GM_HITTEST; the point is relative to the gadget's corner.
 struct gpHitTest {
     ULONG MethodID;
@@ -257,3 +319,10 @@ constexpr ULONG PGA_NewLook = PGA_Dummy + 0x0A;
 
 constexpr UWORD FREEHORIZ = 0x0002;
 constexpr UWORD FREEVERT = 0x0004;
+
+// --- interconnection: where an object's notifications go ----------------------------
+constexpr ULONG ICA_TARGET = TAG_USER + 0x40001;
+constexpr ULONG ICA_MAP = TAG_USER + 0x40002;
+// As ICA_TARGET: the window gets IDCMP_IDCMPUPDATE, IAddress a tag list (GA_ID
+// and the changed attributes) that stays valid until the message is replied.
+constexpr IPTR ICTARGET_IDCMP = ~IPTR{0};

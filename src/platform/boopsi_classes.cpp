@@ -1,27 +1,13 @@
-// The system's classes: images and gadgets, the button, the proportional
-// gadget and the system images. Drawing beyond the button's image is not
-// done yet; their attributes are kept and can be read.
+// The base classes: imageclass and gadgetclass, with what every gadget
+// object shares (its box, flags, help, and where its notifications go).
 #include <array>
 
 #include "boopsi_private.h"
+#include "intuition_private.h"
 
 namespace {
 
 IPTR passOn(Class *cl, Object *object, Msg msg) { return DoSuperMethodA(cl, object, msg); }
-
-const TagItem *attrList(Msg msg) {
-    // OM_NEW, OM_SET, OM_UPDATE and OM_NOTIFY keep their list in the same place.
-    return reinterpret_cast<opSet *>(msg)->ops_AttrList;
-}
-
-// Walks a message's attributes; the visitor says whether it knew the tag.
-template <typename Visit>
-bool forEachAttr(const TagItem *tags, Visit visit) {
-    bool known = false;
-    TagItem *state = const_cast<TagItem *>(tags);
-    while (TagItem *item = NextTagItem(&state)) known = visit(item->ti_Tag, item->ti_Data) || known;
-    return known;
-}
 
 IPTR signedValue(LONG value) { return static_cast<IPTR>(static_cast<intptr_t>(value)); }
 
@@ -84,12 +70,17 @@ bool setGadgetAttr(Gadget *gadget, Tag tag, IPTR data, bool creating) {
         gadget->Flags = static_cast<UWORD>((gadget->Flags & ~kHighlightMask) | (data & kHighlightMask));
         return true;
     case GA_Disabled: setFlag(gadget->Flags, GFLG_DISABLED, data != 0); return true;
+    case GA_GadgetHelp:
+        gadget->MoreFlags =
+            data != 0 ? (gadget->MoreFlags | GMORE_GADGETHELP) : (gadget->MoreFlags & ~GMORE_GADGETHELP);
+        return true;
     case GA_Selected: setFlag(gadget->Flags, GFLG_SELECTED, data != 0); return true;
     case GA_ID: gadget->GadgetID = static_cast<UWORD>(data); return true;
     case GA_UserData: gadget->UserData = reinterpret_cast<APTR>(data); return true;
     case GA_SpecialInfo: gadget->SpecialInfo = reinterpret_cast<APTR>(data); return true;
     case GA_Immediate: setFlag(gadget->Activation, GACT_IMMEDIATE, data != 0); return true;
     case GA_RelVerify: setFlag(gadget->Activation, GACT_RELVERIFY, data != 0); return true;
+    case GA_FollowMouse: setFlag(gadget->Activation, GACT_FOLLOWMOUSE, data != 0); return true;
     case GA_ToggleSelect: setFlag(gadget->Activation, GACT_TOGGLESELECT, data != 0); return true;
     case GA_Previous:
         // Only a new gadget joins a chain; the previous one then leads to it.
@@ -98,6 +89,41 @@ bool setGadgetAttr(Gadget *gadget, Tag tag, IPTR data, bool creating) {
         return true;
     default: return false;
     }
+}
+
+bool setTargetAttr(GadgetData *data, Tag tag, IPTR value) {
+    switch (tag) {
+    case ICA_TARGET: data->target = value; return true;
+    case ICA_MAP: data->map = reinterpret_cast<const TagItem *>(value); return true;
+    default: return false;
+    }
+}
+
+// A gadget made with an image and no size takes the image's.
+void sizeFromImage(Gadget *gadget) {
+    const auto *image = static_cast<const Image *>(gadget->GadgetRender);
+    if ((gadget->Flags & GFLG_GADGIMAGE) == 0 || image == nullptr) return;
+    if (gadget->Width == 0 && (gadget->Flags & GFLG_RELWIDTH) == 0) gadget->Width = image->Width;
+    if (gadget->Height == 0 && (gadget->Flags & GFLG_RELHEIGHT) == 0) gadget->Height = image->Height;
+}
+
+// The attributes renamed by the target's map, for an object target.
+void sendToObject(Object *target, const TagItem *map, const opUpdate *notify) {
+    constexpr size_t kMax = 16;
+    std::array<TagItem, kMax> mapped{};
+    size_t count = 0;
+    forEachAttr(notify->opu_AttrList, [&](Tag tag, IPTR value) {
+        if (count + 1 >= kMax) return false;
+        Tag to = tag;
+        for (const TagItem *entry = map; entry != nullptr && entry->ti_Tag != TAG_END; ++entry) {
+            if (entry->ti_Tag == tag) to = static_cast<Tag>(entry->ti_Data);
+        }
+        if (to != TAG_IGNORE) mapped[count++] = {to, value};
+        return true;
+    });
+    mapped[count] = {TAG_DONE, 0};
+    opUpdate update{OM_UPDATE, mapped.data(), notify->opu_GInfo, notify->opu_Flags};
+    (void)DoMethodA(target, reinterpret_cast<Msg>(&update));
 }
 
 bool getGadgetAttr(const Gadget *gadget, ULONG attr, IPTR *storage) {
@@ -115,79 +141,6 @@ bool getGadgetAttr(const Gadget *gadget, ULONG attr, IPTR *storage) {
     case GA_UserData: *storage = reinterpret_cast<IPTR>(gadget->UserData); return true;
     case GA_SpecialInfo: *storage = reinterpret_cast<IPTR>(gadget->SpecialInfo); return true;
     default: return false;
-    }
-}
-
-// --- thin subclasses: attributes kept in a record of pointer-sized fields ------------
-template <typename Data>
-struct AttrField {
-    Tag tag;
-    IPTR Data::*field;
-    bool creationOnly;
-};
-
-constexpr std::array<AttrField<PropData>, 6> kPropAttrs{{
-    {PGA_Freedom, &PropData::freedom, true},
-    {PGA_Borderless, &PropData::borderless, true},
-    {PGA_NewLook, &PropData::newLook, true},
-    {PGA_Total, &PropData::total, false},
-    {PGA_Visible, &PropData::visible, false},
-    {PGA_Top, &PropData::top, false},
-}};
-
-constexpr std::array<AttrField<SysImageData>, 3> kSysImageAttrs{{
-    {SYSIA_Which, &SysImageData::which, true},
-    {SYSIA_Size, &SysImageData::size, true},
-    {SYSIA_DrawInfo, &SysImageData::drawInfo, true},
-}};
-
-// OM_NEW, OM_SET, OM_UPDATE and OM_GET of a class whose data is such a record;
-// everything else, and what the record does not know, goes to the superclass.
-template <typename Data, size_t N>
-IPTR recordDispatch(const std::array<AttrField<Data>, N> &fields, Class *cl, Object *object, Msg msg) {
-    switch (msg->MethodID) {
-    case OM_NEW: {
-        auto *made = reinterpret_cast<Object *>(passOn(cl, object, msg));
-        if (made == nullptr) return 0;
-        auto *data = static_cast<Data *>(INST_DATA(cl, made));
-        forEachAttr(attrList(msg), [&](Tag tag, IPTR value) {
-            for (const auto &f : fields) {
-                if (f.tag == tag) {
-                    data->*f.field = value;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return reinterpret_cast<IPTR>(made);
-    }
-    case OM_SET:
-    case OM_UPDATE: {
-        IPTR result = passOn(cl, object, msg);
-        auto *data = static_cast<Data *>(INST_DATA(cl, object));
-        const bool known = forEachAttr(attrList(msg), [&](Tag tag, IPTR value) {
-            for (const auto &f : fields) {
-                if (f.tag == tag && !f.creationOnly) {
-                    data->*f.field = value;
-                    return true;
-                }
-            }
-            return false;
-        });
-        return result | (known ? 1 : 0);
-    }
-    case OM_GET: {
-        const auto *get = reinterpret_cast<opGet *>(msg);
-        const auto *data = static_cast<Data *>(INST_DATA(cl, object));
-        for (const auto &f : fields) {
-            if (f.tag == get->opg_AttrID) {
-                *get->opg_Storage = data->*f.field;
-                return 1;
-            }
-        }
-        return passOn(cl, object, msg);
-    }
-    default: return passOn(cl, object, msg);
     }
 }
 
@@ -239,22 +192,42 @@ IPTR gadgetDispatch(Class *cl, Object *object, Msg msg) {
     case OM_NEW: {
         auto *made = reinterpret_cast<Object *>(passOn(cl, object, msg));
         if (made == nullptr) return 0;
-        auto *gadget = static_cast<Gadget *>(INST_DATA(cl, made));
+        auto *data = static_cast<GadgetData *>(INST_DATA(cl, made));
+        Gadget *gadget = &data->gadget;
         gadget->GadgetType = GTYP_CUSTOMGADGET;
-        forEachAttr(attrList(msg), [&](Tag tag, IPTR data) { return setGadgetAttr(gadget, tag, data, true); });
+        forEachAttr(attrList(msg), [&](Tag tag, IPTR value) {
+            return setGadgetAttr(gadget, tag, value, true) || setTargetAttr(data, tag, value);
+        });
+        sizeFromImage(gadget);
         return reinterpret_cast<IPTR>(made);
     }
     case OM_SET:
     case OM_UPDATE: {
-        auto *gadget = static_cast<Gadget *>(INST_DATA(cl, object));
+        auto *data = static_cast<GadgetData *>(INST_DATA(cl, object));
         const IPTR result = passOn(cl, object, msg);
-        const bool known =
-            forEachAttr(attrList(msg), [&](Tag tag, IPTR data) { return setGadgetAttr(gadget, tag, data, false); });
+        const bool known = forEachAttr(attrList(msg), [&](Tag tag, IPTR value) {
+            return setGadgetAttr(&data->gadget, tag, value, false) || setTargetAttr(data, tag, value);
+        });
         return result | (known ? 1 : 0);
+    }
+    case OM_NOTIFY: {
+        const auto *data = static_cast<GadgetData *>(INST_DATA(cl, object));
+        const auto *notify = reinterpret_cast<opUpdate *>(msg);
+        if (data->target == ICTARGET_IDCMP) {
+            if (notify->opu_GInfo != nullptr && windowIsOpen(notify->opu_GInfo->gi_Window)) {
+                postUpdate(notify->opu_GInfo->gi_Window, notify->opu_AttrList, currentQualifiers());
+            }
+        } else if (data->target != 0) {
+            sendToObject(reinterpret_cast<Object *>(data->target), data->map, notify);
+        }
+        return 0;
     }
     case OM_GET: {
         const auto *get = reinterpret_cast<opGet *>(msg);
-        if (getGadgetAttr(static_cast<Gadget *>(INST_DATA(cl, object)), get->opg_AttrID, get->opg_Storage)) return 1;
+        if (getGadgetAttr(&static_cast<GadgetData *>(INST_DATA(cl, object))->gadget, get->opg_AttrID,
+                          get->opg_Storage)) {
+            return 1;
+        }
         return passOn(cl, object, msg);
     }
     case GM_HITTEST: return GMR_GADGETHIT;  // the box was tested before asking
@@ -266,26 +239,15 @@ IPTR gadgetDispatch(Class *cl, Object *object, Msg msg) {
     }
 }
 
-// A button draws its image object, pressed or not, at the gadget's corner.
-IPTR buttonDispatch(Class *cl, Object *object, Msg msg) {
-    if (msg->MethodID != GM_RENDER) return passOn(cl, object, msg);
-    const auto *render = reinterpret_cast<gpRender *>(msg);
-    const auto *gadget = reinterpret_cast<const Gadget *>(object);
-    const bool selected = (gadget->Flags & GFLG_SELECTED) != 0;
-    APTR picture = selected && (gadget->Flags & GFLG_GADGHIMAGE) && gadget->SelectRender != nullptr
-                       ? gadget->SelectRender
-                       : gadget->GadgetRender;
-    const auto *image = static_cast<const Image *>(picture);
-    if (render->gpr_RPort == nullptr || (gadget->Flags & GFLG_GADGIMAGE) == 0 || image == nullptr ||
-        image->Depth != CUSTOMIMAGEDEPTH) {
-        return 0;
-    }
-    const ULONG state = (gadget->Flags & GFLG_DISABLED) ? (selected ? IDS_SELECTEDDISABLED : IDS_DISABLED)
-                                                        : (selected ? IDS_SELECTED : IDS_NORMAL);
-    impDraw draw{IM_DRAW, render->gpr_RPort, {gadget->LeftEdge, gadget->TopEdge}, state, nullptr, {0, 0}};
-    return DoMethodA(reinterpret_cast<Object *>(const_cast<Image *>(image)), reinterpret_cast<Msg>(&draw));
+void notifyTarget(Class *, Object *object, GadgetInfo *gInfo, const TagItem *tags, bool interim) {
+    opUpdate notify{OM_NOTIFY, const_cast<TagItem *>(tags), gInfo, interim ? OPUF_INTERIM : ULONG{0}};
+    (void)DoMethodA(object, reinterpret_cast<Msg>(&notify));
 }
 
-IPTR propDispatch(Class *cl, Object *object, Msg msg) { return recordDispatch(kPropAttrs, cl, object, msg); }
-
-IPTR sysImageDispatch(Class *cl, Object *object, Msg msg) { return recordDispatch(kSysImageAttrs, cl, object, msg); }
+void redrawGadget(Object *gadget, GadgetInfo *gInfo) {
+    RastPort *rastPort = ObtainGIRPort(gInfo);
+    if (rastPort == nullptr) return;
+    gpRender render{GM_RENDER, gInfo, rastPort, GREDRAW_UPDATE};
+    (void)DoMethodA(gadget, reinterpret_cast<Msg>(&render));
+    ReleaseGIRPort(rastPort);
+}

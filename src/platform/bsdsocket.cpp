@@ -57,6 +57,19 @@ void InstallBreakHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+namespace {
+// The stack keeps its error number apart from the C library's errno, which
+// every later call (drawing, the host) may overwrite: a failed wait's number
+// stays until a wait succeeds again.
+thread_local int waitErrorNumber = 0;
+
+LONG waitFailed(int errorNumber) {
+    waitErrorNumber = errorNumber;
+    errno = errorNumber;
+    return -1;
+}
+}  // namespace
+
 LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds, struct timeval *timeout,
                 ULONG *signals) {
     Task *self = FindTask(nullptr);
@@ -88,10 +101,7 @@ LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds,
     for (;;) {
         host().pumpEvents();
         TaskAcknowledgeWake(self);
-        if (takeBreak(self)) {
-            errno = EINTR;
-            return -1;
-        }
+        if (takeBreak(self)) return waitFailed(EINTR);
         ULONG arrived = SetSignal(0, wanted) & wanted;
         int wait = -1;
         if (arrived != 0 || host().eventsQueued()) {
@@ -105,13 +115,9 @@ LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds,
         if (ready < 0) {
             const int failure = errno;
             SetSignal(arrived, arrived);  // signals taken above stay pending
-            if (failure == EINTR && takeBreak(self)) {
-                errno = EINTR;
-                return -1;
-            }
+            if (failure == EINTR && takeBreak(self)) return waitFailed(EINTR);
             if (failure == EINTR) continue;
-            errno = failure;
-            return -1;
+            return waitFailed(failure);
         }
         int readyDescriptors = 0;
         for (size_t i = 0; i < socketCount; ++i) {
@@ -128,6 +134,7 @@ LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds,
                 markReady(exceptFds, d, (got & POLLPRI) != 0);
             }
             if (signals != nullptr) *signals = arrived;
+            waitErrorNumber = 0;
             return readyDescriptors;
         }
         // Only the wake-up or host descriptor fired: pump and look again.
@@ -136,4 +143,4 @@ LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds,
 
 LONG CloseSocket(LONG descriptor) { return close(descriptor); }
 
-LONG Errno() { return errno; }
+LONG Errno() { return waitErrorNumber != 0 ? waitErrorNumber : errno; }

@@ -22,7 +22,8 @@
 LONG WaitSelect(LONG nfds, fd_set *readFds, fd_set *writeFds, fd_set *exceptFds, struct timeval *timeout,
                 ULONG *signals);
 LONG CloseSocket(LONG descriptor);
-// The error number of the last failed socket call.
+// The error number of the last failed socket call; a failed WaitSelect's
+// stays until a WaitSelect succeeds, whatever other calls do to errno.
 LONG Errno();
 
 // Routes SIGINT to the program task as SIGBREAKF_CTRL_C and lets it interrupt

@@ -46,3 +46,11 @@ ULONG FillPixelArray(RastPort *rastPort, UWORD destinationX, UWORD destinationY,
 // The colour of a pixel as 0x00RRGGBB (a colour-mapped pixel through its
 // bitmap's colour map); 0 outside the bitmap.
 ULONG ReadRGBPixel(RastPort *rastPort, UWORD x, UWORD y);
+
+// The best mode of the display-mode database (graphics.h) for the size and
+// depth, the same choice as BestModeIDA; INVALID_ID when none fits.
+constexpr ULONG CYBRBIDTG_Depth = TAG_USER + 0x40000;
+constexpr ULONG CYBRBIDTG_NominalWidth = TAG_USER + 0x40001;
+constexpr ULONG CYBRBIDTG_NominalHeight = TAG_USER + 0x40002;
+constexpr ULONG CYBRBIDTG_MonitorID = TAG_USER + 0x40003;
+ULONG BestCModeIDTagList(const TagItem *tags);

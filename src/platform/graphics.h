@@ -101,6 +101,11 @@ struct RastPort {
     UBYTE DrawMode;
     struct TextFont *Font;  // none: Text draws nothing, TextLength is 0
     WORD cp_x, cp_y;        // where Text starts: left edge, baseline
+    // RectFill's pattern: 1 << AreaPtSz rows of 16 bits, repeating from the
+    // bitmap's origin; set bits take the A pen, clear ones the B pen (JAM2)
+    // or stay as they are (JAM1). None: solid A pen.
+    const UWORD *AreaPtrn;
+    BYTE AreaPtSz;
 };
 
 constexpr UBYTE JAM1 = 0;
@@ -124,6 +129,11 @@ void ClipBlit(RastPort *source, LONG sourceX, LONG sourceY, RastPort *destinatio
 LONG ReadPixel(RastPort *rastPort, LONG x, LONG y);
 
 void SetBPen(RastPort *rastPort, ULONG pen);
+// The area pattern (see RastPort); none takes it away.
+inline void SetAfPt(RastPort *rastPort, const UWORD *pattern, BYTE power) {
+    rastPort->AreaPtrn = pattern;
+    rastPort->AreaPtSz = pattern != nullptr ? power : 0;
+}
 void SetDrMd(RastPort *rastPort, ULONG drawMode);
 void Move(RastPort *rastPort, LONG x, LONG y);
 
@@ -169,3 +179,59 @@ void SetFont(RastPort *rastPort, TextFont *textFont);
 LONG Text(RastPort *rastPort, CONST_STRPTR string, ULONG count);
 // The width in pixels those characters would take.
 WORD TextLength(RastPort *rastPort, CONST_STRPTR string, ULONG count);
+
+// --- the display-mode database -------------------------------------------------
+// The modes are the host's (its display modes at each of the depths 8, 16
+// and 24). An ID of ours reads 0xWWWWHHHD: W the width (16 bits), H the height
+// (12 bits) and D the depth as 1 (8 bits), 2 (16) or 3 (24). IDs that do not
+// name a mode of the host are unknown.
+constexpr ULONG INVALID_ID = 0xFFFFFFFFUL;
+
+constexpr ULONG BIDTAG_Dummy = TAG_USER + 0;
+constexpr ULONG BIDTAG_DIPFMustHave = BIDTAG_Dummy + 1;
+constexpr ULONG BIDTAG_DIPFMustNotHave = BIDTAG_Dummy + 2;
+constexpr ULONG BIDTAG_ViewPort = BIDTAG_Dummy + 3;
+constexpr ULONG BIDTAG_NominalWidth = BIDTAG_Dummy + 4;
+constexpr ULONG BIDTAG_NominalHeight = BIDTAG_Dummy + 5;
+constexpr ULONG BIDTAG_DesiredWidth = BIDTAG_Dummy + 6;
+constexpr ULONG BIDTAG_DesiredHeight = BIDTAG_Dummy + 7;
+constexpr ULONG BIDTAG_Depth = BIDTAG_Dummy + 8;
+constexpr ULONG BIDTAG_MonitorID = BIDTAG_Dummy + 9;
+
+// The smallest mode at least as large as the nominal (else the desired) size
+// with at least the depth asked; INVALID_ID when there is none. All modes
+// are on the one monitor there is, so a monitor ID changes nothing; the
+// display-property flags are not modelled.
+ULONG BestModeIDA(const TagItem *tags);
+
+typedef APTR DisplayInfoHandle;
+// None for an unknown ID.
+DisplayInfoHandle FindDisplayInfo(ULONG displayId);
+// The mode after last (INVALID_ID starts); INVALID_ID after the last one.
+ULONG NextDisplayInfo(ULONG lastId);
+
+constexpr ULONG DTAG_DIMS = 0x80001000UL;
+
+struct QueryHeader {
+    ULONG StructID, DisplayID, SkipID, Length;
+};
+
+struct Rectangle {
+    WORD MinX, MinY, MaxX, MaxY;
+};
+
+struct DimensionInfo {
+    QueryHeader Header;
+    UWORD MaxDepth;
+    UWORD MinRasterWidth, MinRasterHeight;
+    UWORD MaxRasterWidth, MaxRasterHeight;
+    Rectangle Nominal;  // (0, 0) to (width - 1, height - 1)
+    Rectangle MaxOScan, VideoOScan, TxtOScan, StdOScan;
+};
+
+// Fills buffer (size bytes at most) with the record of tagId for the mode of
+// handle, or of displayId when the handle is none; the bytes written, 0 when
+// the mode or the record is unknown.
+ULONG GetDisplayInfoData(DisplayInfoHandle handle, UBYTE *buffer, ULONG size, ULONG tagId, ULONG displayId);
+// Host side: the depth of a mode of ours, 0 for an unknown ID.
+ULONG displayModeDepth(ULONG displayId);

@@ -15,13 +15,37 @@ void SetAPen(RastPort *rastPort, ULONG pen) {
     if (rastPort != nullptr) rastPort->FgPen = static_cast<UBYTE>(pen);
 }
 
+namespace {
+
+// A row of the area pattern: set bits the A pen, clear ones the B pen (JAM2)
+// or left alone (JAM1). The pattern repeats from the bitmap's origin.
+void patternRow(BitMap *bitMap, const RastPort *rastPort, LONG y, LONG x0, LONG width) {
+    const LONG rows = LONG{1} << std::clamp<BYTE>(rastPort->AreaPtSz, 0, 8);
+    const UWORD bits = rastPort->AreaPtrn[y % rows];
+    const bool jam2 = (rastPort->DrawMode & JAM2) != 0;
+    for (LONG x = x0; x < x0 + width; ++x) {
+        const bool set = (bits & (0x8000U >> (x % 16))) != 0;
+        if (!set && !jam2) continue;
+        const UBYTE pen = set ? rastPort->FgPen : rastPort->BgPen;
+        if (isTrueColour(bitMap)) {
+            trueColourRow(bitMap, y)[x] = penColour(bitMap, pen);
+        } else {
+            pixelRow(bitMap, y)[x] = pen;
+        }
+    }
+}
+
+}  // namespace
+
 void RectFill(RastPort *rastPort, LONG xMin, LONG yMin, LONG xMax, LONG yMax) {
     BitMap *bitMap = drawableBitMap(rastPort);
     ClippedBox box;
     if (bitMap == nullptr ||
         !clipToBitMap(bitMap, xMin, yMin, int64_t{xMax} - xMin + 1, int64_t{yMax} - yMin + 1, &box))
         return;
-    if (isTrueColour(bitMap)) {
+    if (rastPort->AreaPtrn != nullptr) {
+        for (LONG row = 0; row < box.height; ++row) patternRow(bitMap, rastPort, box.y + row, box.x, box.width);
+    } else if (isTrueColour(bitMap)) {
         const ULONG colour = penColour(bitMap, rastPort->FgPen);
         for (LONG row = 0; row < box.height; ++row) {
             ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;

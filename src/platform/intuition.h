@@ -34,7 +34,11 @@ struct Gadget {
     APTR SpecialInfo;
     UWORD GadgetID;
     APTR UserData;
+    // What the extended gadget adds; every gadget here has it.
+    ULONG MoreFlags;
 };
+
+constexpr ULONG GMORE_GADGETHELP = 0x00000002UL;  // gadget help reports this gadget
 
 // A window's opening parameters; icons of drawers keep one for the drawer's window.
 struct Screen;
@@ -67,7 +71,26 @@ constexpr UWORD GFLG_GADGHIMAGE = 0x0002;
 constexpr UWORD GFLG_GADGIMAGE = 0x0004;
 constexpr UWORD GACT_RELVERIFY = 0x0001;
 constexpr UWORD GACT_IMMEDIATE = 0x0002;
+constexpr UWORD GACT_FOLLOWMOUSE = 0x0008;  // moves while active are reported too
 constexpr UWORD GTYP_BOOLGADGET = 0x0001;
+constexpr UWORD GTYP_STRGADGET = 0x0004;
+constexpr UWORD GACT_LONGINT = 0x0800;
+
+// A text field's contents and editing state (a string gadget's SpecialInfo).
+struct StringInfo {
+    STRPTR Buffer;      // MaxChars bytes, terminated
+    STRPTR UndoBuffer;
+    WORD BufferPos;     // the cursor
+    WORD MaxChars;      // the buffer's size, the terminator included
+    WORD DispPos;       // the first character shown
+    WORD UndoPos;
+    WORD NumChars;
+    WORD DispCount;
+    WORD CLeft, CTop;
+    APTR Extension;
+    LONG LongInt;       // an integer field's value
+    APTR AltKeyMap;
+};
 
 // Flashes or beeps screen; with none, every screen.
 void DisplayBeep(struct Screen *screen);
@@ -389,6 +412,65 @@ constexpr UWORD GFLG_DISABLED = 0x0100;
 // pointer are a dark red, black and a light peach. Height 0 hides the pointer.
 void SetPointer(Window *window, UWORD *pointer, LONG height, LONG width, LONG xOffset, LONG yOffset);
 void ClearPointer(Window *window);
+
+struct DrawInfo;
+
+// Draws a chain of images (planar data, or image objects in their normal
+// state) with (left, top) added to each image's corner.
+void DrawImage(RastPort *rastPort, Image *image, LONG left, LONG top);
+void DrawImageState(RastPort *rastPort, Image *image, LONG left, LONG top, ULONG state, DrawInfo *drawInfo);
+
+// Gadgets drawn again in the window: count gadgets from gadget (-1 all the rest).
+void RefreshGList(Gadget *gadgets, Window *window, void *requester, LONG count);
+void RefreshGadgets(Gadget *gadgets, Window *window, void *requester);
+
+// --- drawing information ------------------------------------------------------------
+// The pens and font a screen's gadgets are drawn with. Our pens keep the
+// frame's meanings: background 0, shadow 1, shine 2, fill 3.
+struct DrawInfo {
+    UWORD dri_Version;
+    UWORD dri_NumPens;
+    UWORD *dri_Pens;  // indexed by the pen names below
+    TextFont *dri_Font;
+    UWORD dri_Depth;
+    struct {
+        UWORD X, Y;  // a pixel's aspect: X == Y for square pixels
+    } dri_Resolution;
+    ULONG dri_Flags;
+};
+
+constexpr UWORD DETAILPEN = 0;
+constexpr UWORD BLOCKPEN = 1;
+constexpr UWORD TEXTPEN = 2;
+constexpr UWORD SHINEPEN = 3;
+constexpr UWORD SHADOWPEN = 4;
+constexpr UWORD FILLPEN = 5;
+constexpr UWORD FILLTEXTPEN = 6;
+constexpr UWORD BACKGROUNDPEN = 7;
+constexpr UWORD HIGHLIGHTTEXTPEN = 8;
+constexpr UWORD NUMDRIPENS = 9;
+
+constexpr ULONG DRIF_NEWLOOK = 0x00000001UL;
+
+// None for no screen; give it back with FreeScreenDrawInfo.
+DrawInfo *GetScreenDrawInfo(Screen *screen);
+void FreeScreenDrawInfo(Screen *screen, DrawInfo *drawInfo);  // safe with none
+
+// A chain of texts, each at its offset from the position it is printed at.
+struct IntuiText {
+    UBYTE FrontPen, BackPen;
+    UBYTE DrawMode;  // JAM1 or JAM2
+    WORD LeftEdge, TopEdge;
+    TextAttr *ITextFont;  // none: the screen's default font
+    CONST_STRPTR IText;   // ISO 8859-1
+    IntuiText *NextText;
+};
+
+// The width in pixels of the first text of the chain in its font.
+LONG IntuiTextLength(const IntuiText *iText);
+// Prints the whole chain with (left, top) added to each text's offset; the
+// offsets are the top of the text, not its baseline.
+void PrintIText(RastPort *rastPort, const IntuiText *iText, LONG left, LONG top);
 
 // --- requesters -----------------------------------------------------------------
 struct EasyStruct {

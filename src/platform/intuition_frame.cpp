@@ -111,6 +111,7 @@ void drawFrame(Window *window) {
         box(&frame, kPenShine, x + 4, y + 2, x + 9, y + 5);
     }
     drawTitle(&frame, record, titleLeft, titleRight, active);
+    drawBorderGadgets(window);
 }
 
 FramePart framePartAt(const Window *window, int x, int y) {

@@ -12,32 +12,10 @@ constexpr UWORD kGadgetTypeMask = 0x0007;
 constexpr UWORD kReleaseBit = IECODE_UP_PREFIX;
 RawKeyHistory keyHistory{};
 
-struct Box {
-    int left, top, width, height;
-};
-
-// Gadget boxes may be relative to the window's right and bottom edges.
-Box gadgetBox(const Window *window, const Gadget *gadget) {
-    Box box{gadget->LeftEdge, gadget->TopEdge, gadget->Width, gadget->Height};
-    if (gadget->Flags & GFLG_RELRIGHT) box.left += window->Width - 1;
-    if (gadget->Flags & GFLG_RELBOTTOM) box.top += window->Height - 1;
-    if (gadget->Flags & GFLG_RELWIDTH) box.width += window->Width;
-    if (gadget->Flags & GFLG_RELHEIGHT) box.height += window->Height;
-    return box;
-}
-
-bool inside(const Box &box, int x, int y) {
-    return x >= box.left && y >= box.top && x < box.left + box.width && y < box.top + box.height;
-}
-
-Gadget *gadgetAt(Window *window, int x, int y, bool disabledToo = false) {
-    for (Gadget *gadget = window->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
-        if ((disabledToo || (gadget->Flags & GFLG_DISABLED) == 0) && (gadget->GadgetType & kGadgetTypeMask) != 0 &&
-            inside(gadgetBox(window, gadget), x, y)) {
-            return gadget;
-        }
-    }
-    return nullptr;
+// Gadget help names the gadgets that asked for it; the others count as the
+// window. Plain (non-object) gadgets have no way to ask and are always named.
+bool reportsHelp(const Gadget *gadget) {
+    return (gadget->MoreFlags & GMORE_GADGETHELP) != 0 || (gadget->GadgetType & kGadgetTypeMask) != GTYP_CUSTOMGADGET;
 }
 
 void reportHelp(Window *window, int x, int y, UWORD qualifiers) {
@@ -45,6 +23,7 @@ void reportHelp(Window *window, int x, int y, UWORD qualifiers) {
     if (!record->gadgetHelp) return;
     const bool within = x >= 0 && y >= 0 && x < window->Width && y < window->Height;
     Gadget *gadget = within ? gadgetAt(window, x, y, true) : nullptr;
+    if (gadget != nullptr && !reportsHelp(gadget)) gadget = nullptr;
     APTR target = gadget != nullptr ? static_cast<APTR>(gadget) : within ? static_cast<APTR>(window) : nullptr;
     if (target == record->helpTarget) return;
     record->helpTarget = target;
@@ -81,13 +60,7 @@ void pressLeft(Window *window, const HostEvent &event) {
         return;
     case FramePart::none: break;
     }
-    if (Gadget *gadget = gadgetAt(window, x, y)) {
-        record->drag = Drag::gadget;
-        record->pressedGadget = gadget;
-        gadget->Flags |= GFLG_SELECTED;
-        if (gadget->Activation & GACT_IMMEDIATE) postMessage(window, IDCMP_GADGETDOWN, 0, qualifiers, gadget);
-        return;
-    }
+    if (pressGadget(window, x, y, qualifiers)) return;
     postMessage(window, IDCMP_MOUSEBUTTONS, SELECTDOWN, qualifiers, nullptr);
 }
 
@@ -122,16 +95,8 @@ void releaseLeft(Window *window, int x, int y, UWORD qualifiers) {
         return;
     }
     case Drag::move: return;
-    case Drag::gadget: {
-        Gadget *gadget = record->pressedGadget;
-        record->pressedGadget = nullptr;
-        if (gadget == nullptr) return;
-        gadget->Flags &= ~GFLG_SELECTED;
-        if ((gadget->Activation & GACT_RELVERIFY) && inside(gadgetBox(window, gadget), x, y)) {
-            postMessage(window, IDCMP_GADGETUP, 0, qualifiers, gadget);
-        }
-        return;
-    }
+    case Drag::gadget:
+    case Drag::customGadget: releaseGadget(window, x, y, qualifiers); return;
     case Drag::none: break;
     }
     postMessage(window, IDCMP_MOUSEBUTTONS, SELECTUP, qualifiers, nullptr);
@@ -160,8 +125,14 @@ void pointerMoved(Window *window, const HostEvent &event) {
         }
         return;
     }
-    if (record->drag != Drag::none && record->drag != Drag::gadget) return;
+    if (record->drag == Drag::gadget || record->drag == Drag::customGadget) moveActiveGadget(window, x, y, qualifiers);
+    if (record->drag != Drag::none && record->drag != Drag::gadget && record->drag != Drag::customGadget) return;
     if (record->drag == Drag::none) reportHelp(window, x, y, qualifiers);
+    // An object gadget being worked takes the moves, unless it asks for them to be reported.
+    if (record->drag == Drag::customGadget && record->activeGadget != nullptr &&
+        (record->activeGadget->Activation & GACT_FOLLOWMOUSE) == 0) {
+        return;
+    }
     if (window->Flags & WFLG_REPORTMOUSE) postMessage(window, IDCMP_MOUSEMOVE, 0, qualifiers, nullptr);
 }
 
@@ -170,6 +141,7 @@ void key(Window *window, const HostEvent &event) {
     UWORD qualifiers = event.qualifiers;
     if (rawKeyOnNumericPad(code)) qualifiers |= IEQUALIFIER_NUMERICPAD;
     const PreviousKeys previous = previousKeysFor(&keyHistory, code, qualifiers);
+    if (keyToActiveGadget(window, code, qualifiers)) return;
     // A window that asks for characters gets the keys that make one as such;
     // the others still come as raw keys.
     if (event.down && (window->IDCMPFlags & IDCMP_VANILLAKEY)) {
@@ -214,6 +186,7 @@ void button(Window *window, const HostEvent &event) {
 }  // namespace
 
 void hostEvent(const HostEvent &event) {
+    if (appIconEvent(event)) return;
     auto *window = static_cast<Window *>(event.owner);
     if (!windowIsOpen(window)) return;  // a screen's own host window, or one gone
     noteQualifiers(event.qualifiers);

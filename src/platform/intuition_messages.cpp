@@ -31,9 +31,18 @@ struct KeyedMessage {
     PreviousKeys previousKeys;
 };
 
+// An update's attributes, where IAddress points; longer lists are cut (the
+// gadgets here send two or three).
+constexpr size_t kUpdateTags = 8;
+struct TaggedMessage {
+    IntuiMessage message;
+    TagItem tags[kUpdateTags];
+};
+
 IntuiMessage *made(Window *window, ULONG messageClass) {
     if (window == nullptr || window->UserPort == nullptr || (window->IDCMPFlags & messageClass) == 0) return nullptr;
-    return static_cast<IntuiMessage *>(AllocVec(sizeof(KeyedMessage), MEMF_CLEAR));
+    constexpr size_t size = std::max(sizeof(KeyedMessage), sizeof(TaggedMessage));
+    return static_cast<IntuiMessage *>(AllocVec(static_cast<ULONG>(size), MEMF_CLEAR));
 }
 
 void send(Window *window, IntuiMessage *message, ULONG messageClass, UWORD code, UWORD qualifier, APTR address) {
@@ -66,6 +75,20 @@ void postKey(Window *window, UWORD code, UWORD qualifier, const PreviousKeys &pr
     auto *keyed = reinterpret_cast<KeyedMessage *>(message);
     keyed->previousKeys = previousKeys;
     send(window, message, IDCMP_RAWKEY, code, qualifier, &keyed->previousKeys);
+}
+
+void postUpdate(Window *window, const TagItem *tags, UWORD qualifier) {
+    IntuiMessage *message = made(window, IDCMP_IDCMPUPDATE);
+    if (message == nullptr) return;
+    auto *tagged = reinterpret_cast<TaggedMessage *>(message);
+    size_t count = 0;
+    TagItem *state = const_cast<TagItem *>(tags);
+    while (TagItem *item = NextTagItem(&state)) {
+        if (count + 1 >= kUpdateTags) break;
+        tagged->tags[count++] = *item;
+    }
+    tagged->tags[count] = {TAG_DONE, 0};
+    send(window, message, IDCMP_IDCMPUPDATE, 0, qualifier, tagged->tags);
 }
 
 void collectReplies() {

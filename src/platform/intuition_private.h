@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "boopsi.h"
 #include "host/host.h"
 #include "intuition.h"
 #include "keymap.h"
@@ -24,9 +25,11 @@ struct ScreenRecord {
     TextAttr fontAttr;
     TextFont *font;
     std::vector<Window *> windows;  // front to back
+    DrawInfo drawInfo;  // filled on first use (screenDrawInfo)
+    UWORD drawPens[NUMDRIPENS + 1];
 };
 
-enum class Drag : uint8_t { none, move, size, closeGadget, depthGadget, gadget };
+enum class Drag : uint8_t { none, move, size, closeGadget, depthGadget, gadget, customGadget };
 
 struct WindowRecord {
     Window window;  // first, so that a Window * is the record's address
@@ -43,7 +46,9 @@ struct WindowRecord {
     int dragX, dragY;  // the press, in the window
     int pressDisplayX, pressDisplayY, startLeft, startTop;
     int startWidth, startHeight;
-    Gadget *pressedGadget;
+    Gadget *pressedGadget;  // a boolean gadget held down, or the active custom gadget
+    Gadget *activeGadget;   // the custom gadget taking input, until it ends
+    GadgetInfo gadgetInfo;  // what the window's gadgets' methods get, refreshed for each call
     bool gadgetHelp;
     APTR helpTarget;  // what gadget help last reported
 };
@@ -93,3 +98,41 @@ void noteQualifiers(UWORD qualifiers);
 
 // --- text -----------------------------------------------------------------------
 std::string utf8FromLatin1Text(const char *text);
+
+// --- gadgets (intuition_gadgets.cpp) -------------------------------------------
+// The size gadget's box, which border gadgets are laid out around.
+constexpr int kSizeGadgetWidth = 18;
+constexpr int kSizeGadgetHeight = 10;
+
+DrawInfo *screenDrawInfo(Screen *screen);
+// A gadget's box in the window, its relative edges resolved.
+IBox gadgetBox(const Window *window, const Gadget *gadget);
+GadgetInfo *gadgetInfoFor(Window *window);
+// Draws count gadgets from first (-1: to the end of the list).
+void drawGadgets(Window *window, Gadget *first, LONG count);
+// The gadgets that lie in the frame, drawn again over a frame just drawn.
+void drawBorderGadgets(Window *window);
+void drawInnerGadgets(Window *window);
+// The left button on a gadget of the window: true when a gadget took it.
+bool pressGadget(Window *window, int x, int y, UWORD qualifiers);
+void moveActiveGadget(Window *window, int x, int y, UWORD qualifiers);
+void releaseGadget(Window *window, int x, int y, UWORD qualifiers);
+// A key while a custom gadget takes input goes to it: true when it did.
+bool keyToActiveGadget(Window *window, UWORD code, UWORD qualifiers);
+// The topmost enabled gadget under the point (with disabledToo, any).
+Gadget *gadgetAt(Window *window, int x, int y, bool disabledToo = false);
+// Ends the active custom gadget (window closing, gadget removed).
+void abortActiveGadget(Window *window);
+
+// --- messages with a tag list (intuition_messages.cpp) ---------------------------
+// IDCMP_IDCMPUPDATE: IAddress is a copy of the tags, kept until the reply.
+void postUpdate(Window *window, const TagItem *tags, UWORD qualifier);
+
+// --- text (intuition_text.cpp) -----------------------------------------------------
+// The font of the attributes, opened once and kept for the run; none when
+// the name is not found.
+TextFont *sharedFont(const TextAttr *textAttr);
+
+// --- AppIcons (workbench_appicon.cpp) ------------------------------------------
+// An event of an AppIcon's host window: true when it was one.
+bool appIconEvent(const HostEvent &event);

@@ -161,7 +161,16 @@ Screen *OpenScreenTagList(const NewWindow *, const TagItem *tags) {
     storeError(tags, 0);
     ScreenRecord *desktop = desktopScreen();
     const ULONG depth = static_cast<ULONG>(GetTagData(SA_Depth, desktop->screen.BitMap->Depth, tags));
-    if (depth == 0 || depth > kMaxDepth) {
+    // A mode asked for must be one of the host's, deep enough for the screen.
+    ULONG modeDepth = kMaxDepth;
+    if (const TagItem *mode = FindTagItem(SA_DisplayID, tags)) {
+        modeDepth = displayModeDepth(static_cast<ULONG>(mode->ti_Data));
+        if (modeDepth == 0) {
+            storeError(tags, OSERR_UNKNOWNMODE);
+            return nullptr;
+        }
+    }
+    if (depth == 0 || depth > kMaxDepth || depth > modeDepth) {
         storeError(tags, OSERR_TOODEEP);
         return nullptr;
     }
@@ -207,7 +216,7 @@ Screen *OpenScreenTagList(const NewWindow *, const TagItem *tags) {
     record->showTitle = GetTagData(SA_ShowTitle, TRUE, tags) != 0 && GetTagData(SA_Quiet, FALSE, tags) == 0;
     if (record->showTitle) screen.Flags |= SHOWTITLE;
 
-    HostWindowSpec spec{0, 0, width, height, nullptr, true, record};
+    HostWindowSpec spec{0, 0, width, height, nullptr, true, record, false};
     const std::string hostTitle = utf8FromLatin1Text(record->defaultTitle.c_str());
     spec.title = hostTitle.c_str();
     record->host = host().openWindow != nullptr ? host().openWindow(spec) : nullptr;

@@ -222,7 +222,7 @@ Window *OpenWindowTagList(const NewWindow *newWindow, const TagItem *tags) {
 
     const std::string hostTitle = utf8FromLatin1Text(window->Title != nullptr ? record->title.c_str() : "");
     HostWindowSpec spec{left + screen->LeftEdge, top + screen->TopEdge, static_cast<int>(width),
-                        static_cast<int>(height), hostTitle.c_str(), false, record};
+                        static_cast<int>(height), hostTitle.c_str(), false, record, false};
     record->host = host().openWindow != nullptr ? host().openWindow(spec) : nullptr;
     if (record->host == nullptr) {
         if (record->ownPort) DeleteMsgPort(window->UserPort);
@@ -248,6 +248,7 @@ Window *OpenWindowTagList(const NewWindow *newWindow, const TagItem *tags) {
         RectFill(window->RPort, 0, 0, width - 1, height - 1);
     }
     drawFrame(window);
+    drawInnerGadgets(window);
     showWhole(record);
     restackScreen(screenRecord);
     if (window->Flags & WFLG_ACTIVATE) ActivateWindow(window);
@@ -262,6 +263,7 @@ void CloseWindow(Window *window) {
         active = nullptr;
         refreshScreenTitle(recordOf(window->WScreen));
     }
+    abortActiveGadget(window);
     presentAll();
     dropMessages(window);
     if (record->ownPort) DeleteMsgPort(window->UserPort);
@@ -382,6 +384,7 @@ void applyWindowSize(Window *window, int width, int height) {
     window->GZZWidth = static_cast<WORD>(width - window->BorderLeft - window->BorderRight);
     window->GZZHeight = static_cast<WORD>(height - window->BorderTop - window->BorderBottom);
     drawFrame(window);
+    drawInnerGadgets(window);
     showWhole(record);
     postMessage(window, IDCMP_NEWSIZE, 0, currentQualifiers(), nullptr);
 }
@@ -415,7 +418,9 @@ void WindowToBack(Window *window) {
 }
 
 void RefreshWindowFrame(Window *window) {
-    if (windowIsOpen(window)) drawFrame(window);
+    if (!windowIsOpen(window)) return;
+    drawFrame(window);
+    drawInnerGadgets(window);
 }
 
 UWORD AddGList(Window *window, Gadget *gadget, UWORD position, WORD count, void *) {
@@ -430,6 +435,7 @@ UWORD AddGList(Window *window, Gadget *gadget, UWORD position, WORD count, void 
     }
     last->NextGadget = *link;
     *link = gadget;
+    if (windowIsOpen(window)) drawGadgets(window, gadget, count);
     return at;
 }
 
@@ -443,7 +449,12 @@ UWORD RemoveGList(Window *window, Gadget *gadget, WORD count) {
     }
     if (*link == nullptr) return static_cast<UWORD>(~0);
     Gadget *last = gadget;
-    for (WORD n = 1; last->NextGadget != nullptr && (count < 0 || n < count); ++n) last = last->NextGadget;
+    WindowRecord *record = recordOf(window);
+    for (WORD n = 1;; ++n) {
+        if (last == record->activeGadget || last == record->pressedGadget) abortActiveGadget(window);
+        if (last->NextGadget == nullptr || (count >= 0 && n >= count)) break;
+        last = last->NextGadget;
+    }
     *link = last->NextGadget;
     last->NextGadget = nullptr;
     return at;

@@ -17,6 +17,9 @@
 #include "exec_types.h"
 
 constexpr UBYTE IECLASS_RAWKEY = 0x01;
+constexpr UBYTE IECLASS_RAWMOUSE = 0x02;  // ie_Code a button code (or IECODE_NOBUTTON for a move)
+constexpr UBYTE IECLASS_TIMER = 0x06;
+constexpr UWORD IECODE_NOBUTTON = 0x00FF;
 
 // The raw codes of the modifier keys.
 constexpr UWORD RAWKEY_LSHIFT = 0x60;
@@ -47,6 +50,9 @@ struct InputEvent {
     union {
         APTR ie_addr;
         PreviousKeys ie_dead;
+        struct {
+            WORD ie_x, ie_y;
+        } ie_xy;
     } ie_position;
 };
 

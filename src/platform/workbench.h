@@ -24,3 +24,30 @@ struct WBStartup {
     char *sm_ToolWindow;
     WBArg *sm_ArgList;
 };
+
+// --- AppIcons -------------------------------------------------------------------
+// An AppIcon is a small host window showing the icon's picture (the default
+// project picture without one) with its text below; a double-click on it
+// posts an AppMessage to its port. Reply it with ReplyMsg, which frees it.
+struct DiskObject;
+struct TagItem;
+struct AppIcon;
+
+constexpr UWORD AMTYPE_APPWINDOW = 7;
+constexpr UWORD AMTYPE_APPICON = 8;
+constexpr UWORD AMTYPE_APPMENUITEM = 9;
+
+struct AppMessage {
+    Message am_Message;
+    UWORD am_Type;
+    ULONG am_UserData;
+    ULONG am_ID;
+    LONG am_NumArgs;  // 0: a double-click carries no icons
+    WBArg *am_ArgList;
+};
+
+// None when the icon cannot be shown.
+AppIcon *AddAppIconA(ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port, BPTR lock, DiskObject *diskObject,
+                     const TagItem *tags);
+// Messages of it not yet taken from the port stay valid until replied.
+BOOL RemoveAppIcon(AppIcon *appIcon);  // safe with none

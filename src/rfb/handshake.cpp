@@ -65,7 +65,7 @@ LONG negotiate(ClientContext *context, StatusTextFunction showStatus) {
     context->failureReason[0] = '\0';
     LONG result = kStatusOk;
     for (const HandshakeStep &step : kSteps) {
-        if (showStatus != nullptr) showStatus(nullptr, getString(step.catalogId, step.text), nullptr);
+        if (showStatus != nullptr) showStatus(context, getString(step.catalogId, step.text), nullptr);
         result = step.run(context);
         if (result <= 0) return result;
     }

@@ -8,7 +8,7 @@
 struct ClientContext;
 
 // Shows a progress text (and an optional second line) in the status window.
-typedef void (*StatusTextFunction)(void *statusWindow, CONST_STRPTR text, CONST_STRPTR detail);
+typedef void (*StatusTextFunction)(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail);
 
 // Runs every step in order, showing each one's text first (showStatus may be
 // none); the result is ServerInit's.

@@ -9,6 +9,7 @@
 
 #include "config/options.h"
 #include "display/display.h"
+#include "gui/dialog_records.h"
 #include "platform/exec.h"
 
 struct SocketRecord;
@@ -48,9 +49,19 @@ struct ClientContext {
 
     Display display;  // with the framebuffer
 
+    // dialogs
+    DialogWindow statusWindow;
+    InformationWindow information;
+    DialogFont dialogFont;
+    ULONG openDialogs[kOpenDialogSlots];  // DialogBit of each dialog closed with the display, back to front
+    APTR fileRequester;
+    APTR screenModeRequester;
+    APTR fontRequester;
+
     // event sources of the one wait
     MsgPort *sharedPort;
     MsgPort *appIconPort;
+    struct AppIcon *appIcon;  // while iconified
     BYTE clipboardSignal;
     EventDispatcher dispatchEvents;
 
@@ -71,6 +82,8 @@ struct ClientContext {
     char title[kTitleCapacity];
 
     // session flags
+    UWORD sessionRunning;  // the handshake is done: client messages may be sent
+    UWORD clipboardPending;  // the clipboard changed before that; the session's first wait sends it
     ULONG updateOutstanding;  // UpdateOutstanding
     UWORD incrementalAllowed;
     UWORD settingsChanged;

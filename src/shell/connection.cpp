@@ -4,6 +4,7 @@
 
 #include "platform/bsdsocket.h"
 #include "decode/zlib_streams.h"
+#include "gui/status_window.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
@@ -17,22 +18,34 @@ namespace {
 // The stack's error number, taken when the last connection was closed.
 LONG lastErrorNumber = 0;
 
-// Progress goes to the status window; until there is one, nobody sees it.
-void showProgress(void *, CONST_STRPTR, CONST_STRPTR) {}
+void showProgress(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail) {
+    showStatus(&context->statusWindow, text, detail);
+}
+
+[[nodiscard]] LONG connectThroughStack(ClientContext *context, SessionRunner session);
 
 }  // namespace
 
 LONG connectAndRun(ClientContext *context, SessionRunner session) {
+    lastErrorNumber = 0;  // an earlier attempt's interruption is not this one's
+    if (!context->viewer.iconify && !showStatusWindow(context)) return kStatusNoMemory;
+    const LONG status = connectThroughStack(context, session);
+    closeStatusWindow(&context->statusWindow);
+    return status;
+}
+
+namespace {
+
+LONG connectThroughStack(ClientContext *context, SessionRunner session) {
     // Each step's failure code is set before the step runs, so a failure
     // leaves exactly that code.
     LONG status = kStatusNoTcpStack;
-    lastErrorNumber = 0;  // an earlier attempt's interruption is not this one's
-    showProgress(nullptr, "Open TCP/IP stack...", nullptr);
+    showProgress(context, "Open TCP/IP stack...", nullptr);
     if (!openSocketLibrary()) return status;
 
     char hostAndPort[kHostCapacity + 16];
     std::snprintf(hostAndPort, sizeof hostAndPort, "%s:%ld", context->host, static_cast<long>(context->port));
-    showProgress(nullptr, getString(kMsgConnectToHost, "Connect to Host:"), hostAndPort);
+    showProgress(context, getString(kMsgConnectToHost, "Connect to Host:"), hostAndPort);
     status = kStatusUnknownHost;
 
     TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>(context->host)},
@@ -45,7 +58,11 @@ LONG connectAndRun(ClientContext *context, SessionRunner session) {
         status = kStatusNoMemory;
         if (setUpDecoders(context)) {
             status = negotiate(context, showProgress);
-            if (status > 0) status = session(context);
+            if (status > 0) {
+                // Visible only while connecting.
+                closeStatusWindow(&context->statusWindow);
+                status = session(context);
+            }
             tearDownDecoders(context);
         }
         lastErrorNumber = Errno();
@@ -55,6 +72,8 @@ LONG connectAndRun(ClientContext *context, SessionRunner session) {
     closeSocketLibrary();
     return status;
 }
+
+}  // namespace
 
 LONG reportStatus(ClientContext *context, LONG status) {
     constexpr LONG kInterrupted = 4;  // EINTR: a break signal ended a socket call

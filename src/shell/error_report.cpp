@@ -2,19 +2,23 @@
 
 #include <cstdio>
 
+#include "platform/intuition.h"
 #include "shell/client_context.h"
 #include "shell/printable.h"
 #include "shell/resources.h"
 
-// There is no requester yet: the message and the reason go to standard error
-// as one line, the reason made printable since the server chose it.
 void showErrorRequester(CONST_STRPTR message, CONST_STRPTR reason) {
-    CONST_STRPTR title = getString(kMsgErrorTitle, "Error");
+    char body[kFailureReasonCapacity + 256];
     if (reason != nullptr && reason[0] != '\0') {
+        // The server chose the reason: it is shown as text, never as a format,
+        // and without the control codes it may carry.
         char printable[kFailureReasonCapacity];
         makePrintable(reason, printable, sizeof printable);
-        std::fprintf(stderr, "%s: %s; Reason=%s\n", title, message, printable);
+        std::snprintf(body, sizeof body, "%s\nReason=%s", message, printable);
     } else {
-        std::fprintf(stderr, "%s: %s\n", title, message);
+        std::snprintf(body, sizeof body, "%s", message);
     }
+    const EasyStruct easy{sizeof(EasyStruct), 0, getString(kMsgErrorTitle, "Error"), "%s", "Ok"};
+    const void *args[] = {body};
+    EasyRequestArgs(nullptr, &easy, nullptr, args);
 }

@@ -2,7 +2,13 @@
 
 #include <cstring>
 
+#include "clipboard/clipboard.h"
 #include "config/read_options.h"
+#include "display/display_setup.h"
+#include "display/gadget_layer.h"
+#include "display/session_display.h"
+#include "display/toolbar_classes.h"
+#include "gui/dialogs.h"
 #include "platform/bsdsocket.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
@@ -10,6 +16,7 @@
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/connection.h"
+#include "shell/dispatch.h"
 #include "shell/resources.h"
 #include "shell/session.h"
 
@@ -20,27 +27,100 @@ ClientContext theContext;
 
 enum ExitStatus : int { kExitNormal = 0, kExitFailure = 1 };
 
+// A start without what a connection needs ends as a failure.
+bool missingArguments = false;
+
 // Ends in the status the last attempt left: 0 for a quit or a disconnect, a
 // failure for an ending that showed an error.
 int exitStatusFor(LONG status) {
+    if (missingArguments) return kExitFailure;
     return (status == kStatusQuit || status == kStatusDisconnected || status > 0) ? kExitNormal : kExitFailure;
 }
 
+// Until the connection window exists, a connection needs a host and a
+// password from the start; a reconnect uses them again at once.
+LONG connectionWindowStandIn(ClientContext *context, bool firstPass) {
+    if (firstPass || context->host[0] == '\0') {
+        PrintFault(ERROR_REQUIRED_ARG_MISSING, nullptr);
+        return kStatusQuit;
+    }
+    return kStatusOk;
+}
+
+LONG connectionCycle(ClientContext *context, bool connectAtOnce);
+
+int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
+    bool hostGiven = false;
+    bool passwordGiven = false;
+    int exitStatus = kExitFailure;
+    const LONG result = readOptions(startup, &context->programPath, context->host, &context->port, context->password,
+                                    &context->viewer, &context->protocol, &hostGiven, &passwordGiven);
+    if (result > 0) {
+        PrintFault(result, nullptr);
+    } else if (result < 0) {
+        exitStatus = kExitNormal;  // CRYPT has printed its answer
+    } else {
+        openDialogFont(&context->dialogFont, context->viewer.fontName[0] != '\0' ? context->viewer.fontName : nullptr,
+                       static_cast<ULONG>(context->viewer.fontSize));
+        initDialogWindow(&context->statusWindow);
+        initDialogWindow(&context->information.dialog);
+        context->dispatchEvents = dispatchEvents;
+        installDisplayHooks();
+        exitStatus = exitStatusFor(connectionCycle(context, hostGiven && passwordGiven));
+    }
+    freeMemory(context->programPath);
+    context->programPath = nullptr;
+    FreeDiskObject(context->viewer.programIcon);
+    context->viewer.programIcon = nullptr;
+    return exitStatus;
+}
+
 LONG connectionCycle(ClientContext *context, bool connectAtOnce) {
-    LONG status = 1;
+    const ViewerOptions &viewer = context->viewer;
+    initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
+                viewer.top, viewer.width, viewer.height);
+    LONG status = kStatusOk;
     bool firstPass = true;
     do {
         if (!(firstPass && connectAtOnce)) {
-            // The connection window is not there yet: without a host and a
-            // password there is nothing to connect to.
-            PrintFault(ERROR_REQUIRED_ARG_MISSING, nullptr);
-            return kStatusNegotiationFailed;
+            status = connectionWindowStandIn(context, firstPass);
+            if (status <= 0) {
+                missingArguments = true;
+                return status;
+            }
         }
         firstPass = false;
-        status = connectAndRun(context, reportServerAndEnd);
+        status = connectAndRun(context, runSession);
         if (status <= 0) status = reportStatus(context, status);
     } while (status > 0);
     return status;
+}
+
+// The steps of a run once the libraries and classes are there; each failing
+// step skips to the release of what the earlier ones obtained.
+int runWithClasses(WBStartup *startup) {
+    int exitStatus = kExitFailure;
+    ClientContext *context = &theContext;
+    std::memset(context, 0, sizeof *context);
+    context->clipboardSignal = -1;
+    context->sharedPort = CreateMsgPort();
+    context->appIconPort = CreateMsgPort();
+    if (context->sharedPort != nullptr && context->appIconPort != nullptr) context->clipboardSignal = AllocSignal(-1);
+    if (context->clipboardSignal >= 0) {
+        static ClipboardHookData hookData;
+        hookData = ClipboardHookData{FindTask(nullptr), context->clipboardSignal};
+        if (openClipboard(&hookData)) {
+            if (allocateRequesters(context)) {
+                exitStatus = readOptionsAndRun(context, startup);
+                freeDialogs(context);
+            }
+            closeClipboard();
+        }
+        FreeSignal(context->clipboardSignal);
+    }
+    DeleteMsgPort(context->appIconPort);
+    DeleteMsgPort(context->sharedPort);
+    return exitStatus;
 }
 
 }  // namespace
@@ -51,35 +131,10 @@ int runProgram(int argc, char **argv) {
     int exitStatus = kExitFailure;
 
     if (openLibraries()) {
-        ClientContext *context = &theContext;
-        std::memset(context, 0, sizeof *context);
-        context->clipboardSignal = -1;
-        context->sharedPort = CreateMsgPort();
-        context->appIconPort = CreateMsgPort();
-        if (context->sharedPort != nullptr && context->appIconPort != nullptr) {
-            context->clipboardSignal = AllocSignal(-1);
+        if (makeClasses(toolbarClassTable)) {
+            exitStatus = runWithClasses(startup);
+            freeClasses(toolbarClassTable);
         }
-        if (context->clipboardSignal >= 0) {
-            bool hostGiven = false;
-            bool passwordGiven = false;
-            LONG result = readOptions(startup, &context->programPath, context->host, &context->port,
-                                      context->password, &context->viewer, &context->protocol, &hostGiven,
-                                      &passwordGiven);
-            if (result > 0) {
-                PrintFault(result, nullptr);
-            } else if (result < 0) {
-                exitStatus = kExitNormal;  // CRYPT has printed its answer
-            } else {
-                exitStatus = exitStatusFor(connectionCycle(context, hostGiven && passwordGiven));
-            }
-            freeMemory(context->programPath);
-            context->programPath = nullptr;
-            FreeDiskObject(context->viewer.programIcon);
-            context->viewer.programIcon = nullptr;
-            FreeSignal(context->clipboardSignal);
-        }
-        DeleteMsgPort(context->appIconPort);
-        DeleteMsgPort(context->sharedPort);
         closeLibraries();
     }
     EndProcess();

@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "decode/cursor.h"
+#include "display/display_setup.h"
+#include "display/session_display.h"
 #include "decode/framebuffer.h"
+#include "input/input_queue.h"
+#include "platform/exec.h"
 #include "render/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
@@ -32,11 +36,18 @@ LONG runSession(ClientContext *context) {
 
     context->sentSettings = sentSettingsBaseline();
     context->viewer.screenDepth = format.depth;
+    clearInput();
+    context->sessionRunning = 1;
+    if (context->clipboardPending && context->clipboardSignal >= 0) {
+        context->clipboardPending = 0;
+        SetSignal(1UL << context->clipboardSignal, 1UL << context->clipboardSignal);
+    }
     context->settingsChanged = 0;
     context->askOnce = 1;
     context->updateOutstanding = kNoUpdateOutstanding;
 
     LONG status = applyProtocolOptions(context, context->protocol);
+    if (status > 0) status = context->viewer.iconify ? iconify(context) : openSessionDisplay(context);
     while (status > 0) {
         // A new format or encoding list must not cross a reply to the previous
         // request, so changed settings wait until no update is outstanding.
@@ -52,29 +63,10 @@ LONG runSession(ClientContext *context) {
         if (status <= 0) break;
         status = status == kSocketReadable ? dispatchServerMessage(context) : serveSignals(context, signals);
     }
+    context->sessionRunning = 0;
+    closeDisplay(&context->display);
     hideCursor(context);
     freeCursor(context);
     freeFramebuffer(framebuffer);
     return status;
-}
-
-void describeServer(const ClientContext *context, char *buffer, size_t size) {
-    const PixelFormat format = parsePixelFormat(context->serverFormat);
-    char name[kDesktopNameCapacity];
-    makePrintable(context->desktopName, name, sizeof name);
-    std::snprintf(buffer, size,
-                  "RFB %lu.%lu server %lux%lu, %u bits per pixel, depth %u, %s-endian, %s "
-                  "(maxima %u/%u/%u, shifts %u/%u/%u), desktop \"%s\"",
-                  static_cast<unsigned long>(context->versionMajor), static_cast<unsigned long>(context->versionMinor),
-                  static_cast<unsigned long>(context->serverWidth), static_cast<unsigned long>(context->serverHeight),
-                  format.bitsPerPixel, format.depth, format.bigEndian ? "big" : "little",
-                  format.trueColour ? "true colour" : "colour-mapped", format.redMax, format.greenMax, format.blueMax,
-                  format.redShift, format.greenShift, format.blueShift, name);
-}
-
-LONG reportServerAndEnd(ClientContext *context) {
-    char line[512];
-    describeServer(context, line, sizeof line);
-    std::fprintf(stderr, "%s\n", line);
-    return kStatusQuit;
 }

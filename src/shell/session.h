@@ -11,8 +11,3 @@ struct ClientContext;
 // The one wait of the session (see waitForSocketOrSignals): kSocketReadable,
 // kSignalsArrived, or negative when the wait failed.
 [[nodiscard]] LONG waitForEvents(ClientContext *context, ULONG *signals);
-
-// One line that says what the server is: its size, pixel format and name.
-void describeServer(const ClientContext *context, char *buffer, size_t size);
-// Until the viewer can show the session: say what the handshake reached and end.
-[[nodiscard]] LONG reportServerAndEnd(ClientContext *context);

@@ -113,7 +113,7 @@ TEST(UpdateLoop, DesktopSizeResizesAndEndsTheUpdate) {
     EXPECT_EQ(context->serverWidth, 7u);
     EXPECT_EQ(context->serverHeight, 5u);
     EXPECT_EQ(context->incrementalAllowed, 0);  // the next request is a full one
-    EXPECT_EQ(context->display.reopenRequested, 1);
+    EXPECT_EQ(context->askOnce, 1);  // the own screen may be chosen again for the new size
     EXPECT_EQ(context->updateOutstanding, kNoUpdateOutstanding);
     for (ULONG value : storedPixels(run.framebuffer())) EXPECT_EQ(value, 0u);
     EXPECT_EQ(nextBytes(context), kTrailer);

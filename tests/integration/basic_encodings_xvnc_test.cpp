@@ -94,7 +94,7 @@ TEST_F(BasicEncodingsWithXvnc, DesktopResizeReallocatesAndTheNextFullUpdateMatch
     EXPECT_EQ(client.framebuffer().height, newHeight);
     EXPECT_EQ(client.context->serverWidth, newWidth);
     EXPECT_EQ(client.context->incrementalAllowed, 0);
-    EXPECT_EQ(client.context->display.reopenRequested, 1);
+    EXPECT_EQ(client.context->askOnce, 1);  // the own screen may be chosen again for the new size
 
     ASSERT_GT(client.fullUpdate(), 0);
     EXPECT_TRUE(matchesScreen(client.framebuffer(), serverScreen(server_.display(), newWidth, newHeight)));

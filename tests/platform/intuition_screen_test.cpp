@@ -8,6 +8,12 @@ namespace {
 
 using IntuitionScreen = HeadlessIntuition;
 
+// The deepest mode of the host's, large enough for any screen here.
+ULONG anyMode() {
+    const TagItem tags[] = {{BIDTAG_NominalWidth, 640}, {BIDTAG_NominalHeight, 480}, {BIDTAG_Depth, 24}, {TAG_DONE, 0}};
+    return BestModeIDA(tags);
+}
+
 Screen *openOwnScreen(const char *title, const char *publicName, ULONG depth, ULONG *error, LONG width = 320,
                       LONG height = 200) {
     const TagItem tags[] = {{SA_Left, 0},
@@ -17,7 +23,7 @@ Screen *openOwnScreen(const char *title, const char *publicName, ULONG depth, UL
                             {SA_Depth, depth},
                             {SA_Interleaved, TRUE},
                             {SA_Overscan, OSCAN_TEXT},
-                            {SA_DisplayID, 0x50001000},
+                            {SA_DisplayID, anyMode()},
                             {SA_Type, PUBLICSCREEN},
                             {SA_AutoScroll, TRUE},
                             {SA_SharePens, TRUE},

@@ -4,8 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include <poll.h>
+#include <signal.h>
+
 #include "config/stored_password.h"
+#include "support/farsight_process.h"
 #include "support/run_binary.h"
+#include "support/scripted_server.h"
 
 namespace {
 
@@ -63,5 +68,29 @@ TEST(Program, OptionErrorsPrintTheFaultTextAndFail) {
 TEST(Program, PositionalHostIsTheServerConnectedTo) {
     ProgramRun run = runFarsight({"no-such-host.invalid", "PASS=x"}, cleanEnvironment());
     EXPECT_NE(run.exitStatus, 0);
-    EXPECT_EQ(run.err, "Error: Unknown host server\n");
+    EXPECT_EQ(run.err, "Error: Unknown host server [Ok]\n");
+}
+
+TEST(Program, WithoutHostAndPasswordThereIsNothingToConnectTo) {
+    ProgramRun run = runFarsight({}, cleanEnvironment());
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.err.find("required argument missing"), std::string::npos) << run.err;
+}
+
+TEST(Program, CtrlCDuringABlockingReadEndsWithoutARequester) {
+    Gate reached, release;
+    ScriptedServer server(Script()
+                              .send("RFB 003.008\n")
+                              .expect(12)
+                              .run([&reached] { reached.open(); })
+                              .waitFor(release));
+    FarsightProcess program;
+    ASSERT_TRUE(program.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x"}, cleanEnvironment()));
+    // The client has answered the version and now waits for the security types.
+    pollfd waiting{reached.descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 60000), 1) << program.log();
+    program.signal(SIGINT);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_EQ(program.log().find("Error"), std::string::npos) << program.log();
+    release.open();
 }

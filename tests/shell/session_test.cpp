@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "decode/zlib_streams.h"
+#include "display/display_setup.h"
+#include "display/gadget_layer.h"
+#include "display/toolbar_classes.h"
 #include "platform/exec.h"
+#include "platform/host/host.h"
 #include "render/pixel_format.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
@@ -78,7 +82,23 @@ const std::vector<UBYTE> kEmptyUpdate = {0, 0, 0, 0};
 
 }  // namespace
 
+// The viewer's window opens on the headless host.
+struct HeadlessViewer {
+    HeadlessViewer() {
+        setHostForTesting(&headlessHost());
+        classesMade = makeClasses(toolbarClassTable);
+    }
+    ~HeadlessViewer() {
+        freeClasses(toolbarClassTable);
+        host().pumpEvents();
+        setHostForTesting(nullptr);
+    }
+    bool classesMade;
+};
+
 TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
+    HeadlessViewer viewer;
+    ASSERT_TRUE(viewer.classesMade);
     MsgPort *port = CreateMsgPort();
     ASSERT_NE(port, nullptr);
     Task *self = FindTask(nullptr);
@@ -98,6 +118,8 @@ TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
     ClientContext *context = peer.context();
     context->sharedPort = port;
     context->dispatchEvents = changeOptions;
+    context->viewer.displayKind = kDisplayWindow;
+    initDisplay(&context->display, nullptr, nullptr, context, port, -1, -1, -1, -1);
     serverIsTrueColour(context, 64, 48);
     ASSERT_TRUE(setUpDecoders(context));
 

@@ -12,19 +12,6 @@ extern char **environ;
 
 namespace {
 
-std::vector<std::string> mergedEnvironment(const std::vector<std::string> &changes) {
-    std::vector<std::string> result;
-    for (char **entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
-    for (const std::string &change : changes) {
-        const std::string name = change.substr(0, change.find('=') + 1);
-        for (auto it = result.begin(); it != result.end();) {
-            it = it->compare(0, name.size(), name) == 0 ? result.erase(it) : it + 1;
-        }
-        if (change.size() > name.size()) result.push_back(change);
-    }
-    return result;
-}
-
 void drain(int outFd, int errFd, ProgramRun &run) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     int open = 2;
@@ -46,6 +33,19 @@ void drain(int outFd, int errFd, ProgramRun &run) {
 }
 
 }  // namespace
+
+std::vector<std::string> mergedEnvironment(const std::vector<std::string> &changes) {
+    std::vector<std::string> result;
+    for (char **entry = environ; *entry != nullptr; ++entry) result.emplace_back(*entry);
+    for (const std::string &change : changes) {
+        const std::string name = change.substr(0, change.find('=') + 1);
+        for (auto it = result.begin(); it != result.end();) {
+            it = it->compare(0, name.size(), name) == 0 ? result.erase(it) : it + 1;
+        }
+        if (change.size() > name.size()) result.push_back(change);
+    }
+    return result;
+}
 
 ProgramRun runBinary(const std::string &program, const std::vector<std::string> &args,
                      const std::vector<std::string> &environment) {

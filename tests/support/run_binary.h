@@ -11,6 +11,9 @@ struct ProgramRun {
     std::string err;
 };
 
+// This process's environment with the changes of runBinary applied.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string> &changes);
+
 // Runs program with args; environment entries "NAME=value" are added to (or
 // replace) the current environment, "NAME=" entries with a trailing '=' only
 // are removed from it.

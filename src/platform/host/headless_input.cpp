@@ -119,3 +119,17 @@ void headlessFocus(HostWindow *window, bool gained) {
     event.down = gained;
     enqueue(window, event);
 }
+
+void headlessDoubleClick(HostWindow *window, int x, int y) {
+    for (int click = 1; click <= 2; ++click) {
+        for (bool down : {true, false}) {
+            HostEvent event = made(HostEventKind::button, 0);
+            event.button = 1;
+            event.down = down;
+            event.clicks = click;
+            event.x = x;
+            event.y = y;
+            enqueue(window, event);
+        }
+    }
+}

@@ -115,6 +115,7 @@ HostWindow *headlessOpenWindow(const HostWindowSpec &spec) {
     window->owner = spec.owner;
     HeadlessWindowState &state = window->state;
     state.fullScreen = spec.fullScreen;
+    state.appIcon = spec.appIcon;
     state.left = spec.fullScreen ? 0 : spec.left;
     state.top = spec.fullScreen ? 0 : spec.top;
     state.width = clampSize(spec.width);
@@ -204,9 +205,30 @@ void headlessDisplaySize(int *width, int *height) {
     *height = displayHeight;
 }
 
+namespace {
+
+// A monitor's usual sizes, which a test may replace.
+constexpr HostDisplayMode kDefaultModes[] = {
+    {640, 480, 24, 60}, {800, 600, 24, 60}, {1024, 768, 24, 60}, {1280, 1024, 24, 60}, {1920, 1080, 24, 60},
+};
+std::vector<HostDisplayMode> displayModeList(std::begin(kDefaultModes), std::end(kDefaultModes));
+
+}  // namespace
+
 int headlessDisplayModes(HostDisplayMode *modes, int max) {
-    if (max > 0) modes[0] = {displayWidth, displayHeight, 24, 60};
-    return 1;
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    const int count = static_cast<int>(displayModeList.size());
+    for (int i = 0; i < count && i < max; ++i) modes[i] = displayModeList[static_cast<size_t>(i)];
+    return count;
+}
+
+void headlessSetDisplayModes(const HostDisplayMode *modes, int count) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    if (modes == nullptr || count < 0) {
+        displayModeList.assign(std::begin(kDefaultModes), std::end(kDefaultModes));
+    } else {
+        displayModeList.assign(modes, modes + count);
+    }
 }
 
 void headlessSetDisplaySize(int width, int height) {
@@ -243,5 +265,20 @@ uint32_t headlessWindowPixel(const HostWindow *window, int x, int y) {
 
 int headlessWindowCount() {
     std::lock_guard<std::recursive_mutex> hold(windowsLock);
-    return static_cast<int>(windows.size());
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [](const HostWindow *w) { return !w->state.appIcon; }));
+}
+
+int headlessAppIconCount() {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    return static_cast<int>(
+        std::count_if(windows.begin(), windows.end(), [](const HostWindow *w) { return w->state.appIcon; }));
+}
+
+HostWindow *headlessAppIcon(int index) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    for (HostWindow *window : windows) {
+        if (window->state.appIcon && index-- == 0) return window;
+    }
+    return nullptr;
 }

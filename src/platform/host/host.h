@@ -16,9 +16,11 @@
 //   move/resize/raise    recorded                          SDL; under a window manager it may
 //                                                          refuse or adjust
 //   grab (own screens)   recorded                          full-screen desktop window + grab
-//   display size/modes   1024 x 768, one mode              SDL display modes (one under Xvfb)
+//   display size/modes   1024 x 768; five usual modes      SDL display modes (one under Xvfb)
 //   pointer shape        recorded                          SDL colour cursor / hidden cursor
 //   requester            text on stderr, first button      SDL message box
+//   AppIcons             windows in memory, not counted    small borderless windows; a double-
+//                        as the program's (headless*)      click comes as a button with clicks 2
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,9 @@ struct HostWindowSpec {
     bool fullScreen;
     // Given back in every event of the window.
     void *owner;
+    // An icon on the desktop rather than a window of the program: shown
+    // without being counted among the program's windows (headless).
+    bool appIcon;
 };
 
 enum class HostEventKind : uint8_t { key, pointer, button, wheel, close, resize, move, focus };
@@ -49,6 +54,7 @@ struct HostEvent {
     int x, y;             // pointer, button, wheel: in the window; move: the new
                           // position; resize: the new size
     int wheel;            // wheel: steps, > 0 away from the user
+    int clicks;           // button: 2 for the second press of a double-click
     int displayX, displayY;  // pointer, button: the pointer on the display, for
                              // dragging windows whose position lags behind
 };
@@ -157,15 +163,24 @@ void headlessFocus(HostWindow *window, bool gained);
 // What a headless window shows, for tests.
 struct HeadlessWindowState {
     int left, top, width, height;
-    bool fullScreen, grabbed, pointerSet, pointerHidden;
+    bool fullScreen, grabbed, pointerSet, pointerHidden, appIcon;
     int stackPosition;  // 0 frontmost
     char title[256];
 };
 bool headlessWindowState(const HostWindow *window, HeadlessWindowState *state);
+// A double-click at (x, y) of the window, as the user's two presses.
+void headlessDoubleClick(HostWindow *window, int x, int y);
+// The AppIcons shown, most recent first (their titles are their texts);
+// none past the last.
+int headlessAppIconCount();
+HostWindow *headlessAppIcon(int index);
 // The colour 0x00RRGGBB the window shows at (x, y); 0 outside.
 uint32_t headlessWindowPixel(const HostWindow *window, int x, int y);
-int headlessWindowCount();
+int headlessWindowCount();  // AppIcons not included
 // The display the headless host reports (1024 x 768 until changed).
 void headlessSetDisplaySize(int width, int height);
+// Its display modes: 640 x 480, 800 x 600, 1024 x 768, 1280 x 1024 and
+// 1920 x 1080 until changed; none restores those.
+void headlessSetDisplayModes(const HostDisplayMode *modes, int count);
 // Requesters shown so far, and the text of the last one.
 unsigned long headlessRequestCount();

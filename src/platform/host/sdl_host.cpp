@@ -142,6 +142,7 @@ void handle(const SDL_Event &sdlEvent) {
         // SDL numbers them left, middle, right, as we do.
         event.button = button;
         event.down = sdlEvent.type == SDL_MOUSEBUTTONDOWN;
+        event.clicks = sdlEvent.button.clicks;
         event.x = sdlEvent.button.x;
         event.y = sdlEvent.button.y;
         withDisplayPosition(&event);

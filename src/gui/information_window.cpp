@@ -1,0 +1,162 @@
+#include "gui/information_window.h"
+
+#include <cstdio>
+
+#include "gui/dialog_strings.h"
+#include "gui/dialog_window_open.h"
+#include "platform/gadtools.h"
+#include "render/pixel_format.h"
+#include "rfb/socket.h"
+#include "shell/client_context.h"
+#include "shell/printable.h"
+#include "shell/resources.h"
+
+namespace {
+
+enum InformationGadget : UWORD {
+    kHostField = 0,
+    kAddressField = 1,
+    kProtocolField = 2,
+    kNameField = 3,
+    kBitsPerPixelField = 4,
+    kDepthField = 5,
+    kBigEndianField = 6,
+    kTrueColourField = 7,
+    kMaximaField = 8,
+    kShiftsField = 9,
+    kCloseButton = 10,
+};
+
+constexpr LONG kInnerWidth = 400;
+constexpr LONG kInnerHeight = 290;
+constexpr UBYTE kReturnKey = 13;
+constexpr UBYTE kEscapeKey = 27;
+
+TextAttr labelFont;
+TextAttr titleFont;
+
+#define FIELD_LABEL(id, text) LabelRecord{id, text, &labelFont, PLACETEXT_LEFT}
+const LabelRecord kLabels[] = {
+    FIELD_LABEL(kMsgHost, "Host"),
+    FIELD_LABEL(kMsgAddressAndPort, "IP/Port"),
+    FIELD_LABEL(kMsgProtocol, "Protocol"),
+    FIELD_LABEL(kMsgDesktopName, "Name"),
+    FIELD_LABEL(kMsgBitsPerPixel, "Bit per pixel"),
+    FIELD_LABEL(kMsgDepth, "Depth"),
+    FIELD_LABEL(kMsgBigEndian, "Big endian"),
+    FIELD_LABEL(kMsgTrueColour, "True color"),
+    FIELD_LABEL(kMsgColourMaxima, "RGB max"),
+    FIELD_LABEL(kMsgColourShifts, "RGB shift"),
+};
+#undef FIELD_LABEL
+const LabelRecord kCloseLabel{kMsgClose, "Close", &labelFont, PLACETEXT_IN};
+const LabelRecord kIdentityTitle{kMsgServerIdentity, "Server identity", &titleFont, PLACETEXT_IN};
+const LabelRecord kFormatTitle{kMsgServerPixelFormat, "Server pixel format", &titleFont, PLACETEXT_IN};
+
+const TagItem kFieldTags[] = {{GTTX_Border, TRUE}, {GTTX_Clipped, TRUE}, {TAG_DONE, 0}};
+
+#define FIELD(id, y) {TEXT_KIND, id, kFieldTags, 140, y, 230, 16, 0, 0, 0, 0, &kLabels[id], 0, nullptr, nullptr}
+GadgetDescriptor gadgets[] = {
+    FIELD(kHostField, 25),
+    FIELD(kAddressField, 45),
+    FIELD(kNameField, 65),
+    FIELD(kProtocolField, 85),
+    FIELD(kBitsPerPixelField, 130),
+    FIELD(kDepthField, 150),
+    FIELD(kBigEndianField, 170),
+    FIELD(kTrueColourField, 190),
+    FIELD(kMaximaField, 210),
+    FIELD(kShiftsField, 230),
+    {BUTTON_KIND, kCloseButton, nullptr, 155, 270, 90, 16, 0, 0, 0, 0, &kCloseLabel, 0, nullptr, nullptr},
+    {kEndOfTable, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr},
+};
+#undef FIELD
+
+DecorationDescriptor decorations[] = {
+    {kDecorationPattern, 0, 0, 400, 290, 0, 0, 0, 0, nullptr},
+    {kDecorationFilled, 6, 5, 390, 260, 0, 0, 0, 0, nullptr},
+    {kDecorationRecessed, 6, 5, 390, 260, 0, 0, 0, 0, nullptr},
+    {kDecorationGroove, 15, 15, 370, 95, 0, 0, 0, 0, &kIdentityTitle},
+    {kDecorationGroove, 15, 120, 370, 135, 0, 0, 0, 0, &kFormatTitle},
+    {kEndOfTable, 0, 0, 0, 0, 0, 0, 0, 0, nullptr},
+};
+
+constexpr LONG kButtonRow[] = {kCloseButton, kEndOfIds};
+
+void layOut(bool highRes) {
+    prepareBoxes(gadgets, decorations, highRes);
+    alignLabels(20, 355, gadgets, nullptr);
+    layoutRow(0, kInnerWidth, gadgets, kButtonRow, true);
+}
+
+void fillInformation(InformationWindow *record) {
+    for (UWORD id = 0; id < kInformationFieldCount; ++id) {
+        Gadget *gadget = findGadget(gadgets, id);
+        if (gadget == nullptr) continue;
+        const TagItem tags[] = {{GTTX_Text, reinterpret_cast<uintptr_t>(record->texts[id])}, {TAG_DONE, 0}};
+        GT_SetGadgetAttrsA(gadget, record->dialog.window, nullptr, tags);
+    }
+}
+
+template <typename... Values>
+void format(InformationWindow *record, UWORD id, const char *pattern, Values... values) {
+    std::snprintf(record->texts[id], kInformationTextCapacity, pattern, values...);
+}
+
+}  // namespace
+
+void formatInformation(InformationWindow *record) {
+    const ClientContext *context = record->context;
+    makePrintable(record->host != nullptr ? record->host : "", record->texts[kHostField], kInformationTextCapacity);
+    const SocketRecord *connection = context->connection;
+    const UBYTE *ip = connection != nullptr ? connection->address + 4 : nullptr;
+    if (ip != nullptr) {
+        format(record, kAddressField, "%u.%u.%u.%u:%u", ip[0], ip[1], ip[2], ip[3], unsigned{connection->port});
+    } else {
+        record->texts[kAddressField][0] = '\0';
+    }
+    makePrintable(context->desktopName, record->texts[kNameField], kInformationTextCapacity);
+    format(record, kProtocolField, "RFB %lu.%lu", static_cast<unsigned long>(context->versionMajor),
+           static_cast<unsigned long>(context->versionMinor));
+    const PixelFormat server = parsePixelFormat(context->serverFormat);
+    format(record, kBitsPerPixelField, "%u", unsigned{server.bitsPerPixel});
+    format(record, kDepthField, "%u", unsigned{server.depth});
+    format(record, kBigEndianField, "%u", unsigned{server.bigEndian});
+    format(record, kTrueColourField, "%u", unsigned{server.trueColour});
+    format(record, kMaximaField, "%03u/%03u/%03u", unsigned{server.redMax}, unsigned{server.greenMax},
+           unsigned{server.blueMax});
+    format(record, kShiftsField, "%03u/%03u/%03u", unsigned{server.redShift}, unsigned{server.greenShift},
+           unsigned{server.blueShift});
+}
+
+bool showInformationWindow(ClientContext *context) {
+    InformationWindow *record = &context->information;
+    if (bringDialogForward(&record->dialog)) return true;
+    record->context = context;
+    record->host = context->host;
+    fillTextAttr(&context->dialogFont, &labelFont, 0);
+    fillTextAttr(&context->dialogFont, &titleFont, 0);
+    const DialogPlacement placement{getString(kMsgInformationTitle, "Information"), kInnerWidth, kInnerHeight,
+                                    gadgets, decorations, layOut};
+    if (!openDialogOnViewerScreen(context, &record->dialog, placement)) return false;
+    formatInformation(record);
+    fillInformation(record);
+    return true;
+}
+
+void closeInformationWindow(InformationWindow *record) { closeDialogWindow(&record->dialog); }
+
+LONG informationWindowEvent(InformationWindow *record, const IntuiMessage *message) {
+    switch (message->Class) {
+    case IDCMP_CLOSEWINDOW: return 1;
+    case IDCMP_GADGETUP:
+        if (static_cast<const Gadget *>(message->IAddress)->GadgetID == kCloseButton) return 1;
+        break;
+    case IDCMP_VANILLAKEY:
+        if (message->Code == kReturnKey || message->Code == kEscapeKey) return 1;
+        break;
+    default: break;
+    }
+    GT_RefreshWindow(record->dialog.window, nullptr);
+    return 0;
+}

@@ -1,0 +1,392 @@
+// The class behind gadtools' gadgets: how each kind draws itself and takes
+// the pointer.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "gadtools_private.h"
+#include "intuition_private.h"
+#include "keymap.h"
+
+namespace {
+
+constexpr WORD kTextMargin = 4;  // between a box's edge and its text
+constexpr WORD kLabelGap = 8;    // between a gadget and its label outside
+
+GadToolsData *dataOf(Class *cl, Object *object) { return static_cast<GadToolsData *>(INST_DATA(cl, object)); }
+
+Screen *screenOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (gInfo != nullptr && gInfo->gi_Screen != nullptr) return gInfo->gi_Screen;
+    return data->visualInfo != nullptr ? data->visualInfo->screen : nullptr;
+}
+
+const DrawInfo *drawInfoOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (data->visualInfo != nullptr) return data->visualInfo->drawInfo;
+    return gInfo != nullptr ? gInfo->gi_DrInfo : nullptr;
+}
+
+// Text in the gadget's font, with the rastport's state kept around it.
+struct TextPen {
+    RastPort *rastPort;
+    RastPort saved;
+    TextPen(RastPort *rp, TextFont *font, ULONG pen) : rastPort(rp), saved(*rp) {
+        if (font != nullptr) SetFont(rp, font);
+        rp->AreaPtrn = nullptr;
+        SetAPen(rp, pen);
+        SetDrMd(rp, JAM1);
+    }
+    ~TextPen() { *rastPort = saved; }
+    TextPen(const TextPen &) = delete;
+    TextPen &operator=(const TextPen &) = delete;
+};
+
+TextFont *fontOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (data->font != nullptr) return data->font;
+    Screen *screen = screenOf(data, gInfo);
+    return screen != nullptr ? recordOf(screen)->font : nullptr;
+}
+
+// Prints count characters with their top at y.
+void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count) {
+    if (rastPort->Font == nullptr || count == 0) return;
+    Move(rastPort, x, y + rastPort->Font->tf_Baseline);
+    (void)Text(rastPort, text, count);
+}
+
+LONG fontHeight(const RastPort *rastPort) { return rastPort->Font != nullptr ? rastPort->Font->tf_YSize : 0; }
+
+// How many characters of text fit in width pixels.
+ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width) {
+    ULONG count = static_cast<ULONG>(std::strlen(text));
+    while (count > 0 && TextLength(rastPort, text, count) > width) --count;
+    return count;
+}
+
+void drawLabel(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box) {
+    if (data->label == nullptr || data->label[0] == '\0') return;
+    const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
+    TextPen pen(rastPort, fontOf(data, gInfo),
+                drawPen(drawInfo, (data->placement & NG_HIGHLABEL) ? HIGHLIGHTTEXTPEN : TEXTPEN));
+    const ULONG count = static_cast<ULONG>(std::strlen(data->label));
+    const LONG width = TextLength(rastPort, data->label, count);
+    const LONG height = fontHeight(rastPort);
+    const LONG middleY = box.Top + (box.Height - height) / 2;
+    const LONG centreX = box.Left + (box.Width - width) / 2;
+    if (data->placement & PLACETEXT_IN) {
+        printAt(rastPort, centreX, middleY, data->label, fitting(rastPort, data->label, box.Width - 2 * kTextMargin));
+    } else if (data->placement & PLACETEXT_RIGHT) {
+        printAt(rastPort, box.Left + box.Width + kLabelGap, middleY, data->label, count);
+    } else if (data->placement & PLACETEXT_ABOVE) {
+        printAt(rastPort, centreX, box.Top - height - 2, data->label, count);
+    } else if (data->placement & PLACETEXT_BELOW) {
+        printAt(rastPort, centreX, box.Top + box.Height + 2, data->label, count);
+    } else {
+        printAt(rastPort, box.Left - kLabelGap - width, middleY, data->label, count);
+    }
+}
+
+// A disabled gadget is drawn through a grid of dots.
+void ghost(RastPort *rastPort, const DrawInfo *drawInfo, const IBox &box) {
+    static const UWORD kGhost[2] = {0x8888, 0x2222};
+    RastPort dots = *rastPort;
+    SetAfPt(&dots, kGhost, 1);
+    SetAPen(&dots, drawPen(drawInfo, SHADOWPEN));
+    SetDrMd(&dots, JAM1);
+    RectFill(&dots, box.Left, box.Top, box.Left + box.Width - 1, box.Top + box.Height - 1);
+}
+
+// The text of a text kind in its box: cut to the box when clipped, placed by
+// the justification.
+void drawShownText(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box,
+                   CONST_STRPTR text) {
+    if (text == nullptr || text[0] == '\0') return;
+    TextPen pen(rastPort, fontOf(data, gInfo), data->frontPen);
+    const LONG room = box.Width - 2 * kTextMargin;
+    const ULONG count = data->clipped ? fitting(rastPort, text, room) : static_cast<ULONG>(std::strlen(text));
+    const LONG width = TextLength(rastPort, text, count);
+    LONG x = box.Left + kTextMargin;
+    if (data->justification == GTJ_RIGHT) x = box.Left + box.Width - kTextMargin - width;
+    if (data->justification == GTJ_CENTER) x = box.Left + (box.Width - width) / 2;
+    if (data->clipped) x = std::max<LONG>(x, box.Left + kTextMargin);
+    printAt(rastPort, x, box.Top + (box.Height - fontHeight(rastPort)) / 2, text, count);
+}
+
+void drawCheckMark(RastPort *rastPort, const DrawInfo *drawInfo, const IBox &box) {
+    // A tick: down to the bottom third, then up to the top right.
+    const LONG left = box.Left + 4, right = box.Left + box.Width - 5;
+    const LONG top = box.Top + 2, bottom = box.Top + box.Height - 3;
+    const LONG turnX = left + (right - left) / 3;
+    const UWORD pen = drawPen(drawInfo, TEXTPEN);
+    for (LONG x = left; x <= right; ++x) {
+        const LONG y = x <= turnX ? bottom - (turnX - x) * (bottom - top) / std::max<LONG>(1, 2 * (turnX - left + 1))
+                                  : bottom - (x - turnX) * (bottom - top) / std::max<LONG>(1, right - turnX);
+        fillBox(rastPort, pen, x, y - 1, 2, 2);
+    }
+}
+
+void drawString(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box) {
+    const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
+    const StringInfo &info = data->stringInfo;
+    TextPen pen(rastPort, fontOf(data, gInfo), drawPen(drawInfo, TEXTPEN));
+    const CONST_STRPTR text = info.Buffer != nullptr ? info.Buffer : "";
+    const LONG room = box.Width - 2 * kTextMargin;
+    // Keep the cursor in sight: the shown part starts early enough for it.
+    LONG first = std::min<LONG>(info.DispPos, info.BufferPos);
+    while (first < info.BufferPos &&
+           TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first)) > room - 4) {
+        ++first;
+    }
+    const_cast<GadToolsData *>(data)->stringInfo.DispPos = static_cast<WORD>(first);
+    const ULONG count = fitting(rastPort, text + first, room);
+    const LONG top = box.Top + (box.Height - fontHeight(rastPort)) / 2;
+    printAt(rastPort, box.Left + kTextMargin, top, text + first, count);
+    if (data->editing) {
+        const LONG x =
+            box.Left + kTextMargin + TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first));
+        fillBox(rastPort, drawPen(drawInfo, FILLPEN), x, top, 2, std::max<LONG>(1, fontHeight(rastPort)));
+    }
+}
+
+IPTR render(Class *cl, Object *object, const gpRender *message) {
+    RastPort *rastPort = message->gpr_RPort;
+    if (rastPort == nullptr) return 0;
+    auto *gadget = reinterpret_cast<Gadget *>(object);
+    GadToolsData *data = dataOf(cl, object);
+    const GadgetInfo *gInfo = message->gpr_GInfo;
+    const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
+    const IBox box = boxOf(gadget, gInfo);
+    const bool selected = (gadget->Flags & GFLG_SELECTED) != 0;
+    switch (data->kind) {
+        case BUTTON_KIND:
+            fillBox(rastPort, drawPen(drawInfo, selected ? FILLPEN : BACKGROUNDPEN), box.Left, box.Top, box.Width,
+                    box.Height);
+            drawBevel(rastPort, box.Left, box.Top, box.Width, box.Height, selected, drawInfo);
+            break;
+        case TEXT_KIND:
+        case NUMBER_KIND:
+            fillBox(rastPort, data->backPen, box.Left, box.Top, box.Width, box.Height);
+            if (data->border) drawBevel(rastPort, box.Left, box.Top, box.Width, box.Height, true, drawInfo);
+            drawShownText(rastPort, data, gInfo, box, data->text);
+            break;
+        case CHECKBOX_KIND:
+            fillBox(rastPort, drawPen(drawInfo, BACKGROUNDPEN), box.Left, box.Top, box.Width, box.Height);
+            drawBevel(rastPort, box.Left, box.Top, box.Width, box.Height, false, drawInfo);
+            if (selected) drawCheckMark(rastPort, drawInfo, box);
+            break;
+        case CYCLE_KIND: {
+            fillBox(rastPort, drawPen(drawInfo, BACKGROUNDPEN), box.Left, box.Top, box.Width, box.Height);
+            drawBevel(rastPort, box.Left, box.Top, box.Width, box.Height, selected, drawInfo);
+            // The cycle mark: a bar, then the choice in the rest of the box.
+            constexpr WORD kMarkWidth = 18;
+            fillBox(rastPort, drawPen(drawInfo, SHADOWPEN), box.Left + kMarkWidth, box.Top + 2, 1, box.Height - 4);
+            fillBox(rastPort, drawPen(drawInfo, SHINEPEN), box.Left + kMarkWidth + 1, box.Top + 2, 1, box.Height - 4);
+            fillBox(rastPort, drawPen(drawInfo, TEXTPEN), box.Left + 5, box.Top + 3, 8, 2);
+            fillBox(rastPort, drawPen(drawInfo, TEXTPEN), box.Left + 5, box.Top + box.Height - 5, 8, 2);
+            fillBox(rastPort, drawPen(drawInfo, TEXTPEN), box.Left + 11, box.Top + 3, 2, box.Height - 6);
+            if (data->labels != nullptr && data->active < data->labelCount) {
+                GadToolsData shown = *data;
+                shown.justification = GTJ_CENTER;
+                shown.clipped = true;
+                shown.frontPen = static_cast<UBYTE>(drawPen(drawInfo, TEXTPEN));
+                const IBox rest{static_cast<WORD>(box.Left + kMarkWidth + 2), box.Top,
+                                static_cast<WORD>(box.Width - kMarkWidth - 2), box.Height};
+                drawShownText(rastPort, &shown, gInfo, rest, data->labels[data->active]);
+            }
+            break;
+        }
+        case STRING_KIND:
+        case INTEGER_KIND:
+            fillBox(rastPort, drawPen(drawInfo, BACKGROUNDPEN), box.Left, box.Top, box.Width, box.Height);
+            drawBevel(rastPort, box.Left, box.Top, box.Width, box.Height, false, drawInfo);
+            drawBevel(rastPort, box.Left + 1, box.Top + 1, box.Width - 2, box.Height - 2, true, drawInfo);
+            drawString(rastPort, data, gInfo, box);
+            break;
+        default: return 0;  // the context gadget shows nothing
+    }
+    drawLabel(rastPort, data, gInfo, box);
+    if (gadget->Flags & GFLG_DISABLED) ghost(rastPort, drawInfo, box);
+    return 0;
+}
+
+bool over(const Gadget *gadget, const gpInput *input) {
+    const IBox box = boxOf(gadget, input->gpi_GInfo);
+    return input->gpi_Mouse.X >= 0 && input->gpi_Mouse.Y >= 0 && input->gpi_Mouse.X < box.Width &&
+           input->gpi_Mouse.Y < box.Height;
+}
+
+bool takesPointer(ULONG kind) {
+    return kind == BUTTON_KIND || kind == CHECKBOX_KIND || kind == CYCLE_KIND || kind == STRING_KIND ||
+           kind == INTEGER_KIND;
+}
+
+bool isField(ULONG kind) { return kind == STRING_KIND || kind == INTEGER_KIND; }
+
+// Buttons, checkboxes and cycles show pressed while held over.
+void showPressed(Object *object, GadgetInfo *gInfo, bool pressed) {
+    auto *gadget = reinterpret_cast<Gadget *>(object);
+    GadToolsData *data = gadToolsData(gadget);
+    if (data->kind == CHECKBOX_KIND) return;  // its selection is its state
+    if (((gadget->Flags & GFLG_SELECTED) != 0) == pressed) return;
+    gadget->Flags = static_cast<UWORD>(pressed ? (gadget->Flags | GFLG_SELECTED) : (gadget->Flags & ~GFLG_SELECTED));
+    redrawGadget(object, gInfo);
+}
+
+IPTR release(Object *object, gpInput *input) {
+    auto *gadget = reinterpret_cast<Gadget *>(object);
+    GadToolsData *data = gadToolsData(gadget);
+    if (!over(gadget, input)) return GMR_NOREUSE;
+    LONG code = 0;
+    if (data->kind == CHECKBOX_KIND) {
+        gadget->Flags ^= GFLG_SELECTED;
+        redrawGadget(object, input->gpi_GInfo);
+    } else if (data->kind == CYCLE_KIND && data->labelCount > 0) {
+        const bool back = (input->gpi_IEvent->ie_Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0;
+        data->active = (data->active + (back ? data->labelCount - 1 : 1)) % data->labelCount;
+        code = data->active;
+    }
+    if (input->gpi_Termination != nullptr) *input->gpi_Termination = code;
+    return GMR_NOREUSE | GMR_VERIFY;
+}
+
+IPTR goActive(Object *object, gpInput *input) {
+    auto *gadget = reinterpret_cast<Gadget *>(object);
+    GadToolsData *data = gadToolsData(gadget);
+    if (isField(data->kind)) {
+        data->editing = true;
+        data->stringInfo.BufferPos = static_cast<WORD>(std::strlen(data->stringInfo.Buffer));
+        redrawGadget(object, input->gpi_GInfo);
+        return GMR_MEANWHILE;
+    }
+    if (input->gpi_IEvent == nullptr) return GMR_NOREUSE;
+    showPressed(object, input->gpi_GInfo, true);
+    return GMR_MEANWHILE;
+}
+
+IPTR handleInput(Object *object, gpInput *input) {
+    auto *gadget = reinterpret_cast<Gadget *>(object);
+    GadToolsData *data = gadToolsData(gadget);
+    const InputEvent *event = input->gpi_IEvent;
+    if (event == nullptr) return GMR_MEANWHILE;
+    if (isField(data->kind)) {
+        if (event->ie_Class == IECLASS_RAWKEY) {
+            const IPTR result = editString(gadget, data, event, input->gpi_Termination);
+            redrawGadget(object, input->gpi_GInfo);
+            return result;
+        }
+        return GMR_MEANWHILE;  // the field stays active after the press
+    }
+    if (event->ie_Class != IECLASS_RAWMOUSE) return GMR_MEANWHILE;
+    if (event->ie_Code == SELECTUP) return release(object, input);
+    if (event->ie_Code == MENUDOWN) return GMR_REUSE;
+    showPressed(object, input->gpi_GInfo, over(gadget, input));
+    return GMR_MEANWHILE;
+}
+
+void dispose(GadToolsData *data) {
+    FreeVec(data->label);
+    FreeVec(data->ownText);
+    FreeVec(data->stringInfo.Buffer);
+}
+
+IPTR dispatch(Class *cl, Object *object, Msg msg) {
+    switch (msg->MethodID) {
+        case OM_DISPOSE: dispose(dataOf(cl, object)); return DoSuperMethodA(cl, object, msg);
+        case GM_HITTEST: return takesPointer(dataOf(cl, object)->kind) ? GMR_GADGETHIT : 0;
+        case GM_RENDER: return render(cl, object, reinterpret_cast<gpRender *>(msg));
+        case GM_GOACTIVE: return goActive(object, reinterpret_cast<gpInput *>(msg));
+        case GM_HANDLEINPUT: return handleInput(object, reinterpret_cast<gpInput *>(msg));
+        case GM_GOINACTIVE: {
+            GadToolsData *data = dataOf(cl, object);
+            auto *gInfo = reinterpret_cast<gpGoInactive *>(msg)->gpgi_GInfo;
+            if (isField(data->kind)) {
+                data->editing = false;
+                redrawGadget(object, gInfo);
+            } else {
+                showPressed(object, gInfo, false);
+            }
+            return 0;
+        }
+        default: return DoSuperMethodA(cl, object, msg);
+    }
+}
+
+}  // namespace
+
+Class *gadToolsClass() {
+    static Class *cl = [] {
+        Class *made = MakeClass(nullptr, "gadgetclass", nullptr, sizeof(GadToolsData), 0);
+        if (made != nullptr) made->cl_Dispatcher.h_Entry = dispatch;
+        return made;
+    }();
+    return cl;
+}
+
+GadToolsData *gadToolsData(Gadget *gadget) {
+    if (gadget == nullptr || (gadget->GadgetType & 0x0007) != GTYP_CUSTOMGADGET) return nullptr;
+    Object *object = reinterpret_cast<Object *>(gadget);
+    Class *cl = gadToolsClass();
+    if (cl == nullptr || OCLASS(object) != cl) return nullptr;
+    return static_cast<GadToolsData *>(INST_DATA(cl, object));
+}
+
+void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, bool creating) {
+    const bool copy = creating && GetTagData(GTTX_CopyText, FALSE, tags) != 0;
+    forEachAttr(tags, [&](Tag tag, IPTR value) {
+        switch (tag) {
+            case GTTX_Text:
+                FreeVec(data->ownText);
+                data->ownText = nullptr;
+                data->text = reinterpret_cast<CONST_STRPTR>(value);
+                if (copy && data->text != nullptr) {
+                    const size_t length = std::strlen(data->text);
+                    data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
+                    if (data->ownText != nullptr) std::memcpy(data->ownText, data->text, length);
+                    data->text = data->ownText;
+                }
+                return true;
+            case GTNM_Number: {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
+            FreeVec(data->ownText);
+            const size_t length = std::strlen(digits);
+            data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
+            if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
+            data->text = data->ownText;
+            return true;
+        }
+        case GTTX_Border: data->border = value != 0; return true;
+            case GTTX_Clipped: data->clipped = value != 0; return true;
+            case GTTX_Justification: data->justification = static_cast<ULONG>(value); return true;
+            case GTTX_FrontPen: data->frontPen = static_cast<UBYTE>(value); return true;
+            case GTTX_BackPen: data->backPen = static_cast<UBYTE>(value); return true;
+            case GTCB_Checked:
+                gadget->Flags =
+                    static_cast<UWORD>(value ? (gadget->Flags | GFLG_SELECTED) : (gadget->Flags & ~GFLG_SELECTED));
+                return true;
+            case GTCY_Labels:
+                data->labels = reinterpret_cast<CONST_STRPTR *>(value);
+                data->labelCount = 0;
+                while (data->labels != nullptr && data->labels[data->labelCount] != nullptr) ++data->labelCount;
+                data->active = std::min(data->active, std::max<LONG>(0, data->labelCount - 1));
+                return true;
+            case GTCY_Active:
+                data->active = std::clamp<LONG>(static_cast<LONG>(value), 0, std::max<LONG>(0, data->labelCount - 1));
+                return true;
+            case GTST_String:
+                if (data->kind == STRING_KIND) setStringText(data, reinterpret_cast<CONST_STRPTR>(value));
+                return true;
+            case GTIN_Number:
+                if (data->kind == INTEGER_KIND) {
+                    char digits[16];
+                    std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
+                    setStringText(data, digits);
+                }
+                return true;
+            default: return false;
+        }
+    });
+    // Labels may come after the active choice in the list.
+    if (const TagItem *active = FindTagItem(GTCY_Active, tags)) {
+        data->active = std::clamp<LONG>(static_cast<LONG>(active->ti_Data), 0, std::max<LONG>(0, data->labelCount - 1));
+    }
+}

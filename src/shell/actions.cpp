@@ -1,0 +1,85 @@
+#include "shell/actions.h"
+
+#include "display/session_display.h"
+#include "display/viewport.h"
+#include "gui/information_window.h"
+#include "platform/intuition.h"
+#include "platform/keymap.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+#include "shell/resources.h"
+
+namespace {
+
+struct Shortcut {
+    char key;  // lower case; the upper case gives the same
+    LONG action;
+};
+
+constexpr Shortcut kShortcuts[] = {
+    {'\r', kActionResize},  {'b', kActionScreenBar}, {'f', kActionToggleScreen}, {'i', kActionIconify},
+    {'o', kActionOptions},  {'q', kActionQuit},      {'r', kActionRefresh},      {'s', kActionScale},
+    {'t', kActionToolbar},
+};
+
+char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The display toggles change the option in force and the copies an open
+// options window edits or a Cancel would restore, so all three agree.
+template <typename Field>
+LONG toggleDisplayOption(ClientContext *context, Field ViewerOptions::*field, Field newValue) {
+    context->viewer.*field = newValue;
+    context->viewerBackup.*field = newValue;
+    context->viewerEdit.*field = newValue;
+    return applyDisplayOptions(context);
+}
+
+LONG showFileTransfer(ClientContext *context) {
+    const EasyStruct easy{sizeof(EasyStruct), 0, "File transfer", "Maybe next time...", "Ok"};
+    EasyRequestArgs(context->display.window, &easy, nullptr, nullptr);
+    return kStatusOk;
+}
+
+}  // namespace
+
+LONG shortcutAction(const IntuiMessage *message) {
+    if (message->Class != IDCMP_RAWKEY || (message->Qualifier & IEQUALIFIER_RCOMMAND) == 0) return kActionNone;
+    InputEvent event{};
+    event.ie_Class = IECLASS_RAWKEY;
+    event.ie_Code = message->Code;
+    event.ie_Qualifier = static_cast<UWORD>(message->Qualifier & ~IEQUALIFIER_RCOMMAND);
+    if (message->IAddress != nullptr) event.ie_position.ie_dead = *static_cast<const PreviousKeys *>(message->IAddress);
+    char buffer[16];
+    if (MapRawKey(&event, buffer, sizeof buffer, nullptr) != 1) return kActionNone;
+    for (const Shortcut &shortcut : kShortcuts) {
+        if (lowerCase(buffer[0]) == shortcut.key) return shortcut.action;
+    }
+    return kActionNone;
+}
+
+LONG performAction(ClientContext *context, LONG action) {
+    ViewerOptions &viewer = context->viewer;
+    switch (action) {
+    case kActionRefresh: context->incrementalAllowed = 0; return kStatusOk;
+    case kActionIconify: return iconify(context);
+    case kActionToggleScreen:
+        // "No display" becomes a window too.
+        return toggleDisplayOption(context, &ViewerOptions::displayKind,
+                                   ULONG{viewer.displayKind == kDisplayWindow ? kDisplayOwnScreen : kDisplayWindow});
+    case kActionToolbar:
+        return toggleDisplayOption(context, &ViewerOptions::toolbar, static_cast<UWORD>(viewer.toolbar ? 0 : 1));
+    case kActionScreenBar:
+        return toggleDisplayOption(context, &ViewerOptions::screenBar, static_cast<UWORD>(viewer.screenBar ? 0 : 1));
+    case kActionInformation: return showInformationWindow(context) ? kStatusOk : kStatusNoMemory;
+    case kActionReconnect: return kStatusReconnect;
+    case kActionFileTransfer: return showFileTransfer(context);
+    case kActionResize: resizeToConfigured(&context->display, viewer.width, viewer.height); return kStatusOk;
+    case kActionQuit: return kStatusQuit;
+    // Scaling and the options window come with their own code; until then
+    // their commands do nothing.
+    case kActionScale:
+    case kActionOptions:
+    case kActionAbout:
+    default: return kStatusOk;
+    }
+}

@@ -1,0 +1,103 @@
+#include "shell/dispatch.h"
+
+#include "display/session_display.h"
+#include "display/toolbar.h"
+#include "display/viewport.h"
+#include "gui/information_window.h"
+#include "gui/status_window.h"
+#include "input/input.h"
+#include "platform/gadtools.h"
+#include "platform/workbench.h"
+#include "rfb/client_messages.h"
+#include "rfb/status.h"
+#include "shell/actions.h"
+#include "shell/client_context.h"
+
+namespace {
+
+struct WindowOutcome {
+    LONG result;
+    LONG action;  // kActionNone when the message asks for none
+    bool closeInformation;
+};
+
+WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
+    WindowOutcome outcome{kStatusOk, kActionNone, false};
+    switch (message->Class) {
+    case IDCMP_GADGETUP: outcome.action = toolbarAction(message); break;
+    case IDCMP_CLOSEWINDOW: outcome.action = kActionQuit; break;
+    default:
+        outcome.action = shortcutAction(message);
+        if (outcome.action != kActionNone) break;
+        if (classifyInput(context, message)) outcome.result = flushInput(context);
+        if (!handleDisplayMessage(&context->display, message)) outcome.result = kStatusNoMemory;
+        break;
+    }
+    return outcome;
+}
+
+WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
+    const Window *window = message->IDCMPWindow;
+    if (window != nullptr && window == context->display.window) return viewerMessage(context, message);
+    WindowOutcome outcome{kStatusOk, kActionNone, false};
+    if (window != nullptr && window == context->statusWindow.window) {
+        // The user gave up waiting for the connection.
+        if (statusWindowEvent(&context->statusWindow, message) == 1) outcome.result = kStatusQuit;
+    } else if (window != nullptr && window == context->information.dialog.window) {
+        outcome.closeInformation = informationWindowEvent(&context->information, message) == 1;
+    }
+    return outcome;
+}
+
+LONG serveWindows(ClientContext *context, LONG *action, bool *closeInformation) {
+    LONG result = kStatusOk;
+    while (result > 0) {
+        IntuiMessage *message = GT_GetIMsg(context->sharedPort);
+        if (message == nullptr) break;
+        const WindowOutcome outcome = windowMessage(context, message);
+        GT_ReplyIMsg(message);
+        result = outcome.result;
+        if (outcome.action > kActionNone) *action = outcome.action;  // the latest command wins
+        if (outcome.closeInformation) *closeInformation = true;
+    }
+    return result;
+}
+
+LONG serveAppIcon(ClientContext *context) {
+    LONG result = kStatusOk;
+    while (result > 0) {
+        auto *message = reinterpret_cast<AppMessage *>(GetMsg(context->appIconPort));
+        if (message == nullptr) break;
+        if (message->am_Type == AMTYPE_APPICON) result = uniconify(context);
+        ReplyMsg(&message->am_Message);
+    }
+    return result;
+}
+
+bool hasSignal(ULONG signals, LONG bit) { return bit >= 0 && bit <= 31 && (signals & (1UL << bit)) != 0; }
+
+}  // namespace
+
+LONG dispatchEvents(ClientContext *context, ULONG signals) {
+    LONG result = kStatusOk;
+    LONG action = kActionNone;
+    bool closeInformation = false;
+    if (context->sharedPort != nullptr && hasSignal(signals, context->sharedPort->mp_SigBit)) {
+        result = serveWindows(context, &action, &closeInformation);
+    }
+    if (result > 0 && context->appIconPort != nullptr && hasSignal(signals, context->appIconPort->mp_SigBit)) {
+        result = serveAppIcon(context);
+    }
+    if (result > 0 && hasSignal(signals, context->clipboardSignal)) {
+        if (context->sessionRunning) {
+            result = sendClipboard(context, context->viewer.noClipboard != 0);
+        } else {
+            // Nothing but the handshake may reach a server that has not
+            // finished it: the session sends the text once it runs.
+            context->clipboardPending = 1;
+        }
+    }
+    if (closeInformation) closeInformationWindow(&context->information);
+    if (result > 0 && action > kActionNone) result = performAction(context, action);
+    return result;
+}

@@ -1,0 +1,200 @@
+// The status and information windows and the dialogs' closing and reopening
+// with the display, on the headless host.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "gui/dialogs.h"
+#include "gui/information_window.h"
+#include "gui/status_window.h"
+#include "platform/cybergraphics.h"
+#include "platform/gadtools.h"
+#include "platform/host/host.h"
+#include "platform/intuition.h"
+#include "render/pixel_format.h"
+#include "rfb/socket.h"
+#include "shell/client_context.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+class DialogWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setHostForTesting(&headlessHost());
+        context = makeClientContext();
+        context->sharedPort = CreateMsgPort();
+        ASSERT_NE(context->sharedPort, nullptr);
+        openDialogFont(&context->dialogFont, nullptr, 0);
+        initDialogWindow(&context->statusWindow);
+        initDialogWindow(&context->information.dialog);
+    }
+    void TearDown() override {
+        closeStatusWindow(&context->statusWindow);
+        closeInformationWindow(&context->information);
+        closeDialogFont(&context->dialogFont);
+        while (Message *message = GetMsg(context->sharedPort)) ReplyMsg(message);
+        DeleteMsgPort(context->sharedPort);
+        host().pumpEvents();
+        setHostForTesting(nullptr);
+    }
+
+    // The server of the design's example: 32 bits, depth 24, little-endian,
+    // true colour, maxima 255, shifts 16, 8, 0, at 10.1.2.3 port 5901.
+    void connectedToExampleServer() {
+        std::strcpy(context->host, "example-host");
+        std::strcpy(context->desktopName, "example desktop");
+        context->versionMajor = 3;
+        context->versionMinor = 8;
+        serialisePixelFormat(PixelFormat{32, 24, 0, 1, 255, 255, 255, 16, 8, 0}, context->serverFormat);
+        socket.port = 5901;
+        const UBYTE address[8] = {16, 2, 0x17, 0x0D, 10, 1, 2, 3};
+        std::memcpy(socket.address, address, sizeof address);
+        context->connection = &socket;
+    }
+
+    // The text a text gadget of the window shows ("" when there is none).
+    static std::string textOf(Gadget *gadget, Window *window) {
+        CONST_STRPTR text = nullptr;
+        const TagItem tags[] = {{GTTX_Text, reinterpret_cast<uintptr_t>(&text)}, {TAG_DONE, 0}};
+        GT_GetGadgetAttrsA(gadget, window, nullptr, tags);
+        return text != nullptr ? text : "";
+    }
+    // The window's gadget of that ID made by gadtools (the list also holds
+    // the invisible, empty gadget that starts it).
+    static Gadget *gadgetWithId(Window *window, UWORD id) {
+        for (Gadget *gadget = window->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
+            IPTR disabled = 0;
+            const TagItem tags[] = {{GA_Disabled, reinterpret_cast<uintptr_t>(&disabled)}, {TAG_DONE, 0}};
+            if (gadget->GadgetID == id && gadget->Width > 0 && GT_GetGadgetAttrsA(gadget, window, nullptr, tags) == 1)
+                return gadget;
+        }
+        return nullptr;
+    }
+    static IntuiMessage message(Window *window, ULONG messageClass, UWORD code = 0, APTR address = nullptr) {
+        IntuiMessage m{};
+        m.Class = messageClass;
+        m.Code = code;
+        m.IAddress = address;
+        m.IDCMPWindow = window;
+        return m;
+    }
+
+    std::unique_ptr<ClientContext> context;
+    SocketRecord socket{};
+};
+
+}  // namespace
+
+TEST_F(DialogWindows, InformationShowsTheServerAsItWasWhenOpened) {
+    connectedToExampleServer();
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    Window *window = context->information.dialog.window;
+    ASSERT_NE(window, nullptr);
+    struct Field {
+        UWORD id;
+        const char *text;
+    };
+    const Field fields[] = {{0, "example-host"}, {1, "10.1.2.3:5901"}, {3, "example desktop"}, {2, "RFB 3.8"},
+                            {4, "32"},           {5, "24"},            {6, "0"},               {7, "1"},
+                            {8, "255/255/255"},  {9, "016/008/000"}};
+    for (const Field &field : fields) {
+        Gadget *gadget = gadgetWithId(window, field.id);
+        ASSERT_NE(gadget, nullptr) << field.id;
+        EXPECT_EQ(textOf(gadget, window), field.text) << field.id;
+    }
+    // A second Information only brings it forward.
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    EXPECT_EQ(context->information.dialog.window, window);
+}
+
+TEST_F(DialogWindows, InformationClosesOnCloseReturnAndEscapeOnly) {
+    connectedToExampleServer();
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    Window *window = context->information.dialog.window;
+    InformationWindow *record = &context->information;
+    IntuiMessage closeGadget = message(window, IDCMP_CLOSEWINDOW);
+    IntuiMessage returnKey = message(window, IDCMP_VANILLAKEY, 13);
+    IntuiMessage escapeKey = message(window, IDCMP_VANILLAKEY, 27);
+    IntuiMessage otherKey = message(window, IDCMP_VANILLAKEY, 'x');
+    IntuiMessage closeButton = message(window, IDCMP_GADGETUP, 0, gadgetWithId(window, 10));
+    EXPECT_EQ(informationWindowEvent(record, &closeGadget), 1);
+    EXPECT_EQ(informationWindowEvent(record, &returnKey), 1);
+    EXPECT_EQ(informationWindowEvent(record, &escapeKey), 1);
+    EXPECT_EQ(informationWindowEvent(record, &closeButton), 1);
+    EXPECT_EQ(informationWindowEvent(record, &otherKey), 0);
+}
+
+TEST_F(DialogWindows, InformationClipsALongDesktopName) {
+    connectedToExampleServer();
+    std::memset(context->desktopName, 'W', 127);
+    context->desktopName[127] = '\0';
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    Window *window = context->information.dialog.window;
+    Gadget *name = gadgetWithId(window, 3);
+    ASSERT_NE(name, nullptr);
+    // Nothing of the text is drawn right of the field: the window's plain
+    // background is all there is.
+    const LONG right = name->LeftEdge + name->Width;
+    const ULONG background = ReadRGBPixel(window->RPort, right + 2, name->TopEdge + 2);
+    for (LONG y = name->TopEdge + 2; y < name->TopEdge + name->Height - 2; ++y)
+        for (LONG x = right + 2; x < right + 6; ++x) ASSERT_EQ(ReadRGBPixel(window->RPort, x, y), background) << x << "," << y;
+}
+
+TEST_F(DialogWindows, StatusWindowShowsTwoLinesAndReportsCancel) {
+    showStatus(&context->statusWindow, "before", "it opened");  // closed: nothing happens
+    ASSERT_TRUE(showStatusWindow(context.get()));
+    Window *window = context->statusWindow.window;
+    ASSERT_NE(window, nullptr);
+    showStatus(&context->statusWindow, "Connect to Host:", "example-host:5900");
+    EXPECT_EQ(textOf(gadgetWithId(window, 0), window), "Connect to Host:");
+    EXPECT_EQ(textOf(gadgetWithId(window, 1), window), "example-host:5900");
+    showStatus(&context->statusWindow, "Protocol negotiation", nullptr);
+    EXPECT_EQ(textOf(gadgetWithId(window, 1), window), "");
+
+    IntuiMessage cancel = message(window, IDCMP_GADGETUP, 0, gadgetWithId(window, 2));
+    IntuiMessage closeGadget = message(window, IDCMP_CLOSEWINDOW);
+    IntuiMessage move = message(window, IDCMP_MOUSEMOVE);
+    EXPECT_EQ(statusWindowEvent(&context->statusWindow, &cancel), 1);
+    EXPECT_EQ(statusWindowEvent(&context->statusWindow, &closeGadget), 1);
+    EXPECT_EQ(statusWindowEvent(&context->statusWindow, &move), 0);
+}
+
+TEST_F(DialogWindows, ClosedWithTheDisplayTheyComeBackInTheirStackingOrder) {
+    connectedToExampleServer();
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    ASSERT_TRUE(showStatusWindow(context.get()));  // in front
+    Screen *screen = context->statusWindow.window->WScreen;
+
+    closeDialogs(context.get(), screen, kAllDialogs);
+    EXPECT_EQ(context->statusWindow.window, nullptr);
+    EXPECT_EQ(context->information.dialog.window, nullptr);
+    EXPECT_EQ(context->openDialogs[0], ULONG{kDialogInformation});
+    EXPECT_EQ(context->openDialogs[1], ULONG{kDialogStatus});
+
+    ASSERT_EQ(reopenDialogs(context.get(), kAllDialogs), 1);
+    ASSERT_NE(context->statusWindow.window, nullptr);
+    ASSERT_NE(context->information.dialog.window, nullptr);
+    // Front to back from the screen's top layer: the status window first.
+    EXPECT_EQ(screen->LayerInfo.top_layer->Window, context->statusWindow.window);
+    for (ULONG slot : context->openDialogs) EXPECT_EQ(slot, 0u);
+
+    // Without a screen nothing is remembered, and nothing comes back.
+    closeDialogs(context.get(), nullptr, kAllDialogs);
+    EXPECT_EQ(reopenDialogs(context.get(), kAllDialogs), 1);
+    EXPECT_EQ(context->statusWindow.window, nullptr);
+}
+
+TEST_F(DialogWindows, ADialogReopensWhereItWasLeft) {
+    ASSERT_TRUE(showStatusWindow(context.get()));
+    Window *window = context->statusWindow.window;
+    const LONG centredLeft = window->LeftEdge;
+    ChangeWindowBox(window, 33, 44, window->Width, window->Height);
+    host().pumpEvents();
+    closeStatusWindow(&context->statusWindow);
+    ASSERT_TRUE(showStatusWindow(context.get()));
+    EXPECT_EQ(context->statusWindow.window->LeftEdge, 33);
+    EXPECT_EQ(context->statusWindow.window->TopEdge, 44);
+    EXPECT_NE(centredLeft, 33);
+}

@@ -1,0 +1,159 @@
+// The real program on a real X server (Xvfb) through the SDL host, showing a
+// real Xvnc with VNC authentication: what the user sees is read back with
+// xwd, the user's typing, clicks and clipboard go in with xdotool and xclip.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/farsight_process.h"
+#include "support/picture_search.h"
+#include "support/run_binary.h"
+#include "support/spawn_logged.h"
+#include "support/test_directory.h"
+#include "support/x11vnc_server.h"
+#include "support/xvnc_server.h"
+
+namespace {
+
+constexpr ULONG kServerWidth = 640, kServerHeight = 480;
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ViewerOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xclip", "xterm", "xwd"}) {
+            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
+        }
+        folder = makeTestDirectory("farsight-viewer-x");
+        XvncOptions options;
+        options.geometry = geometryOf(kServerWidth, kServerHeight);
+        options.desktop = "viewer test";
+        options.password = "secret";
+        ASSERT_TRUE(server.start(options)) << server.error();
+        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
+        // The X pointer starts in the middle of the screen, where the viewer
+        // window will be; moved away, it draws no cursor in the view.
+        ASSERT_EQ(onHost({"xdotool", "mousemove", "0", "0"}), 0);
+    }
+    void TearDown() override {
+        stopProcess(&terminal);
+        stopProcess(&clipboardOwner);
+        removeTestDirectory(folder);
+    }
+
+    int onHost(const std::vector<std::string> &command) {
+        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
+    }
+    std::string output(const std::string &display, const std::vector<std::string> &command) {
+        return runBinary("/usr/bin/env", command, {"DISPLAY=" + display}).out;
+    }
+    std::vector<std::string> environment() const {
+        return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display()};
+    }
+    void startViewer() {
+        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
+                                 environment()));
+    }
+    // Where the server's screen shows on the host screen, once it does.
+    Placement awaitServerPicture(const ScreenImage &serverScreen) {
+        Placement where;
+        const bool shown = eventually([&] {
+            const ScreenImage seen = dumpScreen(host.display());
+            // The window is centred; the picture lies within its frame.
+            where = findPicture(seen, serverScreen, 160, 100, 230, 190);
+            return where.found;
+        });
+        EXPECT_TRUE(shown) << viewer.log();
+        return where;
+    }
+    void keepScreenshot(const std::string &name) {
+        const char *directory = std::getenv("FARSIGHT_ARTIFACTS");
+        if (directory == nullptr || directory[0] == '\0') return;
+        const std::string command = "xwd -root -silent -display " + host.display() + " | convert xwd:- '" +
+                                    std::string(directory) + "/" + name + "'";
+        if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not keep " << name;
+    }
+
+    XvncServer server;
+    X11vncServer host;  // only its X server: the user's screen
+    FarsightProcess viewer;
+    pid_t terminal = -1;
+    pid_t clipboardOwner = -1;
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(ViewerOnX, ShowsTheServersPixelsAndPassesTypingAndClicks) {
+    // A terminal on the server whose input lands in a file: the mouse
+    // reporting mode turns clicks into input too.
+    const std::string typed = folder + "/typed.txt";
+    ASSERT_EQ(spawnLogged({"xterm", "-display", server.display(), "-geometry", "40x8+20+20", "-e", "sh", "-c",
+                           "printf '\\033[?1000h'; exec cat -v > '" + typed + "'"},
+                          folder + "/xterm.log", -1, nullptr, &terminal),
+              0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(typed); }));
+    ScreenImage serverScreen;
+    ASSERT_TRUE(eventually([&] {
+        serverScreen = dumpScreen(server.display());
+        return serverScreen.ok() && serverScreen.at(30, 30) != serverScreen.at(5, 5);
+    }));
+
+    startViewer();
+    Placement where = awaitServerPicture(serverScreen);
+    ASSERT_TRUE(where.found);
+    keepScreenshot("viewer-window.png");
+
+    // Into the terminal's area on the server, through the viewer.
+    const std::string x = std::to_string(where.x + 60), y = std::to_string(where.y + 50);
+    ASSERT_EQ(onHost({"xdotool", "mousemove", x, y}), 0);
+    ASSERT_EQ(onHost({"xdotool", "click", "1"}), 0);
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "hello farsight"}), 0);
+    ASSERT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+    EXPECT_TRUE(eventually([&] { return readFile(typed).find("hello farsight") != std::string::npos; }))
+        << readFile(typed) << viewer.log();
+    // The click came first, as the terminal's mouse report (ESC [ M ...).
+    EXPECT_NE(readFile(typed).find("^[[M"), std::string::npos) << readFile(typed);
+
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+TEST_F(ViewerOnX, ClipboardGoesBothWays) {
+    startViewer();
+    ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(awaitServerPicture(serverScreen).found);
+
+    // The user's desktop to the server.
+    const std::string file = folder + "/clip.txt";
+    std::ofstream(file) << "from the host";
+    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+                          folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+              0);
+    EXPECT_TRUE(eventually([&] {
+        return output(server.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the host";
+    })) << viewer.log();
+    stopProcess(&clipboardOwner);
+
+    // The server to the user's desktop.
+    std::ofstream(file) << "from the server";
+    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", server.display(), "-selection", "clipboard", "-i", file},
+                          folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+              0);
+    EXPECT_TRUE(eventually([&] {
+        return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the server";
+    })) << viewer.log();
+
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}

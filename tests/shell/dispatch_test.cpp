@@ -1,0 +1,179 @@
+// The dispatcher and the commands, with a viewer window on the headless host
+// and a scripted server that records what the client sends.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/display_setup.h"
+#include "display/session_display.h"
+#include "display/toolbar_classes.h"
+#include "gui/dialogs.h"
+#include "input/input_queue.h"
+#include "platform/host/host.h"
+#include "platform/intuition.h"
+#include "platform/intuition_private.h"
+#include "render/pixel_format.h"
+#include "render/render.h"
+#include "rfb/display_hooks.h"
+#include "rfb/client_messages.h"
+#include "rfb/status.h"
+#include "shell/actions.h"
+#include "shell/dispatch.h"
+#include "shell/session.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+constexpr UWORD kRawKeyF = 0x23;
+constexpr UWORD kRawKeyX = 0x32;
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setHostForTesting(&headlessHost());
+        ASSERT_TRUE(makeClasses(toolbarClassTable));
+        ASSERT_TRUE(peer.connected());
+        context = peer.context();
+        context->sharedPort = CreateMsgPort();
+        context->appIconPort = CreateMsgPort();
+        ASSERT_NE(context->sharedPort, nullptr);
+        ASSERT_NE(context->appIconPort, nullptr);
+        openDialogFont(&context->dialogFont, nullptr, 0);
+        initDialogWindow(&context->statusWindow);
+        initDialogWindow(&context->information.dialog);
+        context->dispatchEvents = dispatchEvents;
+        installDisplayHooks();
+        context->serverWidth = 64;
+        context->serverHeight = 48;
+        serialisePixelFormat(kFormat16MColours, context->serverFormat);
+        std::strcpy(context->host, "127.0.0.1");
+        ASSERT_TRUE(allocateFramebuffer(&context->display.framebuffer, &kFormat16MColours, 64, 48));
+        buildColourTable(&context->display.framebuffer, &kFormat16MColours);
+        initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, -1, -1, -1,
+                    -1);
+        clearInput();
+        context->viewer.displayKind = kDisplayWindow;
+        context->viewer.screenDepth = 24;  // as a session sets it from the pixel format
+        ASSERT_GT(openSessionDisplay(context), 0);
+        ASSERT_NE(context->display.window, nullptr);
+    }
+    void TearDown() override {
+        if (context == nullptr) return;
+        closeDisplay(&context->display);
+        removeAppIcon(context);
+        freeDialogs(context);
+        freeFramebuffer(&context->display.framebuffer);
+        while (Message *message = GetMsg(context->sharedPort)) ReplyMsg(message);
+        DeleteMsgPort(context->sharedPort);
+        DeleteMsgPort(context->appIconPort);
+        setDisplayHooks(nullptr);
+        host().pumpEvents();
+        freeClasses(toolbarClassTable);
+        setHostForTesting(nullptr);
+    }
+
+    HostWindow *viewerHost() { return recordOf(context->display.window)->host; }
+    ULONG portSignal() const { return 1UL << context->sharedPort->mp_SigBit; }
+    // What the user did reaches the port; the dispatcher then serves it.
+    LONG serve() {
+        host().pumpEvents();
+        return dispatchEvents(context, portSignal());
+    }
+    void press(UWORD rawKey, UWORD qualifiers) {
+        headlessKey(viewerHost(), rawKey, true, qualifiers);
+        headlessKey(viewerHost(), rawKey, false, qualifiers);
+    }
+
+    ScriptedConnection peer{Script().close()};
+    ClientContext *context = nullptr;
+};
+
+// KeyEvent: type 4, down flag, two bytes of padding, the keysym.
+std::vector<UBYTE> keyEvent(bool down, ULONG keysym) {
+    return {4, UBYTE(down ? 1 : 0), 0, 0, UBYTE(keysym >> 24), UBYTE(keysym >> 16), UBYTE(keysym >> 8), UBYTE(keysym)};
+}
+
+}  // namespace
+
+TEST_F(Dispatch, RightAmigaFTogglesBetweenWindowAndOwnScreen) {
+    press(kRawKeyF, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.displayKind, ULONG{kDisplayOwnScreen});
+    EXPECT_EQ(context->viewerBackup.displayKind, ULONG{kDisplayOwnScreen});
+    EXPECT_EQ(context->display.kind, LONG{kDisplayKindScreen});
+    // The shifted letter gives the same command.
+    press(kRawKeyF, IEQUALIFIER_RCOMMAND | IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.displayKind, ULONG{kDisplayWindow});
+    EXPECT_EQ(context->display.kind, LONG{kDisplayKindWindow});
+}
+
+TEST_F(Dispatch, RightAmigaWithAnotherKeyIsSentToTheServer) {
+    press(kRawKeyX, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->display.kind, LONG{kDisplayKindWindow});
+    std::vector<UBYTE> expected = keyEvent(true, 'x');
+    const std::vector<UBYTE> release = keyEvent(false, 'x');
+    expected.insert(expected.end(), release.begin(), release.end());
+    EXPECT_EQ(peer.finish(), expected);
+}
+
+TEST_F(Dispatch, ClosingTheViewerWindowQuitsWithoutAMessage) {
+    headlessCloseRequest(viewerHost());
+    EXPECT_EQ(serve(), kStatusQuit);
+}
+
+TEST_F(Dispatch, CommandsEndTheSessionOrAskForAFullUpdate) {
+    EXPECT_EQ(performAction(context, kActionReconnect), kStatusReconnect);
+    EXPECT_EQ(performAction(context, kActionQuit), kStatusQuit);
+    context->incrementalAllowed = 1;
+    EXPECT_EQ(performAction(context, kActionRefresh), kStatusOk);
+    ASSERT_GT(requestUpdate(context), 0);
+    const std::vector<UBYTE> sent = peer.finish();
+    ASSERT_EQ(sent.size(), 10u);
+    EXPECT_EQ(sent[0], 3);  // FramebufferUpdateRequest
+    EXPECT_EQ(sent[1], 0);  // of the whole screen, not incremental
+}
+
+TEST_F(Dispatch, ToolbarToggleKeepsTheCopiesInStep) {
+    ASSERT_EQ(context->viewer.toolbar, 0);
+    EXPECT_EQ(performAction(context, kActionToolbar), kStatusOk);
+    EXPECT_EQ(context->viewer.toolbar, 1);
+    EXPECT_EQ(context->viewerBackup.toolbar, 1);
+    EXPECT_EQ(context->viewerEdit.toolbar, 1);
+    EXPECT_EQ(context->display.toolbar, 1);
+}
+
+TEST_F(Dispatch, IconifiedTheAppIconBringsTheDisplayBack) {
+    const LONG left = context->display.window->LeftEdge, top = context->display.window->TopEdge;
+    EXPECT_EQ(performAction(context, kActionIconify), kStatusOk);
+    EXPECT_EQ(context->display.window, nullptr);
+    ASSERT_NE(context->appIcon, nullptr);
+    ASSERT_EQ(headlessAppIconCount(), 1);
+    headlessDoubleClick(headlessAppIcon(0), 10, 10);
+    host().pumpEvents();
+    EXPECT_EQ(dispatchEvents(context, 1UL << context->appIconPort->mp_SigBit), kStatusOk);
+    ASSERT_NE(context->display.window, nullptr);
+    EXPECT_EQ(context->appIcon, nullptr);
+    EXPECT_EQ(context->display.window->LeftEdge, left);
+    EXPECT_EQ(context->display.window->TopEdge, top);
+}
+
+TEST_F(Dispatch, InformationOpensOnTheViewersScreen) {
+    EXPECT_EQ(performAction(context, kActionInformation), kStatusOk);
+    ASSERT_NE(context->information.dialog.window, nullptr);
+    EXPECT_EQ(context->information.dialog.window->WScreen, context->display.window->WScreen);
+}
+
+TEST_F(Dispatch, AClipboardChangeDuringTheHandshakeWaitsForTheSession) {
+    context->clipboardSignal = AllocSignal(-1);
+    ASSERT_GE(context->clipboardSignal, 0);
+    context->sessionRunning = 0;
+    EXPECT_EQ(dispatchEvents(context, 1UL << context->clipboardSignal), kStatusOk);
+    EXPECT_EQ(context->clipboardPending, 1);
+    FreeSignal(context->clipboardSignal);
+    context->clipboardSignal = -1;
+    // Nothing but the handshake reached the server.
+    EXPECT_EQ(peer.finish(), std::vector<UBYTE>{});
+}
