@@ -216,6 +216,7 @@ void hostEvent(const HostEvent &event) {
             setActiveWindow(nullptr);
         }
         break;
+    case HostEventKind::shown: break;  // served above, screens too
     }
 }
 

@@ -61,6 +61,9 @@ ScreenRecord *desktopScreen();
 // Restacks the host windows of a screen after its window order changed:
 // an own screen's windows stay above the screen itself.
 void restackScreen(ScreenRecord *screen);
+// The same for the screen of a host window's owner (an own screen's record
+// or a window on one); nothing for the desktop's windows.
+void restackScreenOf(void *owner);
 void drawScreenBar(ScreenRecord *screen);
 // The screen title in use now: the active window's, else the screen's own.
 void refreshScreenTitle(ScreenRecord *screen);

@@ -257,6 +257,17 @@ void restackScreen(ScreenRecord *record) {
     }
 }
 
+void restackScreenOf(void *owner) {
+    for (ScreenRecord *record : ownScreens) {
+        if (owner == record) {
+            restackScreen(record);
+            return;
+        }
+    }
+    auto *window = static_cast<Window *>(owner);
+    if (windowIsOpen(window) && !recordOf(window->WScreen)->desktop) restackScreen(recordOf(window->WScreen));
+}
+
 void ScreenToFront(Screen *screen) {
     if (screen != nullptr && !recordOf(screen)->desktop) restackScreen(recordOf(screen));
 }

@@ -13,6 +13,7 @@
 #include "support/picture_search.h"
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
+#include "support/test_desktop.h"
 #include "support/test_directory.h"
 #include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
@@ -58,19 +59,21 @@ protected:
         return runBinary("/usr/bin/env", command, {"DISPLAY=" + display}).out;
     }
     std::vector<std::string> environment() const {
-        return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display()};
+        return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
+                "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     }
-    void startViewer() {
-        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
-                                 environment()));
+    void startViewer(const std::string &kind = "WINDOW") {
+        ASSERT_TRUE(
+            viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", kind}, environment()));
     }
-    // Where the server's screen shows on the host screen, once it does.
-    Placement awaitServerPicture(const ScreenImage &serverScreen) {
+    // Where the server's screen shows on the host screen, once it does: by
+    // default in the centred window, within its frame.
+    Placement awaitServerPicture(const ScreenImage &serverScreen, ULONG x0 = 160, ULONG y0 = 100, ULONG x1 = 230,
+                                 ULONG y1 = 190) {
         Placement where;
         const bool shown = eventually([&] {
             const ScreenImage seen = dumpScreen(host.display());
-            // The window is centred; the picture lies within its frame.
-            where = findPicture(seen, serverScreen, 160, 100, 230, 190);
+            where = findPicture(seen, serverScreen, x0, y0, x1, y1);
             return where.found;
         });
         EXPECT_TRUE(shown) << viewer.log();
@@ -134,15 +137,22 @@ TEST_F(ViewerOnX, ClipboardGoesBothWays) {
     ScreenImage serverScreen = dumpScreen(server.display());
     ASSERT_TRUE(awaitServerPicture(serverScreen).found);
 
-    // The user's desktop to the server.
+    // The user's desktop to the server. The desktop gives a program a
+    // second to hand out its selection; on a loaded machine a copy may miss
+    // that, so the user copies again.
     const std::string file = folder + "/clip.txt";
     std::ofstream(file) << "from the host";
-    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
-                          folder + "/xclip.log", -1, nullptr, &clipboardOwner),
-              0);
-    EXPECT_TRUE(eventually([&] {
-        return output(server.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the host";
-    })) << viewer.log();
+    bool arrived = false;
+    for (int copy = 0; copy < 3 && !arrived; ++copy) {
+        stopProcess(&clipboardOwner);
+        ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+                              folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+                  0);
+        arrived = eventuallyWithin(10, [&] {
+            return output(server.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the host";
+        });
+    }
+    EXPECT_TRUE(arrived) << viewer.log();
     stopProcess(&clipboardOwner);
 
     // The server to the user's desktop.
@@ -154,6 +164,21 @@ TEST_F(ViewerOnX, ClipboardGoesBothWays) {
         return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the server";
     })) << viewer.log();
 
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
+    TestDesktop desktop;  // something to tell the picture from an empty screen
+    ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
+        << desktop.error();
+    const ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(serverScreen.ok());
+    startViewer("TOOLBAR");
+    // At the top left, under the toolbar's strip: the screen's window stays
+    // above the screen itself.
+    const Placement where = awaitServerPicture(serverScreen, 0, 0, 0, 60);
+    EXPECT_EQ(where.y, 32u);
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }

@@ -82,7 +82,11 @@ std::string FarsightProcess::log() const {
 }
 
 bool eventually(const std::function<bool()> &predicate) {
-    const auto end = std::chrono::steady_clock::now() + kPatience;
+    return eventuallyWithin(static_cast<int>(kPatience.count()), predicate);
+}
+
+bool eventuallyWithin(int seconds, const std::function<bool()> &predicate) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(kRetryInterval);

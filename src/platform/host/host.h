@@ -40,7 +40,8 @@ struct HostWindowSpec {
     bool appIcon;
 };
 
-enum class HostEventKind : uint8_t { key, pointer, button, wheel, close, resize, move, focus };
+// shown: the host has (re)mapped a window and may have raised it on its own.
+enum class HostEventKind : uint8_t { key, pointer, button, wheel, close, resize, move, focus, shown };
 
 // Qualifiers are the intuition IEQUALIFIER_ bits of the modifiers and buttons
 // held when the event happened.

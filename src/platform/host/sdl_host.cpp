@@ -82,6 +82,8 @@ void windowEvent(HostWindow *window, const SDL_WindowEvent &change) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_FOCUS_LOST: {
+        // SDL raises a window that takes the focus, as it does one it maps.
+        if (change.event == SDL_WINDOWEVENT_FOCUS_GAINED) hostEvent(eventFor(window, HostEventKind::shown));
         HostEvent event = eventFor(window, HostEventKind::focus);
         event.down = change.event == SDL_WINDOWEVENT_FOCUS_GAINED;
         hostEvent(event);
@@ -95,6 +97,9 @@ void windowEvent(HostWindow *window, const SDL_WindowEvent &change) {
         }
         break;
     case SDL_WINDOWEVENT_ENTER: sdlApplyPointer(window); break;
+    // SDL raises a window it sees mapped: an own screen must not end up
+    // above its windows, so their order is put back.
+    case SDL_WINDOWEVENT_SHOWN: hostEvent(eventFor(window, HostEventKind::shown)); break;
     default: break;
     }
 }

@@ -138,8 +138,10 @@ void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int w
     SDL_UpdateWindowSurfaceRects(window->window, &box, 1);
 }
 
+// The keyboard only: SDL raises a window that holds the mouse each time it
+// takes the focus, which would put an own screen over its own windows.
 void sdlGrabInput(HostWindow *window, bool grab) {
-    SDL_SetWindowGrab(window->window, grab ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowKeyboardGrab(window->window, grab ? SDL_TRUE : SDL_FALSE);
 }
 
 void sdlSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY) {
