@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds farsight, starts a small local VNC server (a desktop with an xterm and
 # a clock, VNC authentication) on 127.0.0.1 and runs farsight against it. The
-# server is stopped when the viewer ends. Extra arguments go to farsight.
+# server is stopped when the viewer ends. Extra arguments go to farsight;
+# without any it opens a window with the toolbar.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +35,5 @@ DISPLAY=":$display" xterm -geometry 80x24+20+20 >/dev/null 2>&1 &
 DISPLAY=":$display" xclock -geometry 150x150+600+20 >/dev/null 2>&1 &
 
 echo "demo server on 127.0.0.1:$port, password '$password'"
+(($#)) || set -- WINDOW TOOLBAR
 build/src/farsight 127.0.0.1 PORT="$port" PASS="$password" "$@"

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "display/display_parameters.h"
 #include "display/display_setup.h"
 #include "display/public_name.h"
 #include "display/scroll_bars.h"
@@ -175,13 +176,7 @@ bool openDisplay(Display *display, CONST_STRPTR title, bool onScreen, bool scale
     *screenError = 0;
     copyString(display->shortTitle, title != nullptr ? title : "", sizeof(display->shortTitle));
     display->onScreen = onScreen ? 1 : 0;
-    display->scale = scale ? 1 : 0;
-    display->smooth = smooth ? 1 : 0;
-    display->overlayThreshold = overlayThreshold;
-    display->toolbar = toolbar ? 1 : 0;
-    display->screenBar = screenBar ? 1 : 0;
-    display->modeId = modeId;
-    display->depth = depth;
+    storeDisplayParameters(display, scale, smooth, overlayThreshold, toolbar, screenBar, modeId, depth);
 
     bool opened = onScreen ? openOwnScreen(display, screenError) : openPublicWindow(display);
     if (opened && display->afterOpenHook != nullptr) opened = display->afterOpenHook(display->hookContext) != 0;

@@ -1,3 +1,4 @@
+#include "display/display_parameters.h"
 #include "display/display_setup.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
@@ -20,13 +21,7 @@ bool keepWindow(Display *display, bool scale, bool smooth, LONG overlayThreshold
     const LONG visibleHeightBefore = display->viewHeight;
     if (toolbar && !display->toolbar) showToolbar(display);
     if (!toolbar && display->toolbar) hideToolbar(display);
-    display->scale = scale ? 1 : 0;
-    display->smooth = smooth ? 1 : 0;
-    display->overlayThreshold = overlayThreshold;
-    display->toolbar = toolbar ? 1 : 0;
-    display->screenBar = screenBar ? 1 : 0;
-    display->modeId = modeId;
-    display->depth = depth;
+    storeDisplayParameters(display, scale, smooth, overlayThreshold, toolbar, screenBar, modeId, depth);
     // The overlay, once there is one, is switched off here; the new size brings the renderer back.
     layoutViewport(display);
 
