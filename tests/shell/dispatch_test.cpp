@@ -9,6 +9,7 @@
 #include "display/session_display.h"
 #include "display/toolbar_classes.h"
 #include "gui/dialogs.h"
+#include "gui/status_window.h"
 #include "input/input_queue.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
@@ -176,4 +177,18 @@ TEST_F(Dispatch, AClipboardChangeDuringTheHandshakeWaitsForTheSession) {
     context->clipboardSignal = -1;
     // Nothing but the handshake reached the server.
     EXPECT_EQ(peer.finish(), std::vector<UBYTE>{});
+}
+
+TEST_F(Dispatch, CancelInTheStatusWindowGivesUpQuietly) {
+    ASSERT_TRUE(showStatusWindow(context));
+    Window *status = context->statusWindow.window;
+    const Gadget *cancel = nullptr;
+    for (const Gadget *gadget = status->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget)
+        if (gadget->GadgetID == 2 && gadget->Width > 0) cancel = gadget;
+    ASSERT_NE(cancel, nullptr);
+    const int x = cancel->LeftEdge + cancel->Width / 2, y = cancel->TopEdge + cancel->Height / 2;
+    HostWindow *statusHost = recordOf(status)->host;
+    headlessButton(statusHost, 1, true, x, y, 0);
+    headlessButton(statusHost, 1, false, x, y, 0);
+    EXPECT_EQ(serve(), kStatusQuit);
 }
