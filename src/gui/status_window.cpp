@@ -41,9 +41,8 @@ void layOut(bool highRes) {
 void setLine(DialogWindow *record, UWORD id, CONST_STRPTR text) {
     Gadget *gadget = findGadget(gadgets, id);
     if (gadget == nullptr) return;
-    const TagItem tags[] = {{GTTX_Text, reinterpret_cast<uintptr_t>(text != nullptr ? text : "")},
-                            {GTTX_Justification, GTJ_CENTER},
-                            {TAG_DONE, 0}};
+    // Centred as the gadget was made.
+    const TagItem tags[] = {{GTTX_Text, reinterpret_cast<uintptr_t>(text != nullptr ? text : "")}, {TAG_DONE, 0}};
     GT_SetGadgetAttrsA(gadget, record->window, nullptr, tags);
 }
 

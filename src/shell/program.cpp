@@ -27,27 +27,26 @@ ClientContext theContext;
 
 enum ExitStatus : int { kExitNormal = 0, kExitFailure = 1 };
 
-// A start without what a connection needs ends as a failure.
-bool missingArguments = false;
-
 // Ends in the status the last attempt left: 0 for a quit or a disconnect, a
 // failure for an ending that showed an error.
 int exitStatusFor(LONG status) {
-    if (missingArguments) return kExitFailure;
     return (status == kStatusQuit || status == kStatusDisconnected || status > 0) ? kExitNormal : kExitFailure;
 }
 
-// Until the connection window exists, a connection needs a host and a
-// password from the start; a reconnect uses them again at once.
-LONG connectionWindowStandIn(ClientContext *context, bool firstPass) {
-    if (firstPass || context->host[0] == '\0') {
-        PrintFault(ERROR_REQUIRED_ARG_MISSING, nullptr);
-        return kStatusQuit;
-    }
-    return kStatusOk;
+// Every pass connects at once: the first with the options' host and
+// password, a reconnect with the same again, until the connection window
+// comes between them.
+LONG connectionCycle(ClientContext *context) {
+    const ViewerOptions &viewer = context->viewer;
+    initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
+                viewer.top, viewer.width, viewer.height);
+    LONG status = kStatusOk;
+    do {
+        status = connectAndRun(context, runSession);
+        if (status <= 0) status = reportStatus(context, status);
+    } while (status > 0);
+    return status;
 }
-
-LONG connectionCycle(ClientContext *context, bool connectAtOnce);
 
 int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
     bool hostGiven = false;
@@ -66,34 +65,19 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initDialogWindow(&context->information.dialog);
         context->dispatchEvents = dispatchEvents;
         installDisplayHooks();
-        exitStatus = exitStatusFor(connectionCycle(context, hostGiven && passwordGiven));
+        if (hostGiven && passwordGiven) {
+            exitStatus = exitStatusFor(connectionCycle(context));
+        } else {
+            // Until the connection window exists there is nothing to connect
+            // to without a host and a password.
+            PrintFault(ERROR_REQUIRED_ARG_MISSING, nullptr);
+        }
     }
     freeMemory(context->programPath);
     context->programPath = nullptr;
     FreeDiskObject(context->viewer.programIcon);
     context->viewer.programIcon = nullptr;
     return exitStatus;
-}
-
-LONG connectionCycle(ClientContext *context, bool connectAtOnce) {
-    const ViewerOptions &viewer = context->viewer;
-    initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
-                viewer.top, viewer.width, viewer.height);
-    LONG status = kStatusOk;
-    bool firstPass = true;
-    do {
-        if (!(firstPass && connectAtOnce)) {
-            status = connectionWindowStandIn(context, firstPass);
-            if (status <= 0) {
-                missingArguments = true;
-                return status;
-            }
-        }
-        firstPass = false;
-        status = connectAndRun(context, runSession);
-        if (status <= 0) status = reportStatus(context, status);
-    } while (status > 0);
-    return status;
 }
 
 // The steps of a run once the libraries and classes are there; each failing

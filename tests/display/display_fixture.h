@@ -9,6 +9,7 @@
 
 #include "decode/framebuffer.h"
 #include "display/display_setup.h"
+#include "display/session_display.h"
 #include "display/toolbar_classes.h"
 #include "platform/cybergraphics.h"
 #include "platform/host/host.h"
@@ -108,3 +109,24 @@ protected:
     std::unique_ptr<ClientContext> context;
     MsgPort *port = nullptr;
 };
+
+// As a session has it: the AppIcon port, the server's host and port, and the
+// depth the session's pixel format gives.
+class SessionDisplayTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        context->appIconPort = CreateMsgPort();
+        copyString(context->host, "example.org", sizeof(context->host));
+        context->port = 5900;
+        context->viewer.screenDepth = 24;
+        context->viewer.modeId = INVALID_ID;
+    }
+    void TearDown() override {
+        removeAppIcon(context.get());
+        DisplayTest::TearDown();
+        while (Message *m = GetMsg(context->appIconPort)) ReplyMsg(m);
+        DeleteMsgPort(context->appIconPort);
+    }
+};
+

@@ -9,22 +9,11 @@
 
 namespace {
 
-class WindowDisplay : public DisplayTest {
+class WindowDisplay : public SessionDisplayTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        context->appIconPort = CreateMsgPort();
-        copyString(context->host, "example.org", sizeof(context->host));
-        context->port = 5900;
+        SessionDisplayTest::SetUp();
         context->viewer.displayKind = kDisplayWindow;
-        context->viewer.screenDepth = 24;
-        context->viewer.modeId = INVALID_ID;
-    }
-    void TearDown() override {
-        removeAppIcon(context.get());
-        DisplayTest::TearDown();
-        while (Message *m = GetMsg(context->appIconPort)) ReplyMsg(m);
-        DeleteMsgPort(context->appIconPort);
     }
 
     void deliverSizeReports() {

@@ -7,25 +7,16 @@
 
 namespace {
 
-class SessionDisplay : public DisplayTest {
+class SessionDisplay : public SessionDisplayTest {
 protected:
     void SetUp() override {
-        DisplayTest::SetUp();
-        context->appIconPort = CreateMsgPort();
-        copyString(context->host, "example.org", sizeof(context->host));
-        context->port = 5900;
-        ViewerOptions &viewer = context->viewer;
-        viewer.displayKind = kDisplayOwnScreen;
-        viewer.screenDepth = 24;
-        viewer.modeId = INVALID_ID;
+        SessionDisplayTest::SetUp();
+        context->viewer.displayKind = kDisplayOwnScreen;
         context->askOnce = 1;
     }
     void TearDown() override {
-        removeAppIcon(context.get());
         headlessSetDisplayModes(nullptr, -1);
-        DisplayTest::TearDown();
-        while (Message *m = GetMsg(context->appIconPort)) ReplyMsg(m);
-        DeleteMsgPort(context->appIconPort);
+        SessionDisplayTest::TearDown();
     }
 
     // Each step with how many screen-mode requesters it showed (the headless
