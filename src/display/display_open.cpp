@@ -15,10 +15,13 @@
 
 namespace {
 
+// The window going inactive is reported so that no key stays down on the
+// server while the user types elsewhere.
 constexpr ULONG kScreenWindowIdcmp = IDCMP_MOUSEBUTTONS | IDCMP_MOUSEMOVE | IDCMP_GADGETDOWN | IDCMP_GADGETUP |
-                                     IDCMP_CLOSEWINDOW | IDCMP_RAWKEY | IDCMP_IDCMPUPDATE | IDCMP_GADGETHELP;
+                                     IDCMP_CLOSEWINDOW | IDCMP_RAWKEY | IDCMP_IDCMPUPDATE | IDCMP_GADGETHELP |
+                                     IDCMP_INACTIVEWINDOW;
 constexpr ULONG kWindowIdcmp = kScreenWindowIdcmp | IDCMP_NEWSIZE | IDCMP_SIZEVERIFY;
-static_assert(kScreenWindowIdcmp == 0x04800678UL && kWindowIdcmp == 0x0480067BUL);
+static_assert(kScreenWindowIdcmp == 0x04880678UL && kWindowIdcmp == 0x0488067BUL);
 
 constexpr ULONG kWindowFlags = WFLG_SIZEGADGET | WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET |
                                WFLG_SIZEBRIGHT | WFLG_SIZEBBOTTOM | WFLG_REPORTMOUSE | WFLG_ACTIVATE;

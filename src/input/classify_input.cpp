@@ -70,6 +70,10 @@ bool classifyInput(ClientContext *context, const IntuiMessage *message) {
         else
             translateKey(context, message);
         break;
+    case IDCMP_INACTIVEWINDOW:
+        // Keys let go while another window has the input never reach us.
+        releaseHeldKeys(context);
+        break;
     default:
         break;
     }

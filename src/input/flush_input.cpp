@@ -3,6 +3,7 @@
 #include "decode/cursor.h"
 #include "display/pointer_state.h"
 #include "input/input.h"
+#include "input/keyboard.h"
 #include "rfb/client_messages.h"
 #include "shell/client_context.h"
 
@@ -63,4 +64,9 @@ LONG flushInput(ClientContext *context) {
     }
     if (sent && options.displayKind != kDisplayNone) moveCursor(context, lastX, lastY);
     return result > 0 ? 1 : result;
+}
+
+LONG releaseHeldInput(ClientContext *context) {
+    releaseHeldKeys(context);
+    return flushInput(context);
 }

@@ -14,6 +14,9 @@ bool classifyInput(ClientContext *context, const IntuiMessage *message);
 // Sends everything queued; 1, or the first send result of 0 or less (what is
 // still queued then stays for the next flush).
 [[nodiscard]] LONG flushInput(ClientContext *context);
+// Lets go of every key still down on the server and sends that at once:
+// before the display goes away and when the session ends.
+[[nodiscard]] LONG releaseHeldInput(ClientContext *context);
 // Window point (x, y) to the framebuffer pixel it shows, clamped to the
 // framebuffer; true when the point lies in the visible area.
 bool mapPointer(const ClientContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY);

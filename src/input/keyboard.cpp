@@ -18,16 +18,43 @@ constexpr UWORD kMapQualifiersWithoutAlt = 0xFD07;
 
 // The qualifiers left by the last key message handled.
 ULONG previousQualifiers = 0;
+// What each raw key's press left down on the server: its release must name
+// the same key symbol, whatever the key maps to by then (Shift let go
+// first, a layout switched in between), or the server keeps it down.
+ULONG heldKeysyms[128] = {};
+
+constexpr ULONG kUnicodeKeysymBase = 0x01000000;
 
 bool isDigit(UBYTE c) { return c >= '0' && c <= '9'; }
 
-WORD mapKey(UWORD code, UWORD qualifier, const PreviousKeys &previous, UBYTE *buffer) {
+// What a key types: its characters in the Amiga character set, or, for a
+// character that set cannot hold, that one character's code point.
+struct KeyCharacters {
+    WORD count;
+    UBYTE characters[16];
+    ULONG wide;  // 0 unless count is 0
+};
+
+bool sameCharacters(const KeyCharacters &a, const KeyCharacters &b) {
+    if (a.count != b.count || a.wide != b.wide) return false;
+    for (WORD i = 0; i < a.count; ++i)
+        if (a.characters[i] != b.characters[i]) return false;
+    return true;
+}
+
+KeyCharacters mapKey(UWORD code, UWORD qualifier, const PreviousKeys &previous) {
     InputEvent event = {};
     event.ie_Class = IECLASS_RAWKEY;
     event.ie_Code = code;
     event.ie_Qualifier = qualifier;
     event.ie_position.ie_dead = previous;
-    return MapRawKey(&event, reinterpret_cast<STRPTR>(buffer), 16, nullptr);
+    KeyCharacters mapped = {};
+    mapped.count = MapRawKey(&event, reinterpret_cast<STRPTR>(mapped.characters), sizeof mapped.characters, nullptr);
+    if (mapped.count == 0) {
+        ULONG wide[4];
+        if (MapRawKeyUCS4(&event, wide, 4, nullptr) == 1 && wide[0] > 0xFF) mapped.wide = wide[0];
+    }
+    return mapped;
 }
 
 ULONG rawKeyWithoutCharacters(UWORD code) {
@@ -121,9 +148,43 @@ void queueControlAltDelete() {
     queueKeyEvent(kKeysymControlL, false);
 }
 
+// The key's own event: a press replaces whatever the key still held (a
+// repeat that maps differently), a release gives back exactly what the press
+// left down.
+void queueKeyOfRawKey(UWORD code, bool down, ULONG keysym, ULONG accent) {
+    ULONG &held = heldKeysyms[code];
+    if (!down) {
+        if (held != 0) queueKeyEvent(held, false);
+        held = 0;
+        return;
+    }
+    if (held != 0 && held != keysym) {
+        queueKeyEvent(held, false);
+        held = 0;
+    }
+    if (keysym == 0) return;
+    if (accent != 0) queueKeyEvent(accent, true);
+    queueKeyEvent(keysym, true);
+    if (accent != 0) queueKeyEvent(accent, false);
+    held = keysym;
+}
+
 }  // namespace
 
-void resetKeyboardState() { previousQualifiers = 0; }
+void resetKeyboardState() {
+    previousQualifiers = 0;
+    for (ULONG &held : heldKeysyms) held = 0;
+}
+
+void releaseHeldKeys(ClientContext *context) {
+    const bool leftAmigaKey = context->viewer.noLeftAmigaKey == 0;
+    for (ULONG &held : heldKeysyms) {
+        if (held != 0) queueKeyEvent(held, false);
+        held = 0;
+    }
+    queueModifierReleases(0, previousQualifiers, leftAmigaKey);
+    previousQualifiers = 0;
+}
 
 void translateKey(ClientContext *context, const IntuiMessage *message) {
     const bool down = message->Code <= 0x7F;
@@ -137,14 +198,28 @@ void translateKey(ClientContext *context, const IntuiMessage *message) {
     PreviousKeys previous = {kNoPreviousKey, 0, kNoPreviousKey, 0};
     if (message->IAddress != nullptr) previous = *static_cast<const PreviousKeys *>(message->IAddress);
 
-    UBYTE characters[16];
-    WORD count = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiers), previous, characters);
-    if (count == 1 && (characters[0] < 0x20 || characters[0] > 0x7F))
-        count = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiersWithoutAlt), previous, characters);
+    KeyCharacters mapped = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiers), previous);
+    // Where right Alt is the layout's AltGr, the character of its level is
+    // what the user typed: it goes to the server as that character, without
+    // Alt_R held beside it (which would make it Alt+character there).
+    bool altGrLevel = false;
+    if ((qualifier & IEQUALIFIER_RALT) && (mapped.count > 0 || mapped.wide != 0)) {
+        const KeyCharacters plain =
+            mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiers & ~IEQUALIFIER_RALT), previous);
+        altGrLevel = !sameCharacters(mapped, plain);
+    }
+    if (!altGrLevel && ((mapped.count == 1 && (mapped.characters[0] < 0x20 || mapped.characters[0] > 0x7F)) ||
+                        mapped.wide != 0) &&
+        (qualifier & (IEQUALIFIER_LALT | IEQUALIFIER_RALT)))
+        mapped = mapKey(code, static_cast<UWORD>(qualifier & kMapQualifiersWithoutAlt), previous);
+    const WORD count = mapped.count;
+    const UBYTE *characters = mapped.characters;
 
     ULONG keysym = 0, accent = 0;
     bool suppressRightShift = false;
-    if (count == 0) {
+    if (count == 0 && mapped.wide != 0) {
+        keysym = kUnicodeKeysymBase + mapped.wide;
+    } else if (count == 0) {
         keysym = rawKeyWithoutCharacters(code);
     } else if (count == 1) {
         const KeysymAndAccent found = context->tightServer ? lookUpCharacter(kAccentCharacters, characters[0])
@@ -180,12 +255,17 @@ void translateKey(ClientContext *context, const IntuiMessage *message) {
         previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
     }
 
-    queueModifierPresses(qualifier, previousQualifiers, leftAmigaKey);
-    if (keysym != 0) {
-        if (accent != 0) queueKeyEvent(accent, true);
-        queueKeyEvent(keysym, down);
-        if (accent != 0) queueKeyEvent(accent, false);
+    if (altGrLevel) {
+        if (previousQualifiers & IEQUALIFIER_RALT) queueKeyEvent(kKeysymAltR, false);
+        qualifier &= ~static_cast<ULONG>(IEQUALIFIER_RALT);
+        previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RALT);
     }
-    queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
+
+    // A modifier let go before this key was pressed must be up on the server
+    // before the key goes down, or the key arrives modified.
+    if (down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
+    queueModifierPresses(qualifier, previousQualifiers, leftAmigaKey);
+    queueKeyOfRawKey(code, down, keysym, accent);
+    if (!down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
     previousQualifiers = qualifier;
 }

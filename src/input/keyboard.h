@@ -9,3 +9,6 @@ struct IntuiMessage;
 void translateKey(ClientContext *context, const IntuiMessage *message);
 // Forgets the modifiers held (with the input queue, at session start).
 void resetKeyboardState();
+// Queues the releases of every key and emulated modifier still down on the
+// server: the window lost the input, or the display goes away.
+void releaseHeldKeys(ClientContext *context);

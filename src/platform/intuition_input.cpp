@@ -188,6 +188,9 @@ void button(Window *window, const HostEvent &event) {
 void hostEvent(const HostEvent &event) {
     if (appIconEvent(event)) return;
     auto *window = static_cast<Window *>(event.owner);
+    // The keyboard belongs to the active window, also when the host gave the
+    // keys to the screen behind it (an own screen's host window has them).
+    if (event.kind == HostEventKind::key && !windowIsOpen(window)) window = activeWindow();
     if (!windowIsOpen(window)) return;  // a screen's own host window, or one gone
     noteQualifiers(event.qualifiers);
     switch (event.kind) {

@@ -4,6 +4,10 @@
 #include "keymap.h"
 
 #include <xcb/xcb.h>
+// The header names a field "explicit", which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
@@ -34,6 +38,12 @@ struct Layout {
     xkb_mod_mask_t shift = 0, lock = 0, control = 0, alt = 0, altGr = 0;
     xkb_keycode_t keycodes[128] = {};
     bool tried = false;
+    // The X server's keyboard, watched for a new layout or group while the
+    // layout is the host's.
+    xcb_connection_t *x = nullptr;
+    int32_t device = -1;
+    uint8_t xkbEvent = 0;
+    bool followHost = false;
 };
 
 Layout layout;
@@ -43,29 +53,58 @@ xkb_mod_mask_t modMask(xkb_keymap *keymap, const char *name) {
     return index == XKB_MOD_INVALID ? 0 : (xkb_mod_mask_t{1} << index);
 }
 
+void closeHostConnection() {
+    if (layout.x != nullptr) xcb_disconnect(layout.x);
+    layout.x = nullptr;
+    layout.device = -1;
+}
+
+// A connection to the X server that reports layout and group changes; false
+// without an X display or its keyboard extension.
+bool openHostConnection() {
+    if (layout.x != nullptr) return true;
+    const char *display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return false;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    uint8_t eventBase = 0;
+    if (connection == nullptr || xcb_connection_has_error(connection) != 0 ||
+        xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &eventBase,
+                                    nullptr) != 1) {
+        if (connection != nullptr) xcb_disconnect(connection);
+        return false;
+    }
+    const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
+    if (device < 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    constexpr uint16_t kEvents = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
+                                 XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr uint16_t kMapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
+                                   XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
+                                   XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
+                                   XCB_XKB_MAP_PART_VIRTUAL_MOD_MAP;
+    xcb_xkb_select_events(connection, static_cast<xcb_xkb_device_spec_t>(device), kEvents, 0, kEvents, kMapParts,
+                          kMapParts, nullptr);
+    xcb_flush(connection);
+    layout.x = connection;
+    layout.device = device;
+    layout.xkbEvent = eventBase;
+    return true;
+}
+
 // The X server's keymap and current group, when there is an X display.
 xkb_keymap *keymapFromX(xkb_context *context, xkb_layout_index_t *group) {
-    const char *display = std::getenv("DISPLAY");
-    if (display == nullptr || display[0] == '\0') return nullptr;
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    xkb_keymap *keymap = nullptr;
-    if (connection != nullptr && xcb_connection_has_error(connection) == 0 &&
-        xkb_x11_setup_xkb_extension(connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
-                                    nullptr) == 1) {
-        const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
-        if (device >= 0) {
-            keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-            if (keymap != nullptr) {
-                xkb_state *state = xkb_x11_state_new_from_device(keymap, connection, device);
-                if (state != nullptr) {
-                    *group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
-                    xkb_state_unref(state);
-                }
-            }
+    if (!openHostConnection()) return nullptr;
+    xkb_keymap *keymap = xkb_x11_keymap_new_from_device(context, layout.x, layout.device, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (keymap != nullptr) {
+        xkb_state *state = xkb_x11_state_new_from_device(keymap, layout.x, layout.device);
+        if (state != nullptr) {
+            *group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+            xkb_state_unref(state);
         }
     }
-    if (connection != nullptr) xcb_disconnect(connection);
     return keymap;
 }
 
@@ -128,15 +167,57 @@ bool loadFromNames(const char *name, const char *variant) {
     return keymap != nullptr && install(keymap, 0);
 }
 
+bool useHostLayout() {
+    xkb_layout_index_t group = 0;
+    xkb_keymap *keymap = keymapFromX(layout.context, &group);
+    layout.followHost = keymap != nullptr && install(keymap, group);
+    if (layout.followHost) return true;
+    closeHostConnection();
+    return loadFromNames(nullptr, nullptr) || loadFromNames("us", nullptr);
+}
+
 bool ensureLayout() {
     if (layout.keymap != nullptr) return true;
     if (layout.tried) return false;
     layout.tried = true;
     if (!ensureContext()) return false;
-    xkb_layout_index_t group = 0;
-    xkb_keymap *keymap = keymapFromX(layout.context, &group);
-    if (keymap != nullptr && install(keymap, group)) return true;
-    return loadFromNames(nullptr, nullptr) || loadFromNames("us", nullptr);
+    return useHostLayout();
+}
+
+// Takes what the X server reported since the last key: a new keymap (the
+// user ran setxkbmap or plugged in another keyboard) is read again; a group
+// switch only changes which of the layouts the keys type.
+void followHostLayout() {
+    if (!layout.followHost || layout.x == nullptr) return;
+    bool newKeymap = false;
+    while (xcb_generic_event_t *event = xcb_poll_for_event(layout.x)) {
+        if ((event->response_type & 0x7F) == layout.xkbEvent) {
+            const auto *state = reinterpret_cast<const xcb_xkb_state_notify_event_t *>(event);
+            switch (state->xkbType) {
+            case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+            case XCB_XKB_MAP_NOTIFY: newKeymap = true; break;
+            case XCB_XKB_STATE_NOTIFY: layout.group = state->group; break;
+            default: break;
+            }
+        }
+        std::free(event);
+    }
+    if (xcb_connection_has_error(layout.x) != 0) {
+        // The X server went away: keep the layout we have.
+        closeHostConnection();
+        return;
+    }
+    if (!newKeymap) return;
+    xkb_layout_index_t group = layout.group;
+    xkb_keymap *keymap = xkb_x11_keymap_new_from_device(layout.context, layout.x, layout.device,
+                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (keymap == nullptr) return;
+    xkb_state *state = xkb_x11_state_new_from_device(keymap, layout.x, layout.device);
+    if (state != nullptr) {
+        group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
+        xkb_state_unref(state);
+    }
+    install(keymap, group);
 }
 
 void setModifiers(UWORD qualifier) {
@@ -157,30 +238,24 @@ xkb_keysym_t keysymAt(UBYTE code, UWORD qualifier) {
 
 bool isDead(xkb_keysym_t keysym) { return keysym >= XKB_KEY_dead_grave && keysym <= XKB_KEY_dead_longsolidusoverlay; }
 
-// Code points to ISO 8859-1; anything outside it types nothing.
-int latin1FromCodePoint(uint32_t codePoint, UBYTE *out) {
-    if (codePoint == 0 || codePoint > 0xFF) return 0;
-    out[0] = static_cast<UBYTE>(codePoint);
-    return 1;
-}
-
-int latin1FromUtf8(const char *text, UBYTE *out, int capacity) {
-    int count = 0;
+// UTF-8 (what the compose table gives) to code points; false on a malformed
+// sequence or when they do not fit.
+bool codePointsFromUtf8(const char *text, ULONG *out, int capacity, int *count) {
+    *count = 0;
     const auto *p = reinterpret_cast<const UBYTE *>(text);
     while (*p != 0) {
-        uint32_t codePoint;
-        if (*p < 0x80) {
-            codePoint = *p++;
-        } else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
-            codePoint = ((p[0] & 0x1FU) << 6) | (p[1] & 0x3FU);
-            p += 2;
-        } else {
-            return 0;  // three bytes or more lie beyond Latin-1 anyway
+        int length = *p < 0x80 ? 1 : (*p & 0xE0) == 0xC0 ? 2 : (*p & 0xF0) == 0xE0 ? 3 : (*p & 0xF8) == 0xF0 ? 4 : 0;
+        if (length == 0) return false;
+        ULONG codePoint = length == 1 ? *p : (*p & (0x7FU >> length));
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            codePoint = (codePoint << 6) | (p[i] & 0x3FU);
         }
-        if (codePoint == 0 || codePoint > 0xFF || count == capacity) return 0;
-        out[count++] = static_cast<UBYTE>(codePoint);
+        p += length;
+        if (*count == capacity) return false;
+        out[(*count)++] = codePoint;
     }
-    return count;
+    return true;
 }
 
 xkb_compose_status feed(xkb_keysym_t keysym) {
@@ -213,7 +288,7 @@ int pendingDeadKeys(const PreviousKeys &previous, xkb_keysym_t pending[2]) {
     return 1;
 }
 
-int layoutCharacters(UBYTE code, UWORD qualifier, const PreviousKeys &previous, UBYTE *out, int capacity) {
+int layoutCharacters(UBYTE code, UWORD qualifier, const PreviousKeys &previous, ULONG *out, int capacity) {
     if (!ensureLayout()) return 0;
     xkb_keysym_t pending[2];
     const int waiting = layout.compose != nullptr ? pendingDeadKeys(previous, pending) : 0;
@@ -230,13 +305,15 @@ int layoutCharacters(UBYTE code, UWORD qualifier, const PreviousKeys &previous, 
             char text[64];
             xkb_compose_state_get_utf8(layout.compose, text, sizeof text);
             xkb_compose_state_reset(layout.compose);
-            return latin1FromUtf8(text, out, capacity);
+            int count = 0;
+            return codePointsFromUtf8(text, out, capacity, &count) ? count : 0;
         }
         xkb_compose_state_reset(layout.compose);
         // Not a sequence: the key types what it types alone.
     }
-    if (isDead(keysym)) return 0;
-    return latin1FromCodePoint(codePoint, out);
+    if (isDead(keysym) || codePoint == 0 || capacity < 1) return 0;
+    out[0] = codePoint;
+    return 1;
 }
 
 const keymap_tables::KeyString *fixedString(UBYTE code) {
@@ -245,42 +322,56 @@ const keymap_tables::KeyString *fixedString(UBYTE code) {
     return nullptr;
 }
 
+// The key's characters as code points; 0 for releases and keys without any.
+int keyCodePoints(const InputEvent *event, ULONG *out, int capacity) {
+    if (event == nullptr || event->ie_Class != IECLASS_RAWKEY) return 0;
+    if (event->ie_Code > 0xFF || (event->ie_Code & kKeyUp)) return 0;
+    followHostLayout();
+    const auto code = static_cast<UBYTE>(event->ie_Code);
+    const UWORD qualifier = event->ie_Qualifier;
+    if (const keymap_tables::KeyString *entry = fixedString(code)) {
+        const bool shifted = (qualifier & (kQualLeftShift | kQualRightShift)) != 0;
+        const char *text = shifted && entry->shifted != nullptr ? entry->shifted : entry->plain;
+        int count = 0;
+        for (; text[count] != '\0' && count < capacity; ++count) out[count] = static_cast<UBYTE>(text[count]);
+        return count;
+    }
+    return layoutCharacters(code, qualifier, event->ie_position.ie_dead, out, capacity);
+}
+
 }  // namespace
 
 WORD MapRawKey(const InputEvent *event, STRPTR buffer, LONG length, const KeyMap *keyMap) {
     (void)keyMap;
-    if (event == nullptr || event->ie_Class != IECLASS_RAWKEY) return 0;
-    if (event->ie_Code > 0xFF || (event->ie_Code & kKeyUp)) return 0;
-    const auto code = static_cast<UBYTE>(event->ie_Code);
-    const UWORD qualifier = event->ie_Qualifier;
-
-    UBYTE characters[16];
-    int count;
-    if (const keymap_tables::KeyString *entry = fixedString(code)) {
-        const bool shifted = (qualifier & (kQualLeftShift | kQualRightShift)) != 0;
-        const char *text = shifted && entry->shifted != nullptr ? entry->shifted : entry->plain;
-        count = static_cast<int>(std::strlen(text));
-        std::memcpy(characters, text, static_cast<size_t>(count));
-    } else {
-        count = layoutCharacters(code, qualifier, event->ie_position.ie_dead, characters, sizeof characters);
-    }
+    ULONG codePoints[16];
+    const int count = keyCodePoints(event, codePoints, 16);
+    // The character set is ISO 8859-1: a key typing anything beyond it types
+    // nothing here.
+    for (int i = 0; i < count; ++i)
+        if (codePoints[i] > 0xFF) return 0;
     if (count > length) return -1;
-    if (count > 0) std::memcpy(buffer, characters, static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) buffer[i] = static_cast<char>(codePoints[i]);
+    return static_cast<WORD>(count);
+}
+
+WORD MapRawKeyUCS4(const InputEvent *event, ULONG *buffer, LONG length, const KeyMap *keyMap) {
+    (void)keyMap;
+    ULONG codePoints[16];
+    const int count = keyCodePoints(event, codePoints, 16);
+    if (count > length) return -1;
+    for (int i = 0; i < count; ++i) buffer[i] = codePoints[i];
     return static_cast<WORD>(count);
 }
 
 bool useKeymapLayout(const char *name) {
     if (!ensureContext()) return false;
     layout.tried = true;
-    if (name == nullptr) {
-        xkb_layout_index_t group = 0;
-        xkb_keymap *keymap = keymapFromX(layout.context, &group);
-        if (keymap != nullptr && install(keymap, group)) return true;
-        return loadFromNames(nullptr, nullptr) || loadFromNames("us", nullptr);
-    }
+    if (name == nullptr) return useHostLayout();
     const std::string text(name);
     const size_t colon = text.find(':');
-    if (colon == std::string::npos) return loadFromNames(text.c_str(), nullptr);
-    const std::string base = text.substr(0, colon), variant = text.substr(colon + 1);
-    return loadFromNames(base.c_str(), variant.c_str());
+    const bool loaded = colon == std::string::npos
+                            ? loadFromNames(text.c_str(), nullptr)
+                            : loadFromNames(text.substr(0, colon).c_str(), text.substr(colon + 1).c_str());
+    if (loaded) layout.followHost = false;
+    return loaded;
 }

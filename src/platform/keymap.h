@@ -1,8 +1,8 @@
 // keymap: turning raw key codes into the characters of the user's layout.
 //
 // Raw key codes name key positions (0x80 set: the key went up). The layout is
-// the host's: the X server's when there is one, else XKB_DEFAULT_LAYOUT, else
-// "us". Printing keys give ISO 8859-1 characters; cursor, function and the
+// the host's: the X server's when there is one (followed when it changes),
+// else XKB_DEFAULT_LAYOUT, else "us". Printing keys give ISO 8859-1 characters; cursor, function and the
 // other special keys give their usual strings (CSI A ... CSI D, CSI 0~ ...).
 //
 // Dead keys. A dead key gives no characters itself; the key after it is
@@ -62,6 +62,9 @@ struct KeyMap;  // null: the default keymap, the only one there is
 // returns their count; -1 when they do not fit in length. Key releases and
 // keys without characters give 0.
 WORD MapRawKey(const InputEvent *event, STRPTR buffer, LONG length, const KeyMap *keyMap);
+// The same as Unicode code points, one ULONG each: also the characters the
+// ISO 8859-1 set cannot hold (the euro sign, other scripts).
+WORD MapRawKeyUCS4(const InputEvent *event, ULONG *buffer, LONG length, const KeyMap *keyMap);
 
 // The record that goes with each key message: a press gets the presses before
 // it (and is then remembered), a release the record its press had. Modifier
@@ -79,6 +82,9 @@ PreviousKeys previousKeysFor(RawKeyHistory *history, UWORD code, UWORD qualifier
 // The keys of the numeric pad: their messages carry IEQUALIFIER_NUMERICPAD.
 bool rawKeyOnNumericPad(UWORD code);
 
+// The layout follows the host's: when the user switches the layout or the
+// group, the next key maps by the new one.
+//
 // Takes the layout from names instead of the host ("us", "fr", "de" ...; a
 // variant after a colon, "ca:fr"); null goes back to the host's. False when
 // the layout cannot be loaded (the previous one stays).

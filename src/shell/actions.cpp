@@ -3,6 +3,7 @@
 #include "display/session_display.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"
+#include "input/input.h"
 #include "platform/intuition.h"
 #include "platform/keymap.h"
 #include "rfb/status.h"
@@ -28,6 +29,9 @@ char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 // options window edits or a Cancel would restore, so all three agree.
 template <typename Field>
 LONG toggleDisplayOption(ClientContext *context, Field ViewerOptions::*field, Field newValue) {
+    // The keys of the shortcut are let go on a window that is gone by then.
+    const LONG released = releaseHeldInput(context);
+    if (released <= 0) return released;
     context->viewer.*field = newValue;
     context->viewerBackup.*field = newValue;
     context->viewerEdit.*field = newValue;
@@ -61,7 +65,10 @@ LONG performAction(ClientContext *context, LONG action) {
     ViewerOptions &viewer = context->viewer;
     switch (action) {
     case kActionRefresh: context->incrementalAllowed = 0; return kStatusOk;
-    case kActionIconify: return iconify(context);
+    case kActionIconify: {
+        const LONG released = releaseHeldInput(context);
+        return released > 0 ? iconify(context) : released;
+    }
     case kActionToggleScreen:
         // "No display" becomes a window too.
         return toggleDisplayOption(context, &ViewerOptions::displayKind,

@@ -6,6 +6,7 @@
 #include "display/display_setup.h"
 #include "display/session_display.h"
 #include "decode/framebuffer.h"
+#include "input/input.h"
 #include "input/input_queue.h"
 #include "platform/exec.h"
 #include "render/pixel_format.h"
@@ -63,6 +64,9 @@ LONG runSession(ClientContext *context) {
         if (status <= 0) break;
         status = status == kSocketReadable ? dispatchServerMessage(context) : serveSignals(context, signals);
     }
+    // A user who quits or reconnects with a key held must not leave it down
+    // on the server; after a failed connection this send fails quietly.
+    if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(context);
     context->sessionRunning = 0;
     closeDisplay(&context->display);
     hideCursor(context);

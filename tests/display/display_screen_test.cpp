@@ -52,7 +52,7 @@ TEST_F(ScreenDisplay, OpensAsLargeAsTheFramebufferWithABorderlessBackdrop) {
     const Window *window = display().window;
     EXPECT_EQ(window->WScreen, display().screen);
     EXPECT_NE(window->Flags & WFLG_BACKDROP, 0u);
-    EXPECT_EQ(window->IDCMPFlags, 0x04800678UL);
+    EXPECT_EQ(window->IDCMPFlags, 0x04880678UL);
     EXPECT_EQ(display().scrollers, nullptr);
     EXPECT_EQ(display().marginTop, 0);
     EXPECT_STREQ(display().publicName, "Farsight [test:5900]");

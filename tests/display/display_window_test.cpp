@@ -46,7 +46,7 @@ TEST_F(WindowDisplay, OpensCentredAtTheFramebuffersSize) {
     EXPECT_EQ(window->LeftEdge, (1024 - (320 + 8)) / 2);
     EXPECT_EQ(window->TopEdge, (768 - (200 + 13)) / 2);
     EXPECT_EQ(window->UserPort, port);
-    EXPECT_EQ(window->IDCMPFlags, 0x0480067BUL);
+    EXPECT_EQ(window->IDCMPFlags, 0x0488067BUL);
     EXPECT_EQ(shown(display().marginLeft + 17, display().marginTop + 33), patternAt(17, 33, 0));
     ASSERT_NE(display().scrollers, nullptr);
     EXPECT_EQ(display().scrollers->count, 6);

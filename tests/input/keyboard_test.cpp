@@ -27,6 +27,9 @@ constexpr UWORD kA = 0x20, kC = 0x33, kE = 0x12, kQ = 0x10, kTwo = 0x02, kLeftBr
 constexpr UWORD kLShift = 0x60, kRShift = 0x61, kCapsLock = 0x62, kControl = 0x63, kLAlt = 0x64, kRAlt = 0x65;
 constexpr UWORD kLAmiga = 0x66, kRAmiga = 0x67, kDel = 0x46, kCursorUp = 0x4C, kCursorDown = 0x4D;
 constexpr UWORD kCursorRight = 0x4E, kCursorLeft = 0x4F, kF3 = 0x52, kTab = 0x42;
+constexpr UWORD kFour = 0x04, kY = 0x15, kSemicolon = 0x29;
+// Not a key: the window loses the input here.
+constexpr UWORD kWindowInactive = 0xFFFF;
 constexpr UWORD kPadDot = 0x3C, kPad7 = 0x3D, kPad8 = 0x3E, kPadEnter = 0x43, kPadPlus = 0x5E, kPadBracket = 0x5A;
 
 struct Key {
@@ -50,7 +53,12 @@ std::vector<UBYTE> sentFor(const KeyCase &c) {
     session.context()->tightServer = c.tightServer;
     session.context()->viewer.keyboardEmulation = c.keyboardEmulation;
     session.context()->viewer.noLeftAmigaKey = c.noLeftAmigaKey;
-    for (const Key &key : c.keys) session.key(key.code, key.qualifier);
+    for (const Key &key : c.keys) {
+        if (key.code == kWindowInactive)
+            session.pointer(IDCMP_INACTIVEWINDOW, 0, key.qualifier, 0, 0);
+        else
+            session.key(key.code, key.qualifier);
+    }
     return session.finish();
 }
 
@@ -87,6 +95,39 @@ TEST(TranslateKey, ModifiersFollowTheQualifiers) {
     });
 }
 
+// Fast typing lets go of Shift before the key it shifted; the server must
+// still see every key it was given come up again.
+TEST(TranslateKey, AReleaseNamesWhatItsPressSent) {
+    runCases({
+        {"shift let go before its key", "us", 0, 0, 0,
+         {{kLShift, LSHIFT}, {kFour, LSHIFT}, {kLShift | UP, 0}, {kFour | UP, 0}},
+         {{XK_Shift_L, true}, {'$', true}, {XK_Shift_L, false}, {'$', false}}},
+        {"shift pressed while the key is down", "us", 0, 0, 0,
+         {{kA, 0}, {kLShift, LSHIFT}, {kA | UP, LSHIFT}, {kLShift | UP, 0}},
+         {{'a', true}, {XK_Shift_L, true}, {'a', false}, {XK_Shift_L, false}}},
+        {"a repeat that maps otherwise gives the first key back", "us", 0, 0, 0,
+         {{kA, 0}, {kLShift, LSHIFT}, {kA, LSHIFT | 0x0200}, {kA | UP, 0}, {kLShift | UP, 0}},
+         {{'a', true}, {XK_Shift_L, true}, {'a', false}, {'A', true}, {'A', false}, {XK_Shift_L, false}}},
+        // The window system may take a release and the next press of the
+        // same key for a repeat.
+        {"a key typed twice, shifted and not, seen as a repeat", "us", 0, 0, 0,
+         {{kLShift, LSHIFT}, {kSemicolon, LSHIFT}, {kLShift | UP, 0}, {kSemicolon, 0x0200}, {kSemicolon | UP, 0}},
+         {{XK_Shift_L, true}, {':', true}, {XK_Shift_L, false}, {':', false}, {';', true}, {';', false}}},
+        {"a release whose press we never saw sends nothing", "us", 0, 0, 0, {{kY | UP, 0}}, {}},
+        {"losing the input lets go of keys and modifiers", "us", 0, 0, 0,
+         {{kLAmiga, LAMIGA}, {kLShift, LAMIGA | LSHIFT}, {kA, LAMIGA | LSHIFT}, {kWindowInactive, 0},
+          {kA | UP, 0}, {kLShift | UP, 0}},
+         {{XK_Control_L, true},
+          {XK_Escape, true},
+          {XK_Shift_L, true},
+          {'A', true},
+          {'A', false},
+          {XK_Shift_L, false},
+          {XK_Escape, false},
+          {XK_Control_L, false}}},
+    });
+}
+
 TEST(TranslateKey, SpecialKeys) {
     runCases({
         {"right Amiga + Del is Control+Alt+Delete, once", "us", 0, 0, 0,
@@ -106,8 +147,8 @@ TEST(TranslateKey, SpecialKeys) {
         {"keypad keys", "us", 0, 0, 0, {{kPad7, PAD}, {kPadEnter, PAD}, {kPadPlus, PAD}},
          {{XK_KP_7, true}, {XK_KP_Enter, true}, {XK_KP_Add, true}}},
         {"F3, right Amiga + F3, shifted F3", "us", 0, 0, 0,
-         {{kF3, 0}, {kF3, RAMIGA}, {kF3, LSHIFT}},
-         {{XK_F3, true}, {XK_F13, true}, {XK_Shift_L, true}, {XK_F3, true}}},
+         {{kF3, 0}, {kF3 | UP, 0}, {kF3, RAMIGA}, {kF3 | UP, RAMIGA}, {kF3, LSHIFT}},
+         {{XK_F3, true}, {XK_F3, false}, {XK_F13, true}, {XK_F13, false}, {XK_Shift_L, true}, {XK_F3, true}}},
         {"keys of the PC block", "us", 0, 0, 0,
          {{0x47, 0}, {0x48, 0}, {0x49, 0}, {0x70, 0}, {0x71, 0}, {0x4B, 0}, {0x6F, 0}, {0x6B, 0}, {0x50, 0}},
          {{XK_Insert, true},
@@ -156,18 +197,23 @@ TEST(TranslateKey, AccentedLetters) {
          {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kE, 0}, {kE | UP, 0}}, {{0xEA, true}, {0xEA, false}}},
         {"ê as accent and letter for a tight server", "fr", 1, 0, 0,
          {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kE, 0}, {kE | UP, 0}},
-         {{XK_asciicircum, true},
-          {'e', true},
-          {XK_asciicircum, false},
-          {XK_asciicircum, true},
-          {'e', false},
-          {XK_asciicircum, false}}},
+         {{XK_asciicircum, true}, {'e', true}, {XK_asciicircum, false}, {'e', false}}},
         {"dead circumflex, shift, e is Ê", "fr", 1, 0, 0,
          {{kLeftBracket, 0}, {kLeftBracket | UP, 0}, {kLShift, LSHIFT}, {kE, LSHIFT}},
          {{XK_Shift_L, true}, {XK_asciicircum, true}, {'E', true}, {XK_asciicircum, false}}},
-        {"AltGr letters outside ASCII go as the plain letter with Alt_R", "fr", 0, 0, 0,
+        // Alt_R held beside them would make them Alt+letter on the server.
+        {"AltGr letters go as the layout types them, without Alt_R", "fr", 0, 0, 0,
          {{kRAlt, RALT}, {kQ, RALT}, {kQ | UP, RALT}, {kRAlt | UP, 0}},
-         {{XK_Alt_R, true}, {'a', true}, {'a', false}, {XK_Alt_R, false}}},
+         {{XK_Alt_R, true}, {XK_Alt_R, false}, {0xE6, true}, {0xE6, false}}},
+        {"AltGr+q on a German keyboard is @", "de", 0, 0, 0,
+         {{kRAlt, RALT}, {kQ, RALT}, {kQ | UP, RALT}, {kQ, RALT}, {kQ | UP, RALT}, {kRAlt | UP, 0}},
+         {{XK_Alt_R, true}, {XK_Alt_R, false}, {'@', true}, {'@', false}, {'@', true}, {'@', false}}},
+        {"a character beyond Latin-1 is its Unicode key symbol", "de", 0, 0, 0,
+         {{kRAlt, RALT}, {kE, RALT}, {kE | UP, RALT}, {kRAlt | UP, 0}},
+         {{XK_Alt_R, true}, {XK_Alt_R, false}, {0x010020AC, true}, {0x010020AC, false}}},
+        {"right Alt that picks no other character stays Alt_R", "us", 0, 0, 0,
+         {{kRAlt, RALT}, {kQ, RALT}, {kQ | UP, RALT}, {kRAlt | UP, 0}},
+         {{XK_Alt_R, true}, {'q', true}, {'q', false}, {XK_Alt_R, false}}},
     });
 }
 

@@ -3,6 +3,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,24 +16,34 @@ namespace {
 Display *xDisplay = nullptr;
 SDL_Window *anchor = nullptr;  // hidden: gives the X connection before any window opens
 
+// The modifier keys held, as the key events so far say: SDL's own state is
+// that of every event pumped, which is ahead of the event being handled when
+// keys come fast (Shift let go before the key it shifted is seen).
+struct HeldModifier {
+    SDL_Scancode scancode;
+    uint16_t qualifier;
+};
+// The left Windows key is the left Amiga key; the right one and the menu key
+// are the right Amiga key.
+constexpr HeldModifier kModifierKeys[] = {
+    {SDL_SCANCODE_LSHIFT, IEQUALIFIER_LSHIFT}, {SDL_SCANCODE_RSHIFT, IEQUALIFIER_RSHIFT},
+    {SDL_SCANCODE_LCTRL, IEQUALIFIER_CONTROL}, {SDL_SCANCODE_RCTRL, IEQUALIFIER_CONTROL},
+    {SDL_SCANCODE_LALT, IEQUALIFIER_LALT},     {SDL_SCANCODE_RALT, IEQUALIFIER_RALT},
+    {SDL_SCANCODE_LGUI, IEQUALIFIER_LCOMMAND}, {SDL_SCANCODE_RGUI, IEQUALIFIER_RCOMMAND},
+    {SDL_SCANCODE_APPLICATION, IEQUALIFIER_RCOMMAND}, {SDL_SCANCODE_MENU, IEQUALIFIER_RCOMMAND},
+};
+bool modifierHeld[std::size(kModifierKeys)] = {};
+
+void trackModifier(SDL_Scancode scancode, bool down) {
+    for (size_t i = 0; i < std::size(kModifierKeys); ++i)
+        if (kModifierKeys[i].scancode == scancode) modifierHeld[i] = down;
+}
+
 uint16_t modifierQualifiers() {
-    struct ModifierBit {
-        SDL_Keymod mod;
-        uint16_t qualifier;
-    };
-    static constexpr ModifierBit kBits[] = {
-        {KMOD_LSHIFT, IEQUALIFIER_LSHIFT}, {KMOD_RSHIFT, IEQUALIFIER_RSHIFT}, {KMOD_CAPS, IEQUALIFIER_CAPSLOCK},
-        {KMOD_CTRL, IEQUALIFIER_CONTROL},  {KMOD_LALT, IEQUALIFIER_LALT},     {KMOD_RALT, IEQUALIFIER_RALT},
-        {KMOD_LGUI, IEQUALIFIER_LCOMMAND}, {KMOD_RGUI, IEQUALIFIER_RCOMMAND},
-    };
-    const SDL_Keymod mods = SDL_GetModState();
     uint16_t qualifiers = 0;
-    for (const ModifierBit &bit : kBits) {
-        if (mods & bit.mod) qualifiers |= bit.qualifier;
-    }
-    // The menu key stands for right Amiga, which SDL does not count as a modifier.
-    const Uint8 *keys = SDL_GetKeyboardState(nullptr);
-    if (keys[SDL_SCANCODE_APPLICATION] || keys[SDL_SCANCODE_MENU]) qualifiers |= IEQUALIFIER_RCOMMAND;
+    for (size_t i = 0; i < std::size(kModifierKeys); ++i)
+        if (modifierHeld[i]) qualifiers |= kModifierKeys[i].qualifier;
+    if (SDL_GetModState() & KMOD_CAPS) qualifiers |= IEQUALIFIER_CAPSLOCK;
     const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
     if (buttons & SDL_BUTTON(SDL_BUTTON_LEFT)) qualifiers |= IEQUALIFIER_LEFTBUTTON;
     if (buttons & SDL_BUTTON(SDL_BUTTON_MIDDLE)) qualifiers |= IEQUALIFIER_MIDBUTTON;
@@ -114,6 +125,7 @@ void handle(const SDL_Event &sdlEvent) {
     switch (sdlEvent.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        trackModifier(sdlEvent.key.keysym.scancode, sdlEvent.type == SDL_KEYDOWN);
         HostWindow *window = sdlWindowOf(sdlEvent.key.windowID);
         // With the focus following the pointer (no window manager) SDL may not
         // know which window has it; the one we activated last does.

@@ -1,0 +1,193 @@
+// Typing as a user does, into the real program under a real X server
+// (Xvfb, SDL host), to a terminal on a real Xvnc: what arrives is what the
+// terminal wrote, and no key may stay down on the server afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/farsight_process.h"
+#include "support/picture_search.h"
+#include "support/run_binary.h"
+#include "support/server_keys.h"
+#include "support/spawn_logged.h"
+#include "support/test_directory.h"
+#include "support/x11vnc_server.h"
+#include "support/xvnc_server.h"
+
+namespace {
+
+// The X key codes of the Windows keys on Xvfb's keyboard; xdotool given
+// their names presses the left one for the right one too.
+const std::string kLeftWindowsKey = "133", kRightWindowsKey = "134";
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string joined(const std::vector<std::string> &names) {
+    std::string text;
+    for (const std::string &name : names) text += name + " ";
+    return text;
+}
+
+class KeyboardOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xterm", "xwd", "setxkbmap", "xclock"}) {
+            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
+        }
+        folder = makeTestDirectory("farsight-keyboard-x");
+        typed = folder + "/typed.txt";
+        XvncOptions options;
+        options.geometry = "640x480";
+        options.password = "secret";
+        ASSERT_TRUE(server.start(options)) << server.error();
+        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
+        // The pointer in the middle of the screen, where the window's middle
+        // will be: the cursor is drawn there, in the part of the picture
+        // that is not compared.
+        ASSERT_EQ(onHost({"xdotool", "mousemove", "512", "384"}), 0);
+        // The server's keyboard focus follows its pointer: typing goes to
+        // the terminal while the pointer is over it. The pointer starts in
+        // the middle of the server's screen, away from the terminal.
+        ASSERT_EQ(spawnLogged({"env", "LC_ALL=C.UTF-8", "xterm", "-u8", "-display", server.display(), "-geometry",
+                               "40x10+0+0", "-e", "sh", "-c", "stty -echo; exec cat > '" + typed + "'"},
+                              folder + "/xterm.log", -1, nullptr, &terminal),
+                  0);
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(typed); }));
+        ScreenImage serverScreen;
+        ASSERT_TRUE(eventually([&] {
+            serverScreen = dumpScreen(server.display());
+            return serverScreen.ok() && serverScreen.at(30, 30) != serverScreen.at(639, 479);
+        }));
+        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
+                                 {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
+                                  "DISPLAY=" + host.display(),
+                                  "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR
+                                  "/tests/integration/sdl_libraries.supp"}));
+        Placement where;
+        ASSERT_TRUE(eventually([&] {
+            where = findPicture(dumpScreen(host.display()), serverScreen, 160, 100, 230, 190, 270, 190, 100);
+            return where.found;
+        })) << viewer.log();
+        pointInView = {std::to_string(where.x + 100), std::to_string(where.y + 50)};
+        ASSERT_EQ(onHost({"xdotool", "mousemove", pointInView[0], pointInView[1]}), 0);
+        ASSERT_EQ(onHost({"xdotool", "click", "1"}), 0);
+    }
+    void TearDown() override {
+        if (viewer.running()) {
+            viewer.signal(SIGINT);
+            EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+        }
+        stopProcess(&terminal);
+        stopProcess(&otherWindow);
+        removeTestDirectory(folder);
+    }
+
+    int onHost(const std::vector<std::string> &command) {
+        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
+    }
+    // Ends the line and waits until the terminal has it; the text of every
+    // line so far.
+    std::string lineArrives(const std::string &expected) {
+        EXPECT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+        const bool arrived = eventually([&] { return readFile(typed).find(expected + "\n") != std::string::npos; });
+        EXPECT_TRUE(arrived) << "wanted: " << expected << "\ngot: " << readFile(typed) << viewer.log();
+        return readFile(typed);
+    }
+    void expectNoKeyHeld() {
+        std::vector<std::string> held;
+        EXPECT_TRUE(eventually([&] {
+            held = keysHeldOn(server.display());
+            return held.empty();
+        })) << "held on the server: " << joined(held);
+    }
+
+    XvncServer server;
+    X11vncServer host;  // only its X server: the user's screen
+    FarsightProcess viewer;
+    pid_t terminal = -1, otherWindow = -1;
+    std::string folder, typed;
+    std::vector<std::string> pointInView;
+};
+
+}  // namespace
+
+TEST_F(KeyboardOnX, EveryPrintableCharacterArrivesAndNoKeyStaysDown) {
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) printable += c;
+    // Faster than 15 ms a key, the window system takes a key typed twice
+    // for one held down (its auto-repeat guess), which no person types.
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "15", printable}), 0);
+    // Fast typing lets go of Shift before the key it shifted.
+    ASSERT_EQ(onHost({"xdotool", "keydown", "shift", "keydown", "4", "keyup", "shift", "keyup", "4", "keydown",
+                      "shift", "keydown", "a", "keyup", "shift", "keyup", "a"}),
+              0);
+    lineArrives(printable + "$A");
+    expectNoKeyHeld();
+}
+
+TEST_F(KeyboardOnX, TheLayoutFollowsTheHostWhileRunning) {
+    auto switchTo = [&](const std::string &layout, const std::string &probe) {
+        ASSERT_EQ(onHost({"setxkbmap", layout}), 0);
+        EXPECT_TRUE(eventually([&] {
+            onHost({"xdotool", "type", probe});
+            onHost({"xdotool", "key", "Return"});
+            return readFile(typed).find(probe + "\n") != std::string::npos;
+        })) << layout << ": " << readFile(typed);
+    };
+    // Keys typed while the X server switches its layout may be lost on the
+    // way to the program: a character of the new layout is typed until it
+    // arrives (by the old layout's keymap it never would).
+    switchTo("de", "ä");
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "äöüß@€zy"}), 0);
+    lineArrives("äöüß@€zy");
+    switchTo("fr", "é");
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "éèàç@€aq"}), 0);
+    lineArrives("éèàç@€aq");
+    expectNoKeyHeld();
+    EXPECT_EQ(onHost({"setxkbmap", "us"}), 0);
+}
+
+TEST_F(KeyboardOnX, AmigaKeysAreCommandsOrControlEscape) {
+    // Left Windows + a: Control and Escape held, then a: the terminal reads
+    // Escape and Control+A.
+    ASSERT_EQ(onHost({"xdotool", "type", "x"}), 0);
+    ASSERT_EQ(onHost({"xdotool", "keydown", kLeftWindowsKey, "key", "a", "keyup", kLeftWindowsKey}), 0);
+    lineArrives("x\x1b\x01");
+    expectNoKeyHeld();
+    // Right Windows + F: the display becomes a screen of its own, at the top
+    // left of the monitor; the server gets none of it. The pointer goes to
+    // where the click went, so the cursor is drawn there, in the part left
+    // out of the comparison.
+    ASSERT_EQ(onHost({"xdotool", "keydown", kRightWindowsKey, "key", "f", "keyup", kRightWindowsKey}), 0);
+    EXPECT_TRUE(eventually([&] {
+        onHost({"xdotool", "mousemove", "100", "50"});
+        return findPicture(dumpScreen(host.display()), dumpScreen(server.display()), 0, 0, 0, 0, 60, 10, 100).found;
+    })) << viewer.log();
+    expectNoKeyHeld();
+    EXPECT_EQ(readFile(typed).find('f'), std::string::npos) << readFile(typed);
+}
+
+TEST_F(KeyboardOnX, LosingTheFocusLetsGoOfShift) {
+    ASSERT_EQ(spawnLogged({"xclock", "-display", host.display(), "-geometry", "100x100+900+0"}, folder + "/xclock.log",
+                          -1, nullptr, &otherWindow),
+              0);
+    std::string clock;
+    ASSERT_TRUE(eventually([&] {
+        clock = runBinary("/usr/bin/env", {"xdotool", "search", "--class", "xclock"}, {"DISPLAY=" + host.display()})
+                    .out;
+        return !clock.empty();
+    }));
+    clock = clock.substr(0, clock.find('\n'));
+    ASSERT_EQ(onHost({"xdotool", "keydown", "shift"}), 0);
+    ASSERT_TRUE(eventually([&] { return joined(keysHeldOn(server.display())).find("Shift_L") != std::string::npos; }));
+    ASSERT_EQ(onHost({"xdotool", "windowfocus", clock}), 0);
+    expectNoKeyHeld();
+    ASSERT_EQ(onHost({"xdotool", "keyup", "shift"}), 0);
+}
