@@ -262,7 +262,9 @@ TEST_F(GadgetLayer, DecorationsDrawFramesFillsAndPatterns) {
         for (LONG y = 44; y < 56; ++y) titleDrawn = titleDrawn || pen(x, y) == 2;
     }
     EXPECT_TRUE(titleDrawn);
-    EXPECT_NE(pen(75, 50), 1);  // the frame line is cleared behind the title
+    // The frame line is cleared behind the title: at its left end, before
+    // the first glyph (where the glyphs fall depends on the face).
+    EXPECT_EQ(pen(70, 50), 0);
     FreeVisualInfo(visualInfo);
 }
 
