@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
@@ -161,7 +162,7 @@ struct TileSource {
     const ULONG n = framebuffer->wireBytesPerPixel;
     const ULONG count = static_cast<ULONG>(tile.width * tile.height);
     ULONG produced = 0;
-    const LONG status = inflateTile(context, &zlibHexRawStream, count * n, &produced);
+    const LONG status = inflateTile(context, &context->decoders->zlibHexRaw, count * n, &produced);
     if (status <= 0) return status;
     if (produced != count * n) return kStatusCorruptedData;
     convertRun(framebuffer, context->decodeBuffer, n, framebuffer->format->bigEndian != 0, count);
@@ -174,7 +175,7 @@ struct TileSource {
     // Room for the largest plain tile's data: a server may code a small tile
     // less compactly than raw, and any room it does not fill costs nothing.
     ULONG produced = 0;
-    LONG status = inflateTile(context, &zlibHexTileStream, context->decodeBufferCapacity, &produced);
+    LONG status = inflateTile(context, &context->decoders->zlibHexTile, context->decodeBufferCapacity, &produced);
     if (status <= 0) return status;
     TileSource source{context, nullptr, context->decodeBuffer, context->decodeBuffer + produced};
     const LONG tileStatus = decodePlainTile(&source, framebuffer, tile, subencoding, colours);

@@ -3,6 +3,7 @@
 // compression with a filter (copy, palette, gradient).
 #include <cstdint>
 
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/jpeg_source.h"
@@ -14,8 +15,6 @@
 #include "shell/client_context.h"
 
 namespace {
-
-ZStream tightStreams[kTightStreamCount];
 
 enum : ULONG { kTightFill = 8, kTightJpeg = 9 };
 enum : ULONG { kFilterCopy = 0, kFilterPalette = 1, kFilterGradient = 2 };
@@ -102,7 +101,7 @@ LONG readTightData(ClientContext *context, ULONG stream, ULONG size) {
     status = readExactly(context, context->readBuffer, length);
     if (status < kStatusOk) return status;
 
-    ZStream *zstream = &tightStreams[stream & 3];
+    ZStream *zstream = &context->decoders->tight[stream & 3];
     if (zstream->live == 0 && !initStream(zstream)) return kStatusCorruptedData;
     ULONG produced = 0;
     const int result = inflateInto(zstream, context->readBuffer, length, context->decodeBuffer, size, &produced);
@@ -111,17 +110,19 @@ LONG readTightData(ClientContext *context, ULONG stream, ULONG size) {
     return status;
 }
 
-void resetTightStreams(ULONG bits) {
+void resetTightStreams(DecoderState *decoders, ULONG bits) {
     for (ULONG i = 0; i < kTightStreamCount; ++i) {
-        if ((bits & (1UL << i)) != 0) endStream(&tightStreams[i]);
+        if ((bits & (1UL << i)) != 0) endStream(&decoders->tight[i]);
     }
 }
 
 LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    // The streams, palette and decompressor come from connection set-up.
+    if (context->decoders == nullptr) return kStatusNoMemory;
     UBYTE control = 0;
     const LONG status = readExactly(context, &control, 1);
     if (status < kStatusOk) return status;
-    resetTightStreams(control & 0x0F);
+    resetTightStreams(context->decoders, control & 0x0F);
     switch (control >> 4) {
     case kTightFill: return decodeTightFill(context, x, y, width, height);
     case kTightJpeg: return decodeTightJpeg(context, x, y, width, height);
@@ -129,13 +130,14 @@ LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height
     }
 }
 
-bool setUpTight(ClientContext *) {
-    resetTightStreams(0x0F);
-    forgetTightPalette();
-    return createJpegDecompressor();
+bool setUpTight(ClientContext *context) {
+    // The state starts zero-filled: no stream live, an empty palette.
+    context->decoders->jpeg = createJpegDecompressor();
+    return context->decoders->jpeg != nullptr;
 }
 
-void tearDownTight(ClientContext *) {
-    resetTightStreams(0x0F);
-    destroyJpegDecompressor();
+void tearDownTight(ClientContext *context) {
+    resetTightStreams(context->decoders, 0x0F);
+    destroyJpegDecompressor(context->decoders->jpeg);
+    context->decoders->jpeg = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "platform/exec_types.h"
 
 struct ClientContext;
+struct DecoderState;
 struct Framebuffer;
 
 // How a pixel travels in Tight data. A 32-bit true-colour format with 8-bit
@@ -18,7 +19,6 @@ struct TightPixel {
     bool rgb;  // the three-byte red, green, blue form
 };
 
-constexpr ULONG kTightStreamCount = 4;
 // Data shorter than this is sent as it is, without zlib and without a length.
 constexpr ULONG kTightMinToCompress = 12;
 
@@ -33,14 +33,13 @@ constexpr ULONG kTightMinToCompress = 12;
 // inflates to fewer bytes is kStatusCorruptedData.
 [[nodiscard]] LONG readTightData(ClientContext *context, ULONG stream, ULONG size);
 // Ends the streams whose bit (0 to 3) is set; each starts afresh on its next use.
-void resetTightStreams(ULONG bits);
+void resetTightStreams(DecoderState *decoders, ULONG bits);
 
 [[nodiscard]] LONG decodeTightCopy(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height);
 [[nodiscard]] LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width,
                                       LONG height);
 [[nodiscard]] LONG decodeTightGradient(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width,
                                        LONG height);
-void forgetTightPalette();
 
 [[nodiscard]] LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
 

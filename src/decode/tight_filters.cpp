@@ -3,6 +3,7 @@
 // gradient (differences from a prediction made from the neighbours).
 #include <cstdint>
 
+#include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
 #include "decode/tight.h"
 #include "rfb/socket.h"
@@ -10,13 +11,6 @@
 #include "shell/client_context.h"
 
 namespace {
-
-// The palette lasts from one palette rectangle to the next.
-struct TightPalette {
-    ULONG colours[256];
-    ULONG size;
-};
-TightPalette tightPalette;
 
 [[nodiscard]] bool fitsLong(uint64_t size) { return size <= 0xFFFFFFFFULL; }
 
@@ -27,8 +21,6 @@ ULONG shiftDown(ULONG value, ULONG shift) { return shift >= 32 ? 0 : value >> sh
 ULONG shiftUp(ULONG value, ULONG shift) { return shift >= 32 ? 0 : value << shift; }
 
 }  // namespace
-
-void forgetTightPalette() { tightPalette.size = 0; }
 
 LONG decodeTightCopy(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = &context->display.framebuffer;
@@ -56,9 +48,10 @@ LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LO
     if (!ensureScratch(context, colours * pixel.bytes, 0)) return kStatusNoMemory;
     status = readExactly(context, context->readBuffer, colours * pixel.bytes);
     if (status < kStatusOk) return status;
+    ULONG *palette = context->decoders->tightPalette;
     for (ULONG i = 0; i < colours; ++i)
-        tightPalette.colours[i] = tightStoredValue(framebuffer, pixel, context->readBuffer + i * pixel.bytes);
-    tightPalette.size = colours;
+        palette[i] = tightStoredValue(framebuffer, pixel, context->readBuffer + i * pixel.bytes);
+    context->decoders->tightPaletteSize = colours;
 
     const bool twoColours = colours <= 2;
     const uint64_t size = twoColours ? static_cast<uint64_t>(height) * ((static_cast<uint64_t>(width) + 7) / 8)
@@ -67,12 +60,11 @@ LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LO
     status = readTightData(context, stream, static_cast<ULONG>(size));
     if (status < kStatusOk) return status;
     if (twoColours) {
-        drawMonoBitmap(framebuffer, context->decodeBuffer, x, y, width, height, tightPalette.colours[0],
-                       tightPalette.colours[1]);
+        drawMonoBitmap(framebuffer, context->decodeBuffer, x, y, width, height, palette[0], palette[1]);
     } else {
         // An index past the colours sent picks a colour of an earlier palette;
         // the table has all 256 entries, so it never reads outside it.
-        drawIndexed(framebuffer, context->decodeBuffer, x, y, width, height, tightPalette.colours);
+        drawIndexed(framebuffer, context->decodeBuffer, x, y, width, height, palette);
     }
     return status;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "decode/compressed_block.h"
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/zlib_streams.h"
@@ -27,7 +28,7 @@ LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG heig
     if (length == 0 && room == 0) return status;
 
     ULONG produced = 0;
-    if (inflateInto(&zlibRawStream, context->readBuffer, length, context->decodeBuffer, room, &produced) != Z_OK)
+    if (inflateInto(&context->decoders->zlibRaw, context->readBuffer, length, context->decodeBuffer, room, &produced) != Z_OK)
         return kStatusCorruptedData;
     // Fewer bytes than the rectangle needs would leave part of it as whatever
     // the buffer held before.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "decode/compressed_block.h"
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/zlib_streams.h"
@@ -221,7 +222,7 @@ LONG decodeZrle(ClientContext *context, LONG x, LONG y, LONG width, LONG height)
 
     ULONG produced = 0;
     if (length > 0 &&
-        inflateInto(&zrleStream, context->readBuffer, length, context->decodeBuffer, static_cast<ULONG>(room),
+        inflateInto(&context->decoders->zrle, context->readBuffer, length, context->decodeBuffer, static_cast<ULONG>(room),
                     &produced) < 0)
         return kStatusCorruptedData;
 
