@@ -4,6 +4,7 @@
 // palette and decompressor belong to the connection, not to one rectangle.
 #pragma once
 
+#include "decode/inflate_source.h"
 #include "platform/exec_types.h"
 
 struct ClientContext;
@@ -28,10 +29,21 @@ constexpr ULONG kTightMinToCompress = 12;
 
 // One to three bytes, seven bits each (all eight of the third).
 [[nodiscard]] LONG readCompactLength(ClientContext *context, ULONG *value);
-// Delivers exactly size bytes of data into the decode buffer: read as they are
-// below kTightMinToCompress, else inflated through the given stream. Data that
-// inflates to fewer bytes is kStatusCorruptedData.
-[[nodiscard]] LONG readTightData(ClientContext *context, ULONG stream, ULONG size);
+
+// The data of a basic-compression rectangle: below kTightMinToCompress bytes
+// it comes as it is, from the connection; otherwise a compact length and that
+// many bytes of the chosen stream, inflated as the filter reads them.
+struct TightData {
+    ByteSource *in;  // where the filter reads the data
+    InflateSource inflater;
+    bool compressed;
+};
+// Reads the length (when the data is compressed) and starts the stream if it
+// is not live (failure: kStatusCorruptedData).
+[[nodiscard]] LONG openTightData(ClientContext *context, ULONG stream, ULONG size, TightData *data);
+// After the filter has read its size bytes: the rest of the compressed block
+// goes through the stream and is dropped.
+[[nodiscard]] LONG closeTightData(TightData *data);
 // Ends the streams whose bit (0 to 3) is set; each starts afresh on its next use.
 void resetTightStreams(DecoderState *decoders, ULONG bits);
 

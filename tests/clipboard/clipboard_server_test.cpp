@@ -144,7 +144,7 @@ template <typename Done>
 bool dispatchUntil(ClientContext *context, Done done) {
     while (!done()) {
         pollfd ready = {context->connection->descriptor, POLLIN, 0};
-        if (poll(&ready, 1, 30000) != 1) return false;
+        if (bufferedServerBytes(context) == 0 && poll(&ready, 1, 30000) != 1) return false;
         if (dispatchServerMessage(context) <= 0) return false;
     }
     return true;
