@@ -96,18 +96,26 @@ ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
     if (status <= 0) return status;
     UBYTE *pixels = takeBytes(tiles->in, count * compact.bytes);
     ULONG n = compact.bytes;
-    if (compact.bytes != framebuffer->wireBytesPerPixel) {
-        // Widen the three-byte pixels back to the four the format has.
+    // Three bytes that are the pixel's low ones convert in place as they are
+    // (convertRun and putRect take three-byte pixels as red, green, blue);
+    // the high three are first widened back to the four the format has.
+    if (compact.highBytes) {
         UBYTE *wide = tiles->work;
         const bool zeroFirst = compact.bigEndian != compact.highBytes;
-        for (ULONG i = 0; i < count; ++i) {
-            UBYTE *target = wide + 4 * i;
-            const UBYTE *source = pixels + 3 * i;
-            if (zeroFirst) {
+        const UBYTE *source = pixels;
+        UBYTE *target = wide;
+        if (zeroFirst) {
+            for (ULONG i = 0; i < count; ++i, source += 3, target += 4) {
                 target[0] = 0;
-                std::memcpy(target + 1, source, 3);
-            } else {
-                std::memcpy(target, source, 3);
+                target[1] = source[0];
+                target[2] = source[1];
+                target[3] = source[2];
+            }
+        } else {
+            for (ULONG i = 0; i < count; ++i, source += 3, target += 4) {
+                target[0] = source[0];
+                target[1] = source[1];
+                target[2] = source[2];
                 target[3] = 0;
             }
         }
@@ -119,30 +127,53 @@ ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
     return kStatusOk;
 }
 
+// One row of packed indices, most significant bits first, into one byte per
+// pixel; returns the largest index seen, so the row is checked once.
+template <ULONG Bits>
+ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
+    constexpr ULONG kPerByte = 8 / Bits;
+    constexpr ULONG kMask = (1U << Bits) - 1;
+    ULONG largest = 0;
+    LONG column = 0;
+    for (; column + static_cast<LONG>(kPerByte) <= width; column += kPerByte) {
+        const ULONG byte = *bytes++;
+        for (ULONG k = 0; k < kPerByte; ++k) {
+            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
+            largest = index > largest ? index : largest;
+            *indices++ = static_cast<UBYTE>(index);
+        }
+    }
+    if (column < width) {  // the row's last byte, its low bits unused
+        const ULONG byte = *bytes;
+        for (ULONG k = 0; column < width; ++k, ++column) {
+            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
+            largest = index > largest ? index : largest;
+            *indices++ = static_cast<UBYTE>(index);
+        }
+    }
+    return largest;
+}
+
 [[nodiscard]] LONG decodePackedPaletteTile(TileContext *tiles, const Tile &tile, ULONG paletteSize) {
     const ULONG bitsPerIndex = paletteSize == 2 ? 1 : paletteSize <= 4 ? 2 : paletteSize <= 16 ? 4 : 8;
     const ULONG rowBytes = (static_cast<ULONG>(tile.width) * bitsPerIndex + 7) / 8;
     const LONG status = ensureBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
     if (status <= 0) return status;
     const UBYTE *bytes = takeBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
-    const ULONG indexMask = (1U << bitsPerIndex) - 1;
     // One index byte per pixel in the work area, then the whole tile at once.
     UBYTE *indices = tiles->work;
-    for (LONG row = 0; row < tile.height; ++row) {
-        const UBYTE *rowStart = bytes + static_cast<size_t>(row) * rowBytes;
-        ULONG bitsLeft = 0;
-        UBYTE byte = 0;
-        for (LONG column = 0; column < tile.width; ++column) {
-            if (bitsLeft == 0) {
-                byte = *rowStart++;
-                bitsLeft = 8;
-            }
-            bitsLeft -= bitsPerIndex;
-            const ULONG index = (byte >> bitsLeft) & indexMask;
-            if (index >= paletteSize) return kStatusCorruptedData;
-            *indices++ = static_cast<UBYTE>(index);
+    ULONG largest = 0;
+    for (LONG row = 0; row < tile.height; ++row, bytes += rowBytes, indices += tile.width) {
+        ULONG rowLargest;
+        switch (bitsPerIndex) {
+        case 1: rowLargest = unpackRow<1>(bytes, indices, tile.width); break;
+        case 2: rowLargest = unpackRow<2>(bytes, indices, tile.width); break;
+        case 4: rowLargest = unpackRow<4>(bytes, indices, tile.width); break;
+        default: rowLargest = unpackRow<8>(bytes, indices, tile.width); break;
         }
+        largest = rowLargest > largest ? rowLargest : largest;
     }
+    if (largest >= paletteSize) return kStatusCorruptedData;
     drawIndexed(tiles->framebuffer, tiles->work, tile.x, tile.y, tile.width, tile.height, tiles->palette.data());
     return kStatusOk;
 }
