@@ -20,18 +20,6 @@ void endStream(ZStream *zstream) {
     zstream->live = 0;
 }
 
-int inflateInto(ZStream *zstream, const UBYTE *input, ULONG inputLength, UBYTE *output, ULONG outputRoom,
-                ULONG *produced) {
-    z_stream &stream = zstream->stream;
-    stream.next_in = const_cast<Bytef *>(input);
-    stream.avail_in = inputLength;
-    stream.next_out = output;
-    stream.avail_out = outputRoom;
-    const int result = inflate(&stream, Z_SYNC_FLUSH);
-    if (produced != nullptr) *produced = outputRoom - stream.avail_out;
-    return result;
-}
-
 namespace {
 
 // A new connection starts with no shape and nothing drawn: what a previous
