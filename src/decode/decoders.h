@@ -1,5 +1,5 @@
-// Every rectangle decoder. Each reads its rectangle's data through readExactly
-// and returns a status: 1 or more done, 0 or less the failed read's status,
+// Every rectangle decoder. Each reads its rectangle's data from the server's
+// byte source (serverInput, readExactly) and returns a status: 1 or more done, 0 or less the failed read's status,
 // kStatusNoMemory or kStatusCorruptedData. The update loop has checked that
 // the rectangle lies inside the framebuffer.
 #pragma once

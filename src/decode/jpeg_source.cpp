@@ -11,39 +11,43 @@
 
 #include <jpeglib.h>
 
+#include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
+#include "shell/resources.h"
 
-namespace {
-
-constexpr uint64_t kJpegMemoryBase = 16UL << 20;
-constexpr uint64_t kJpegMemoryPerPixel = 16;
-
+// The libjpeg object comes first, so that libjpeg's callbacks find the whole
+// record from the pointer they are given.
 struct JpegDecompressor {
     jpeg_decompress_struct info;
     jpeg_error_mgr error;
     jpeg_source_mgr source;
     std::jmp_buf escape;
     UWORD errorFlag;  // the data ran out or was damaged
-    UWORD created;
 };
 
-JpegDecompressor jpeg;
+namespace {
 
-void initSource(j_decompress_ptr) { jpeg.errorFlag = 0; }
+constexpr uint64_t kJpegMemoryBase = 16UL << 20;
+constexpr uint64_t kJpegMemoryPerPixel = 16;
+
+JpegDecompressor *recordOf(j_decompress_ptr info) { return reinterpret_cast<JpegDecompressor *>(info); }
+JpegDecompressor *recordOf(j_common_ptr info) { return reinterpret_cast<JpegDecompressor *>(info); }
+
+void initSource(j_decompress_ptr info) { recordOf(info)->errorFlag = 0; }
 
 // Everything there is was given at the start: a request for more means the
 // image is cut short.
-boolean fillInputBuffer(j_decompress_ptr) {
-    jpeg.errorFlag = 1;
+boolean fillInputBuffer(j_decompress_ptr info) {
+    recordOf(info)->errorFlag = 1;
     return FALSE;
 }
 
 void skipInputData(j_decompress_ptr info, long count) {
     jpeg_source_mgr *source = info->src;
     if (count < 0 || static_cast<unsigned long>(count) > source->bytes_in_buffer) {
-        jpeg.errorFlag = 1;
+        recordOf(info)->errorFlag = 1;
         return;
     }
     source->next_input_byte += count;
@@ -52,14 +56,14 @@ void skipInputData(j_decompress_ptr info, long count) {
 
 void termSource(j_decompress_ptr) {}
 
-[[noreturn]] void leaveOnFatalError(j_common_ptr) {
-    jpeg.errorFlag = 1;
-    std::longjmp(jpeg.escape, 1);
+[[noreturn]] void leaveOnFatalError(j_common_ptr info) {
+    recordOf(info)->errorFlag = 1;
+    std::longjmp(recordOf(info)->escape, 1);
 }
 
 // Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
 // no destructor.
-LONG decodeRows(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeRows(JpegDecompressor &jpeg, ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
     if (setjmp(jpeg.escape) != 0) {
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
@@ -106,38 +110,40 @@ LONG decodeRows(ClientContext *context, LONG x, LONG y, LONG width, LONG height)
 
 }  // namespace
 
-bool createJpegDecompressor() {
-    if (jpeg.created != 0) return true;
-    jpeg.info.err = jpeg_std_error(&jpeg.error);
-    jpeg.error.error_exit = leaveOnFatalError;
-    if (setjmp(jpeg.escape) != 0) {
-        jpeg_destroy_decompress(&jpeg.info);
-        return false;
+JpegDecompressor *createJpegDecompressor() {
+    auto *jpeg = static_cast<JpegDecompressor *>(allocClear(sizeof(JpegDecompressor)));
+    if (jpeg == nullptr) return nullptr;
+    jpeg->info.err = jpeg_std_error(&jpeg->error);
+    jpeg->error.error_exit = leaveOnFatalError;
+    if (setjmp(jpeg->escape) != 0) {
+        jpeg_destroy_decompress(&jpeg->info);
+        freeMemory(jpeg);
+        return nullptr;
     }
-    jpeg_create_decompress(&jpeg.info);
-    jpeg.source.next_input_byte = nullptr;
-    jpeg.source.bytes_in_buffer = 0;
-    jpeg.source.init_source = initSource;
-    jpeg.source.fill_input_buffer = fillInputBuffer;
-    jpeg.source.skip_input_data = skipInputData;
-    jpeg.source.resync_to_restart = jpeg_resync_to_restart;
-    jpeg.source.term_source = termSource;
-    jpeg.info.src = &jpeg.source;
-    jpeg.info.out_color_space = JCS_RGB;
-    jpeg.created = 1;
-    return true;
+    jpeg_create_decompress(&jpeg->info);
+    jpeg->source.next_input_byte = nullptr;
+    jpeg->source.bytes_in_buffer = 0;
+    jpeg->source.init_source = initSource;
+    jpeg->source.fill_input_buffer = fillInputBuffer;
+    jpeg->source.skip_input_data = skipInputData;
+    jpeg->source.resync_to_restart = jpeg_resync_to_restart;
+    jpeg->source.term_source = termSource;
+    jpeg->info.src = &jpeg->source;
+    jpeg->info.out_color_space = JCS_RGB;
+    return jpeg;
 }
 
-void destroyJpegDecompressor() {
-    if (jpeg.created == 0) return;
-    jpeg_destroy_decompress(&jpeg.info);
-    jpeg.created = 0;
+void destroyJpegDecompressor(JpegDecompressor *jpeg) {
+    if (jpeg == nullptr) return;
+    jpeg_destroy_decompress(&jpeg->info);
+    freeMemory(jpeg);
 }
 
 LONG decompressJpeg(ClientContext *context, const UBYTE *data, ULONG length, LONG x, LONG y, LONG width,
                     LONG height) {
-    // A decoder test or a first image before set-up still gets a decompressor.
-    if (!createJpegDecompressor()) return kStatusNoMemory;
+    // Without connection set-up there is no decompressor to use.
+    if (context->decoders == nullptr || context->decoders->jpeg == nullptr) return kStatusNoMemory;
+    JpegDecompressor &jpeg = *context->decoders->jpeg;
     // A progressive image keeps all its coefficients, six bytes a pixel, for
     // whatever size its header claims: a few hundred bytes could have libjpeg
     // take gigabytes. Images the rectangle can show fit this budget easily;
@@ -147,5 +153,5 @@ LONG decompressJpeg(ClientContext *context, const UBYTE *data, ULONG length, LON
     jpeg.source.next_input_byte = data;
     jpeg.source.bytes_in_buffer = length;
     jpeg.errorFlag = 0;
-    return decodeRows(context, x, y, width, height);
+    return decodeRows(jpeg, context, x, y, width, height);
 }

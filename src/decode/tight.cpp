@@ -3,6 +3,7 @@
 // compression with a filter (copy, palette, gradient).
 #include <cstdint>
 
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/jpeg_source.h"
@@ -14,8 +15,6 @@
 #include "shell/client_context.h"
 
 namespace {
-
-ZStream tightStreams[kTightStreamCount];
 
 enum : ULONG { kTightFill = 8, kTightJpeg = 9 };
 enum : ULONG { kFilterCopy = 0, kFilterPalette = 1, kFilterGradient = 2 };
@@ -72,56 +71,56 @@ ULONG tightStoredValue(const Framebuffer *framebuffer, const TightPixel &pixel, 
 }
 
 LONG readCompactLength(ClientContext *context, ULONG *value) {
-    UBYTE byte = 0;
-    LONG status = readExactly(context, &byte, 1);
-    if (status < kStatusOk) return status;
-    ULONG length = byte & 0x7F;
-    if ((byte & 0x80) != 0) {
-        status = readExactly(context, &byte, 1);
-        if (status < kStatusOk) return status;
-        length |= static_cast<ULONG>(byte & 0x7F) << 7;
-        if ((byte & 0x80) != 0) {
-            status = readExactly(context, &byte, 1);
-            if (status < kStatusOk) return status;
-            length |= static_cast<ULONG>(byte) << 14;
+    ByteSource *in = serverInput(context);
+    ULONG length = 0;
+    for (ULONG i = 0; i < 3; ++i) {
+        const LONG status = ensureBytes(in, 1);
+        if (status <= 0) return status;
+        const ULONG byte = takeU8(in);
+        if (i == 2) {
+            length |= byte << 14;
+            break;
         }
+        length |= (byte & 0x7F) << (7 * i);
+        if ((byte & 0x80) == 0) break;
     }
     *value = length;
-    return status;
+    return kStatusOk;
 }
 
-LONG readTightData(ClientContext *context, ULONG stream, ULONG size) {
-    if (size < kTightMinToCompress) {
-        if (!ensureScratch(context, 0, size)) return kStatusNoMemory;
-        return readExactly(context, context->decodeBuffer, size);
-    }
+LONG openTightData(ClientContext *context, ULONG stream, ULONG size, TightData *data) {
+    ByteSource *in = serverInput(context);
+    data->in = in;
+    data->compressed = false;
+    if (size < kTightMinToCompress) return kStatusOk;
     ULONG length = 0;
-    LONG status = readCompactLength(context, &length);
+    const LONG status = readCompactLength(context, &length);
     if (status < kStatusOk) return status;
-    if (!ensureScratch(context, length, size)) return kStatusNoMemory;
-    status = readExactly(context, context->readBuffer, length);
-    if (status < kStatusOk) return status;
-
-    ZStream *zstream = &tightStreams[stream & 3];
+    DecoderState *state = context->decoders;
+    ZStream *zstream = &state->tight[stream & 3];
     if (zstream->live == 0 && !initStream(zstream)) return kStatusCorruptedData;
-    ULONG produced = 0;
-    const int result = inflateInto(zstream, context->readBuffer, length, context->decodeBuffer, size, &produced);
-    // Short data would leave the rest of the buffer to be drawn as pixels.
-    if (result != Z_OK || produced != size) return kStatusCorruptedData;
-    return status;
+    // Short data is corrupted (the filter's reads fail); more is dropped.
+    openInflateSource(&data->inflater, zstream, in, length, state->inflated, kInflateBufferSize, kInflateOkOnly);
+    data->in = &data->inflater.source;
+    data->compressed = true;
+    return kStatusOk;
 }
 
-void resetTightStreams(ULONG bits) {
+LONG closeTightData(TightData *data) { return data->compressed ? finishInflate(&data->inflater) : kStatusOk; }
+
+void resetTightStreams(DecoderState *decoders, ULONG bits) {
     for (ULONG i = 0; i < kTightStreamCount; ++i) {
-        if ((bits & (1UL << i)) != 0) endStream(&tightStreams[i]);
+        if ((bits & (1UL << i)) != 0) endStream(&decoders->tight[i]);
     }
 }
 
 LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    // The streams, palette and decompressor come from connection set-up.
+    if (context->decoders == nullptr) return kStatusNoMemory;
     UBYTE control = 0;
     const LONG status = readExactly(context, &control, 1);
     if (status < kStatusOk) return status;
-    resetTightStreams(control & 0x0F);
+    resetTightStreams(context->decoders, control & 0x0F);
     switch (control >> 4) {
     case kTightFill: return decodeTightFill(context, x, y, width, height);
     case kTightJpeg: return decodeTightJpeg(context, x, y, width, height);
@@ -129,13 +128,14 @@ LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height
     }
 }
 
-bool setUpTight(ClientContext *) {
-    resetTightStreams(0x0F);
-    forgetTightPalette();
-    return createJpegDecompressor();
+bool setUpTight(ClientContext *context) {
+    // The state starts zero-filled: no stream live, an empty palette.
+    context->decoders->jpeg = createJpegDecompressor();
+    return context->decoders->jpeg != nullptr;
 }
 
-void tearDownTight(ClientContext *) {
-    resetTightStreams(0x0F);
-    destroyJpegDecompressor();
+void tearDownTight(ClientContext *context) {
+    resetTightStreams(context->decoders, 0x0F);
+    destroyJpegDecompressor(context->decoders->jpeg);
+    context->decoders->jpeg = nullptr;
 }

@@ -4,9 +4,11 @@
 // palette and decompressor belong to the connection, not to one rectangle.
 #pragma once
 
+#include "decode/inflate_source.h"
 #include "platform/exec_types.h"
 
 struct ClientContext;
+struct DecoderState;
 struct Framebuffer;
 
 // How a pixel travels in Tight data. A 32-bit true-colour format with 8-bit
@@ -18,7 +20,6 @@ struct TightPixel {
     bool rgb;  // the three-byte red, green, blue form
 };
 
-constexpr ULONG kTightStreamCount = 4;
 // Data shorter than this is sent as it is, without zlib and without a length.
 constexpr ULONG kTightMinToCompress = 12;
 
@@ -28,19 +29,29 @@ constexpr ULONG kTightMinToCompress = 12;
 
 // One to three bytes, seven bits each (all eight of the third).
 [[nodiscard]] LONG readCompactLength(ClientContext *context, ULONG *value);
-// Delivers exactly size bytes of data into the decode buffer: read as they are
-// below kTightMinToCompress, else inflated through the given stream. Data that
-// inflates to fewer bytes is kStatusCorruptedData.
-[[nodiscard]] LONG readTightData(ClientContext *context, ULONG stream, ULONG size);
+
+// The data of a basic-compression rectangle: below kTightMinToCompress bytes
+// it comes as it is, from the connection; otherwise a compact length and that
+// many bytes of the chosen stream, inflated as the filter reads them.
+struct TightData {
+    ByteSource *in;  // where the filter reads the data
+    InflateSource inflater;
+    bool compressed;
+};
+// Reads the length (when the data is compressed) and starts the stream if it
+// is not live (failure: kStatusCorruptedData).
+[[nodiscard]] LONG openTightData(ClientContext *context, ULONG stream, ULONG size, TightData *data);
+// After the filter has read its size bytes: the rest of the compressed block
+// goes through the stream and is dropped.
+[[nodiscard]] LONG closeTightData(TightData *data);
 // Ends the streams whose bit (0 to 3) is set; each starts afresh on its next use.
-void resetTightStreams(ULONG bits);
+void resetTightStreams(DecoderState *decoders, ULONG bits);
 
 [[nodiscard]] LONG decodeTightCopy(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height);
 [[nodiscard]] LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width,
                                       LONG height);
 [[nodiscard]] LONG decodeTightGradient(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width,
                                        LONG height);
-void forgetTightPalette();
 
 [[nodiscard]] LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
 

@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "decode/cursor.h"
+#include "decode/decoder_state.h"
 #include "decode/tight.h"
 #include "shell/client_context.h"
-
-ZStream zlibRawStream;
-ZStream zlibHexRawStream;
-ZStream zlibHexTileStream;
-ZStream zrleStream;
+#include "shell/resources.h"
 
 bool initStream(ZStream *zstream) {
     std::memset(&zstream->stream, 0, sizeof zstream->stream);  // no input, no output, zlib's allocator
@@ -23,18 +20,6 @@ void endStream(ZStream *zstream) {
     zstream->live = 0;
 }
 
-int inflateInto(ZStream *zstream, const UBYTE *input, ULONG inputLength, UBYTE *output, ULONG outputRoom,
-                ULONG *produced) {
-    z_stream &stream = zstream->stream;
-    stream.next_in = const_cast<Bytef *>(input);
-    stream.avail_in = inputLength;
-    stream.next_out = output;
-    stream.avail_out = outputRoom;
-    const int result = inflate(&stream, Z_SYNC_FLUSH);
-    if (produced != nullptr) *produced = outputRoom - stream.avail_out;
-    return result;
-}
-
 namespace {
 
 // A new connection starts with no shape and nothing drawn: what a previous
@@ -45,22 +30,23 @@ bool clearCursorState(ClientContext *context) {
     return true;
 }
 
-bool startZlibHexStreams(ClientContext *) {
-    const bool raw = initStream(&zlibHexRawStream);
-    const bool tile = initStream(&zlibHexTileStream);
+bool startZlibHexStreams(ClientContext *context) {
+    const bool raw = initStream(&context->decoders->zlibHexRaw);
+    const bool tile = initStream(&context->decoders->zlibHexTile);
     return raw && tile;
 }
 
-void endZlibHexStreams(ClientContext *) {
-    endStream(&zlibHexRawStream);
-    endStream(&zlibHexTileStream);
+void endZlibHexStreams(ClientContext *context) {
+    endStream(&context->decoders->zlibHexRaw);
+    endStream(&context->decoders->zlibHexTile);
 }
 
-bool startZlibRawStream(ClientContext *) { return initStream(&zlibRawStream); }
-void endZlibRawStream(ClientContext *) { endStream(&zlibRawStream); }
+bool startZlibRawStream(ClientContext *context) { return initStream(&context->decoders->zlibRaw); }
+void endZlibRawStream(ClientContext *context) { endStream(&context->decoders->zlibRaw); }
 
-bool startZrleStream(ClientContext *) { return initStream(&zrleStream); }
-void endZrleStream(ClientContext *) { endStream(&zrleStream); }
+bool startZrleStream(ClientContext *context) { return initStream(&context->decoders->zrle); }
+void endZrleStream(ClientContext *context) { endStream(&context->decoders->zrle); }
+
 
 struct DecoderStateStep {
     bool (*setUp)(ClientContext *context);
@@ -80,6 +66,13 @@ constexpr DecoderStateStep kDecoderStateSteps[] = {
 }  // namespace
 
 bool setUpDecoders(ClientContext *context) {
+    tearDownDecoders(context);
+    // Zero-filled: every stream not live, no palette, no decompressor.
+    context->decoders = static_cast<DecoderState *>(allocClear(sizeof(DecoderState)));
+    if (context->decoders == nullptr) {
+        clearCursorState(context);
+        return false;
+    }
     bool all = true;
     for (const DecoderStateStep &step : kDecoderStateSteps) {
         if (!step.setUp(context)) all = false;
@@ -89,5 +82,11 @@ bool setUpDecoders(ClientContext *context) {
 }
 
 void tearDownDecoders(ClientContext *context) {
+    if (context->decoders == nullptr) {
+        freeCursor(context);
+        return;
+    }
     for (const DecoderStateStep &step : kDecoderStateSteps) step.cleanUp(context);
+    freeMemory(context->decoders);
+    context->decoders = nullptr;
 }

@@ -22,20 +22,12 @@ struct ZStream {
 // Ends a live stream; safe on one that is not.
 void endStream(ZStream *zstream);
 
-// Inflates inputLength bytes into output with Z_SYNC_FLUSH and gives zlib's
-// result. Input the call does not consume is dropped: the next call starts at
-// its own input. *produced (when given) receives the bytes written to output.
-[[nodiscard]] int inflateInto(ZStream *zstream, const UBYTE *input, ULONG inputLength, UBYTE *output,
-                              ULONG outputRoom, ULONG *produced = nullptr);
+// Inflating itself is the byte source of inflate_source.h: a rectangle's data
+// is inflated in pieces as the decoder reads it.
 
-// The streams started at connection set-up. The Tight decoder keeps its own
-// four, which it starts on first use with the same helpers.
-extern ZStream zlibRawStream;
-extern ZStream zlibHexRawStream;   // ZlibHex tiles compressed as raw pixels
-extern ZStream zlibHexTileStream;  // ZlibHex tiles compressed as Hextile data
-extern ZStream zrleStream;
-
-// Runs every set-up step (even after one fails); when any failed, runs the
-// whole clean-up and returns false.
+// Makes the connection's decoder state (context->decoders; a state left from
+// before is cleaned up first) and runs every set-up step, even after one
+// fails; when any failed, runs the whole clean-up and returns false.
 [[nodiscard]] bool setUpDecoders(ClientContext *context);
+// Runs the clean-up steps and frees the decoder state; safe when there is none.
 void tearDownDecoders(ClientContext *context);

@@ -1,26 +1,25 @@
 // ZRLE: one block of the connection's ZRLE stream per rectangle; inflated it
 // is a run of 64 x 64 tiles, each raw, solid, packed palette, plain run-length
-// or palette run-length. Every take from the inflated bytes is checked, and
-// every run against its tile, so a tile that claims more than it has is
-// corrupted data.
-#include <zlib.h>
-
+// or palette run-length. The tiles are read from the inflating source as it
+// produces them, so the rectangle's size never sizes a buffer. Every tile's
+// data is checked before it is taken, and every run against its tile, so a
+// tile that claims more than the block has is corrupted data.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
-#include "decode/compressed_block.h"
+#include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "decode/zlib_streams.h"
+#include "decode/inflate_source.h"
 #include "render/render.h"
+#include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 
 namespace {
 
 constexpr LONG kTileSize = 64;
-constexpr ULONG kDecodeSlack = 385;  // extra inflate room beyond the raw size
 
 // How a pixel is written inside ZRLE data. A 32-bit true-colour format whose
 // colours fit in three of its four bytes sends only those three (a CPIXEL).
@@ -46,13 +45,6 @@ CompactPixel compactPixelOf(const Framebuffer *framebuffer) {
     return compact;
 }
 
-// The inflated bytes still to be taken.
-struct Cursor {
-    UBYTE *next;
-    UBYTE *end;
-    size_t left() const { return static_cast<size_t>(end - next); }
-};
-
 struct Tile {
     LONG x, y;  // framebuffer position
     LONG width, height;
@@ -62,56 +54,68 @@ struct Tile {
 struct TileContext {
     ClientContext *context;
     Framebuffer *framebuffer;
+    ByteSource *in;  // the inflated bytes
     CompactPixel compact;
+    UBYTE *work;     // one tile's widened pixels or index bytes
     std::array<ULONG, 128> palette;  // stored values
 };
 
-[[nodiscard]] bool takeStoredPixel(TileContext *tiles, Cursor *cursor, ULONG *stored) {
+// A CPIXEL already at hand, as a stored value.
+ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
     const CompactPixel &compact = tiles->compact;
-    if (cursor->left() < compact.bytes) return false;
     ULONG value = 0;
-    cursor->next = const_cast<UBYTE *>(parsePixel(compact.bytes, compact.bigEndian, cursor->next, &value));
+    parsePixel(compact.bytes, compact.bigEndian, bytes, &value);
     if (compact.highBytes) value <<= 8;
-    *stored = convertPixel(tiles->framebuffer, value, tiles->framebuffer->wireBytesPerPixel);
-    return true;
+    return convertPixel(tiles->framebuffer, value, tiles->framebuffer->wireBytesPerPixel);
 }
 
 // 1 plus every byte, continuing while a byte is 255; a run that would pass
-// the pixels left in the tile is refused before it can grow further.
-[[nodiscard]] bool takeRunLength(Cursor *cursor, ULONG pixelsLeft, ULONG *run) {
+// the pixels left in the tile is refused before it can grow further. Most
+// runs are one byte, already at hand: only an empty source costs a refill.
+[[nodiscard]] LONG takeRunLength(ByteSource *in, ULONG pixelsLeft, ULONG *run) {
     ULONG length = 1;
     for (;;) {
-        if (cursor->left() < 1) return false;
-        const UBYTE byte = *cursor->next++;
+        if (in->next == in->end) {
+            const LONG status = ensureBytes(in, 1);
+            if (status <= 0) return status;
+        }
+        const UBYTE byte = takeU8(in);
         length += byte;
-        if (length > pixelsLeft) return false;
+        if (length > pixelsLeft) return kStatusCorruptedData;
         if (byte != 255) break;
     }
     *run = length;
-    return true;
+    return kStatusOk;
 }
 
-[[nodiscard]] LONG decodeRawTile(TileContext *tiles, Cursor *cursor, const Tile &tile) {
+[[nodiscard]] LONG decodeRawTile(TileContext *tiles, const Tile &tile) {
     Framebuffer *framebuffer = tiles->framebuffer;
     const CompactPixel &compact = tiles->compact;
     const ULONG count = tile.pixels();
-    if (cursor->left() < static_cast<size_t>(count) * compact.bytes) return kStatusCorruptedData;
-    UBYTE *pixels = cursor->next;
-    cursor->next += static_cast<size_t>(count) * compact.bytes;
+    const LONG status = ensureBytes(tiles->in, count * compact.bytes);
+    if (status <= 0) return status;
+    UBYTE *pixels = takeBytes(tiles->in, count * compact.bytes);
     ULONG n = compact.bytes;
-    if (compact.bytes != framebuffer->wireBytesPerPixel) {
-        // Widen the three-byte pixels back to the four the format has, in the
-        // read buffer (its compressed data is used up and it holds a tile).
-        UBYTE *wide = tiles->context->readBuffer;
+    // Three bytes that are the pixel's low ones convert in place as they are
+    // (convertRun and putRect take three-byte pixels as red, green, blue);
+    // the high three are first widened back to the four the format has.
+    if (compact.highBytes) {
+        UBYTE *wide = tiles->work;
         const bool zeroFirst = compact.bigEndian != compact.highBytes;
-        for (ULONG i = 0; i < count; ++i) {
-            UBYTE *target = wide + 4 * i;
-            const UBYTE *source = pixels + 3 * i;
-            if (zeroFirst) {
+        const UBYTE *source = pixels;
+        UBYTE *target = wide;
+        if (zeroFirst) {
+            for (ULONG i = 0; i < count; ++i, source += 3, target += 4) {
                 target[0] = 0;
-                std::memcpy(target + 1, source, 3);
-            } else {
-                std::memcpy(target, source, 3);
+                target[1] = source[0];
+                target[2] = source[1];
+                target[3] = source[2];
+            }
+        } else {
+            for (ULONG i = 0; i < count; ++i, source += 3, target += 4) {
+                target[0] = source[0];
+                target[1] = source[1];
+                target[2] = source[2];
                 target[3] = 0;
             }
         }
@@ -123,68 +127,109 @@ struct TileContext {
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodePackedPaletteTile(TileContext *tiles, Cursor *cursor, const Tile &tile, ULONG paletteSize) {
-    const ULONG bitsPerIndex = paletteSize == 2 ? 1 : paletteSize <= 4 ? 2 : paletteSize <= 16 ? 4 : 8;
-    const ULONG rowBytes = (static_cast<ULONG>(tile.width) * bitsPerIndex + 7) / 8;
-    if (cursor->left() < static_cast<size_t>(rowBytes) * tile.height) return kStatusCorruptedData;
-    const ULONG indexMask = (1U << bitsPerIndex) - 1;
-    // One index byte per pixel in the read buffer, then the whole tile at once.
-    UBYTE *indices = tiles->context->readBuffer;
-    for (LONG row = 0; row < tile.height; ++row) {
-        const UBYTE *bytes = cursor->next;
-        cursor->next += rowBytes;
-        ULONG bitsLeft = 0;
-        UBYTE byte = 0;
-        for (LONG column = 0; column < tile.width; ++column) {
-            if (bitsLeft == 0) {
-                byte = *bytes++;
-                bitsLeft = 8;
-            }
-            bitsLeft -= bitsPerIndex;
-            const ULONG index = (byte >> bitsLeft) & indexMask;
-            if (index >= paletteSize) return kStatusCorruptedData;
+// One row of packed indices, most significant bits first, into one byte per
+// pixel; returns the largest index seen, so the row is checked once.
+template <ULONG Bits>
+ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
+    constexpr ULONG kPerByte = 8 / Bits;
+    constexpr ULONG kMask = (1U << Bits) - 1;
+    ULONG largest = 0;
+    LONG column = 0;
+    for (; column + static_cast<LONG>(kPerByte) <= width; column += kPerByte) {
+        const ULONG byte = *bytes++;
+        for (ULONG k = 0; k < kPerByte; ++k) {
+            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
+            largest = index > largest ? index : largest;
             *indices++ = static_cast<UBYTE>(index);
         }
     }
-    drawIndexed(tiles->framebuffer, tiles->context->readBuffer, tile.x, tile.y, tile.width, tile.height,
-                tiles->palette.data());
+    if (column < width) {  // the row's last byte, its low bits unused
+        const ULONG byte = *bytes;
+        for (ULONG k = 0; column < width; ++k, ++column) {
+            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
+            largest = index > largest ? index : largest;
+            *indices++ = static_cast<UBYTE>(index);
+        }
+    }
+    return largest;
+}
+
+[[nodiscard]] LONG decodePackedPaletteTile(TileContext *tiles, const Tile &tile, ULONG paletteSize) {
+    const ULONG bitsPerIndex = paletteSize == 2 ? 1 : paletteSize <= 4 ? 2 : paletteSize <= 16 ? 4 : 8;
+    const ULONG rowBytes = (static_cast<ULONG>(tile.width) * bitsPerIndex + 7) / 8;
+    const LONG status = ensureBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
+    if (status <= 0) return status;
+    const UBYTE *bytes = takeBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
+    // One index byte per pixel in the work area, then the whole tile at once.
+    UBYTE *indices = tiles->work;
+    ULONG largest = 0;
+    for (LONG row = 0; row < tile.height; ++row, bytes += rowBytes, indices += tile.width) {
+        ULONG rowLargest;
+        switch (bitsPerIndex) {
+        case 1: rowLargest = unpackRow<1>(bytes, indices, tile.width); break;
+        case 2: rowLargest = unpackRow<2>(bytes, indices, tile.width); break;
+        case 4: rowLargest = unpackRow<4>(bytes, indices, tile.width); break;
+        default: rowLargest = unpackRow<8>(bytes, indices, tile.width); break;
+        }
+        largest = rowLargest > largest ? rowLargest : largest;
+    }
+    if (largest >= paletteSize) return kStatusCorruptedData;
+    drawIndexed(tiles->framebuffer, tiles->work, tile.x, tile.y, tile.width, tile.height, tiles->palette.data());
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodePlainRunTile(TileContext *tiles, Cursor *cursor, const Tile &tile) {
+[[nodiscard]] LONG decodePlainRunTile(TileContext *tiles, const Tile &tile) {
+    ByteSource *in = tiles->in;
+    const ULONG c = tiles->compact.bytes;
     const ULONG total = tile.pixels();
     for (ULONG index = 0; index < total;) {
-        ULONG stored = 0;
+        // The pixel and the first length byte in one check.
+        LONG status = ensureBytes(in, c + 1);
+        if (status <= 0) return status;
+        const ULONG stored = storedPixelAt(tiles, takeBytes(in, c));
         ULONG run = 0;
-        if (!takeStoredPixel(tiles, cursor, &stored) || !takeRunLength(cursor, total - index, &run))
-            return kStatusCorruptedData;
+        status = takeRunLength(in, total - index, &run);
+        if (status <= 0) return status;
         fillRun(tiles->framebuffer, tile.x, tile.y, tile.width, index, run, stored);
         index += run;
     }
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodePaletteRunTile(TileContext *tiles, Cursor *cursor, const Tile &tile, ULONG paletteSize) {
+[[nodiscard]] LONG decodePaletteRunTile(TileContext *tiles, const Tile &tile, ULONG paletteSize) {
+    ByteSource *in = tiles->in;
     const ULONG total = tile.pixels();
     for (ULONG index = 0; index < total;) {
-        if (cursor->left() < 1) return kStatusCorruptedData;
-        const UBYTE item = *cursor->next++;
+        if (in->next == in->end) {
+            const LONG status = ensureBytes(in, 1);
+            if (status <= 0) return status;
+        }
+        const UBYTE item = takeU8(in);
         const ULONG entry = item & 127;
         if (entry >= paletteSize) return kStatusCorruptedData;
         ULONG run = 1;
-        if ((item & 128) && !takeRunLength(cursor, total - index, &run)) return kStatusCorruptedData;
+        if (item & 128) {
+            const LONG status = takeRunLength(in, total - index, &run);
+            if (status <= 0) return status;
+        }
         fillRun(tiles->framebuffer, tile.x, tile.y, tile.width, index, run, tiles->palette[entry]);
         index += run;
     }
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodeTile(TileContext *tiles, Cursor *cursor, const Tile &tile) {
-    if (cursor->left() < 1) return kStatusCorruptedData;
-    const UBYTE subencoding = *cursor->next++;
+[[nodiscard]] LONG decodeTile(TileContext *tiles, const Tile &tile) {
+    ByteSource *in = tiles->in;
+    LONG status = ensureBytes(in, 1);
+    if (status <= 0) return status;
+    const UBYTE subencoding = takeU8(in);
     const ULONG paletteSize = subencoding & 127;
-    for (ULONG i = 0; i < paletteSize; ++i) {
-        if (!takeStoredPixel(tiles, cursor, &tiles->palette[i])) return kStatusCorruptedData;
+    if (paletteSize > 0) {
+        const ULONG c = tiles->compact.bytes;
+        status = ensureBytes(in, paletteSize * c);
+        if (status <= 0) return status;
+        const UBYTE *entries = takeBytes(in, paletteSize * c);
+        for (ULONG i = 0; i < paletteSize; ++i) tiles->palette[i] = storedPixelAt(tiles, entries + i * c);
     }
     Display *display = &tiles->context->display;
     if (paletteSize == 1) {
@@ -193,15 +238,14 @@ struct TileContext {
         fillDisplayRect(display, tile.x, tile.y, tile.width, tile.height, tiles->palette[0]);
         return kStatusOk;
     }
-    LONG status;
     if (subencoding == 0) {
-        status = decodeRawTile(tiles, cursor, tile);
+        status = decodeRawTile(tiles, tile);
     } else if (subencoding == 128) {
-        status = decodePlainRunTile(tiles, cursor, tile);
+        status = decodePlainRunTile(tiles, tile);
     } else if (subencoding & 128) {
-        status = decodePaletteRunTile(tiles, cursor, tile, paletteSize);
+        status = decodePaletteRunTile(tiles, tile, paletteSize);
     } else {
-        status = decodePackedPaletteTile(tiles, cursor, tile, paletteSize);
+        status = decodePackedPaletteTile(tiles, tile, paletteSize);
     }
     renderRect(display, tile.x, tile.y, tile.width, tile.height);
     return status;
@@ -210,30 +254,27 @@ struct TileContext {
 }  // namespace
 
 LONG decodeZrle(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+    DecoderState *state = context->decoders;
+    if (state == nullptr) return kStatusNoMemory;  // the stream comes from connection set-up
     Framebuffer *framebuffer = &context->display.framebuffer;
-    const ULONG n = framebuffer->wireBytesPerPixel;
 
-    const uint64_t room = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n + kDecodeSlack;
-    // The read buffer also holds one tile's widened pixels or index bytes.
-    ULONG length = 0;
-    const LONG status = readCompressedBlock(context, kTileSize * kTileSize * framebuffer->bytesPerPixel, room, &length);
+    ByteSource *in = serverInput(context);
+    LONG status = ensureBytes(in, 4);
     if (status <= 0) return status;
+    const ULONG length = takeU32(in);
 
-    ULONG produced = 0;
-    if (length > 0 &&
-        inflateInto(&zrleStream, context->readBuffer, length, context->decodeBuffer, static_cast<ULONG>(room),
-                    &produced) < 0)
-        return kStatusCorruptedData;
-
-    TileContext tiles{context, framebuffer, compactPixelOf(framebuffer), {}};
-    Cursor cursor{context->decodeBuffer, context->decodeBuffer + produced};
-    for (LONG tileY = 0; tileY < height; tileY += kTileSize) {
-        for (LONG tileX = 0; tileX < width; tileX += kTileSize) {
+    InflateSource inflater;
+    openInflateSource(&inflater, &state->zrle, in, length, state->inflated, kInflateBufferSize,
+                      kInflateAcceptStreamEnd);
+    TileContext tiles{context, framebuffer, &inflater.source, compactPixelOf(framebuffer), state->tileWork, {}};
+    for (LONG tileY = 0; tileY < height && status > 0; tileY += kTileSize) {
+        for (LONG tileX = 0; tileX < width && status > 0; tileX += kTileSize) {
             const Tile tile{x + tileX, y + tileY, std::min(kTileSize, width - tileX),
                             std::min(kTileSize, height - tileY)};
-            const LONG tileStatus = decodeTile(&tiles, &cursor, tile);
-            if (tileStatus <= 0) return tileStatus;
+            status = decodeTile(&tiles, tile);
         }
     }
+    // What the tiles did not use still goes through the stream, and is dropped.
+    if (status > 0) status = finishInflate(&inflater);
     return status;
 }

@@ -97,41 +97,51 @@ bool guiWantsService(const ClientContext *context) {
 
 }  // namespace
 
-LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals) {
+namespace {
+
+// The one real wait: for the socket (when there is one) and the GUI's signals.
+// immediate: only look, do not block (the host's events are still pumped).
+LONG waitOnce(ClientContext *context, ULONG *signals, bool immediate) {
     *signals = guiSignalMask(context);
     clearDescriptorSet(&context->readSet, sizeof context->readSet);
-    FD_SET(context->connection->descriptor, &context->readSet);
+    if (context->connection != nullptr && context->connection->descriptor >= 0)
+        FD_SET(context->connection->descriptor, &context->readSet);
     const TagItem tags[] = {{SELTAG_READSET, reinterpret_cast<uintptr_t>(&context->readSet)},
                             {SELTAG_SIGNALS, reinterpret_cast<uintptr_t>(signals)},
+                            {immediate ? SELTAG_SECONDS : TAG_IGNORE, 0},
+                            {immediate ? SELTAG_MICROS : TAG_IGNORE, 0},
                             {TAG_DONE, 0}};
     const LONG ready = selectWithTags(tags);
     lastWaitMs = monotonicMs();
     if (ready < 0) return ready;
+    if (immediate) return *signals == 0 ? kSocketReadable : kSignalsArrived;
     return (*signals == 0 && ready != 0) ? kSocketReadable : kSignalsArrived;
 }
 
-namespace {
-
-LONG readServingEvents(ClientContext *context, UBYTE *buffer, ULONG n) {
-    ULONG got = 0;
+// Receives at least need and at most room bytes into buffer (*got says how
+// many arrived, also when it fails). Bytes that are already there are taken
+// without a wait while the GUI is not due; otherwise one wait covers the
+// socket and the GUI, and GUI signals are served before the socket is read.
+LONG receiveServingEvents(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+    const LONG descriptor = context->connection->descriptor;
     for (;;) {
         if (!guiWantsService(context)) {
-            const ssize_t k = recv(context->connection->descriptor, buffer + got, n - got, MSG_DONTWAIT);
+            const ssize_t k = recv(descriptor, buffer + *got, room - *got, MSG_DONTWAIT);
             if (k > 0) {
-                got += static_cast<ULONG>(k);
-                if (got >= n) return successOf(n);
+                *got += static_cast<ULONG>(k);
+                if (*got >= need) return kStatusOk;
                 continue;
             }
             if (k == 0) return kStatusDisconnected;
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return kStatusNetworkError;
         }
         ULONG mask = 0;
-        const LONG kind = waitForSocketOrSignals(context, &mask);
+        const LONG kind = waitOnce(context, &mask, false);
         if (kind == kSocketReadable) {
-            const LONG k = receiveBytes(context->connection, buffer + got, n - got);
+            const LONG k = receiveBytes(context->connection, buffer + *got, room - *got);
             if (k <= 0) return k;
-            got += static_cast<ULONG>(k);
-            if (got >= n) return successOf(n);
+            *got += static_cast<ULONG>(k);
+            if (*got >= need) return kStatusOk;
             continue;
         }
         // A break (Ctrl-C) ends the read, so that the session ends and the
@@ -145,17 +155,83 @@ LONG readServingEvents(ClientContext *context, UBYTE *buffer, ULONG n) {
     }
 }
 
-LONG readBlocking(ClientContext *context, UBYTE *buffer, ULONG n) {
-    ULONG got = 0;
-    while (got < n) {
-        const LONG k = receiveBytes(context->connection, buffer + got, n - got);
+// The FLAG way: plain blocking receives, the GUI waits.
+LONG receiveBlocking(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+    while (*got < need) {
+        const LONG k = receiveBytes(context->connection, buffer + *got, room - *got);
         if (k <= 0) return k;
-        got += static_cast<ULONG>(k);
+        *got += static_cast<ULONG>(k);
     }
-    return successOf(n);
+    return kStatusOk;
+}
+
+LONG receive(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+    *got = 0;
+    if (context->viewer.blockingReads) return receiveBlocking(context, buffer, need, room, got);
+    return receiveServingEvents(context, buffer, need, room, got);
+}
+
+// One receive of whatever is waiting (up to the buffer's room) behind the
+// bytes not yet read, repeated only while fewer than wanted are there.
+LONG refillFromSocket(ByteSource *source, ULONG wanted) {
+    auto *reader = static_cast<SocketReader *>(source->owner);
+    if (wanted > kReadAheadSize) return kStatusCorruptedData;  // no reader asks for that much
+    const ULONG have = bytesAvailable(source);
+    if (source->next != reader->buffer) {
+        std::memmove(reader->buffer, source->next, have);
+        source->next = reader->buffer;
+        source->end = reader->buffer + have;
+    }
+    ULONG got = 0;
+    const LONG status = receive(reader->context, reader->buffer + have, wanted - have, kReadAheadSize - have, &got);
+    source->end += got;
+    return status;
+}
+
+LONG readDirectFromSocket(ByteSource *source, UBYTE *buffer, ULONG n) {
+    auto *reader = static_cast<SocketReader *>(source->owner);
+    ULONG got = 0;
+    return receive(reader->context, buffer, n, n, &got);
 }
 
 }  // namespace
+
+ByteSource *serverInput(ClientContext *context) {
+    if (context->input != nullptr) return context->input;
+    SocketRecord *connection = context->connection;
+    if (connection == nullptr) {
+        static ByteSource closed;
+        openFailingSource(&closed, kStatusNetworkError);
+        return &closed;
+    }
+    SocketReader *reader = &connection->reader;
+    if (reader->source.refill == nullptr) {
+        reader->source.next = reader->source.end = reader->buffer;
+        reader->source.refill = refillFromSocket;
+        reader->source.readDirect = readDirectFromSocket;
+        reader->source.owner = reader;
+    }
+    reader->context = context;
+    return &reader->source;
+}
+
+ULONG bufferedServerBytes(const ClientContext *context) {
+    if (context->input != nullptr) return bytesAvailable(context->input);
+    const SocketRecord *connection = context->connection;
+    if (connection == nullptr || connection->reader.source.refill == nullptr) return 0;
+    return bytesAvailable(&connection->reader.source);
+}
+
+LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals) {
+    if (bufferedServerBytes(context) > 0) {
+        // The next message may be whole in the buffer, and the socket would not
+        // say so: only the GUI can make this wait anything but immediate.
+        *signals = 0;
+        if (!guiWantsService(context)) return kSocketReadable;
+        return waitOnce(context, signals, true);
+    }
+    return waitOnce(context, signals, false);
+}
 
 bool openSocketLibrary() {
     resolverSemaphore();
@@ -247,25 +323,18 @@ LONG receiveBytes(SocketRecord *Socket, void *Buffer, ULONG length) {
 
 LONG readExactly(ClientContext *context, void *buffer, ULONG n) {
     if (n == 0) return kReadNothing;
-    auto *bytes = static_cast<UBYTE *>(buffer);
-    if (context->viewer.blockingReads) return readBlocking(context, bytes, n);
-    return readServingEvents(context, bytes, n);
+    const LONG status = readBytes(serverInput(context), buffer, n);
+    return status > 0 ? successOf(n) : status;
 }
 
 LONG readAndSkip(ClientContext *context, void *buffer, ULONG maximum, ULONG n) {
     if (n == 0) return kReadNothing;
     const ULONG kept = maximum < n ? maximum : n;
-    LONG result = readExactly(context, buffer, kept);
-    if (result <= 0) return result;
-    // What does not fit is read and dropped a chunk at a time, never past n.
-    UBYTE scratch[512];
-    for (ULONG consumed = kept; consumed < n;) {
-        const ULONG piece = n - consumed < sizeof scratch ? n - consumed : static_cast<ULONG>(sizeof scratch);
-        result = readExactly(context, scratch, piece);
-        if (result <= 0) return result;
-        consumed += piece;
-    }
-    return successOf(n);
+    ByteSource *input = serverInput(context);
+    LONG status = readBytes(input, buffer, kept);
+    // What does not fit is stepped over, never past n.
+    if (status > 0) status = skipBytes(input, n - kept);
+    return status > 0 ? successOf(n) : status;
 }
 
 void clearDescriptorSet(void *set, ULONG bytes) {

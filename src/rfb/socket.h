@@ -4,8 +4,22 @@
 
 #include "platform/exec_types.h"
 #include "platform/utility.h"
+#include "rfb/byte_source.h"
 
 struct ClientContext;
+
+// The read-ahead buffer: one receive takes whatever the server has sent, up to
+// this much, and the many small reads of a message come from memory.
+constexpr ULONG kReadAheadSize = 65536;
+static_assert(kReadAheadSize >= kLargestTake, "a reader's largest take must fit the read-ahead buffer");
+
+// The connection's bytes as a byte source: source.next to source.end are
+// received and not yet read. A zero-filled reader is an empty one.
+struct SocketReader {
+    ByteSource source;
+    ClientContext *context;  // whose GUI a waiting read serves
+    UBYTE buffer[kReadAheadSize];
+};
 
 struct SocketRecord {
     LONG descriptor;  // -1 when no socket exists
@@ -13,6 +27,7 @@ struct SocketRecord {
     UWORD port;       // host byte order
     UBYTE address[16];  // length byte, family byte, port (network order), IPv4 address, 8 zero bytes
     ULONG addressLength;  // 16 once resolved
+    SocketReader reader;
 };
 
 constexpr Tag SOCKTAG_HOST = 0x80000001UL;  // text, default ""
@@ -36,6 +51,15 @@ LONG selectWithTags(const TagItem *tags);
 LONG sendBytes(SocketRecord *connection, const void *buffer, ULONG length);
 LONG receiveBytes(SocketRecord *connection, void *buffer, ULONG length);
 
+// Where every read from the server comes from: the context's own input when a
+// test or fuzzer set one, else the connection's read-ahead buffer (bound to
+// context, whose GUI it serves while it waits). With neither, a source on
+// which every read is a network error.
+[[nodiscard]] ByteSource *serverInput(ClientContext *context);
+// Bytes received from the server and not yet read: while there are any, a
+// wait must not block.
+[[nodiscard]] ULONG bufferedServerBytes(const ClientContext *context);
+
 // What readExactly gives for a read of no bytes: success at once, without
 // touching the socket (an empty desktop name or reason still reads fine).
 constexpr LONG kReadNothing = 1;
@@ -55,5 +79,7 @@ enum WaitKind : LONG { kSignalsArrived = 2, kSocketReadable = 3 };
 // One wait for the server or the GUI: kSocketReadable when only the socket is
 // ready, kSignalsArrived when GUI signals arrived (they are in *signals and go
 // first: a readable socket is then read on the next pass), negative when the
-// wait failed.
+// wait failed. With server bytes already buffered it does not block: the
+// GUI's signals are looked at (by a wait that returns at once, when the GUI
+// is due) and the buffered bytes count as a readable socket.
 [[nodiscard]] LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals);

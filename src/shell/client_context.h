@@ -13,6 +13,8 @@
 #include "platform/exec.h"
 
 struct SocketRecord;
+struct ByteSource;
+struct DecoderState;
 struct ClientContext;
 
 constexpr size_t kDesktopNameCapacity = 128;
@@ -31,6 +33,7 @@ enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindo
 struct ClientContext {
     // connection (socket layer, handshake)
     SocketRecord *connection;
+    ByteSource *input;  // where server bytes come from; none: the connection's reader
     fd_set readSet;
     ULONG versionMajor;
     ULONG versionMinor;
@@ -40,6 +43,8 @@ struct ClientContext {
     UBYTE serverFormat[16];
     char desktopName[kDesktopNameCapacity];
     char failureReason[kFailureReasonCapacity];
+
+    DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
 
     // decoder scratch buffers, grow-only within one update
     UBYTE *readBuffer;

@@ -22,6 +22,7 @@
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"
 #include "rfb/server_dispatch.h"
+#include "decode/zlib_streams.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
@@ -143,7 +144,7 @@ template <typename Done>
 bool dispatchUntil(ClientContext *context, Done done) {
     while (!done()) {
         pollfd ready = {context->connection->descriptor, POLLIN, 0};
-        if (poll(&ready, 1, 30000) != 1) return false;
+        if (bufferedServerBytes(context) == 0 && poll(&ready, 1, 30000) != 1) return false;
         if (dispatchServerMessage(context) <= 0) return false;
     }
     return true;
@@ -175,6 +176,7 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
                             {TAG_DONE, 0}};
     context->connection = createConnection(tags);
     ASSERT_NE(context->connection, nullptr);
+    ASSERT_TRUE(setUpDecoders(context));  // as connection set-up does
     ASSERT_TRUE(handshake(context));
     context->sentSettings = sentSettingsBaseline();
     ProtocolOptions wanted = context->protocol;
@@ -212,6 +214,7 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     EXPECT_EQ(paste.out, "to the server \xC3\xBC");
 
     copier.stop();
+    tearDownDecoders(context);
     closeConnection(context->connection);
     context->connection = nullptr;
     freeFramebuffer(&context->display.framebuffer);

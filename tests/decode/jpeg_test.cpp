@@ -80,11 +80,8 @@ RfbBytes &background(RfbBytes &bytes) {
     return bytes.rectangle(0, 0, kWidth, kHeight, kEncodingTight).u8(0x80).u8(kBackground >> 16).u8(kBackground >> 8).u8(kBackground);
 }
 
-class JpegTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(setUpTight(nullptr)); }
-    void TearDown() override { tearDownTight(nullptr); }
-};
+// Each run sets up the connection's decoders, the decompressor with them.
+class JpegTest : public ::testing::Test {};
 
 }  // namespace
 

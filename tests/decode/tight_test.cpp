@@ -85,12 +85,8 @@ std::vector<ULONG> rawReference(const PixelFormat &format, const WirePicture &pi
     return storedPixels(run.framebuffer());
 }
 
-class TightTest : public ::testing::Test {
-protected:
-    // The streams and the palette belong to the connection: each test is one.
-    void SetUp() override { ASSERT_TRUE(setUpTight(nullptr)); }
-    void TearDown() override { tearDownTight(nullptr); }
-};
+// The streams and the palette belong to the connection: each run is one.
+class TightTest : public ::testing::Test {};
 
 struct MethodCase {
     const char *name;
@@ -139,7 +135,6 @@ TEST_F(TightTest, EveryBasicMethodGivesWhatRawGives) {
                 ASSERT_TRUE(run.ready());
                 EXPECT_GE(run.update(1), kStatusOk);
                 EXPECT_EQ(storedPixels(run.framebuffer()), rawReference(f.format, picture, x, y));
-                resetTightStreams(0x0F);
             }
         }
     }
@@ -302,7 +297,6 @@ TEST_F(TightTest, DamagedDataIsCorrupt) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        resetTightStreams(0x0F);
         RfbBytes bytes;
         bytes.rectangle(0, 0, 4, 4, kEncodingTight).append(c.data);
         UpdateRunner run(bytes, kRgb888, 8, 8);
@@ -322,7 +316,6 @@ TEST_F(TightTest, CutShortAnywhereFailsWithTheReadsStatus) {
     bytes.rectangle(0, 0, 9, 7, kEncodingTight).append(encoder.encode(kRgb888, ramp, {TightMethod::kGradient, 3}));
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE("cut at " + std::to_string(cut));
-        resetTightStreams(0x0F);
         UpdateRunner run(std::vector<UBYTE>(bytes.bytes.begin(), bytes.bytes.begin() + cut), kRgb888, 16, 8);
         ASSERT_TRUE(run.ready());
         EXPECT_EQ(run.update(4), kStatusDisconnected);

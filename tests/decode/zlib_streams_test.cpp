@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "decode/decoder_state.h"
 #include "decode/zlib_streams.h"
 #include "rfb/encodings.h"
 #include "support/decode_cases.h"
@@ -13,19 +14,31 @@
 #include "support/stored_pixels.h"
 #include "support/update_runner.h"
 
-namespace {
-
-ZStream *const kStreams[] = {&zlibRawStream, &zlibHexRawStream, &zlibHexTileStream, &zrleStream};
-
-}  // namespace
-
-TEST(DecoderState, SetUpStartsEveryStreamAndTearDownEndsIt) {
+TEST(DecoderState, SetUpStartsEveryStreamAndTearDownFreesTheState) {
     std::unique_ptr<ClientContext> context = makeClientContext();
+    EXPECT_EQ(context->decoders, nullptr);
     ASSERT_TRUE(setUpDecoders(context.get()));
-    for (ZStream *stream : kStreams) EXPECT_EQ(stream->live, 1);
+    ASSERT_NE(context->decoders, nullptr);
+    DecoderState *state = context->decoders;
+    for (ZStream *stream : {&state->zlibRaw, &state->zlibHexRaw, &state->zlibHexTile, &state->zrle})
+        EXPECT_EQ(stream->live, 1);
+    for (const ZStream &stream : state->tight) EXPECT_EQ(stream.live, 0);  // started on first use
+    EXPECT_EQ(state->tightPaletteSize, 0u);
+    EXPECT_NE(state->jpeg, nullptr);
     tearDownDecoders(context.get());
-    for (ZStream *stream : kStreams) EXPECT_EQ(stream->live, 0);
+    EXPECT_EQ(context->decoders, nullptr);
     tearDownDecoders(context.get());  // nothing left to end: harmless
+}
+
+TEST(DecoderState, TwoContextsHaveStatesOfTheirOwn) {
+    std::unique_ptr<ClientContext> first = makeClientContext();
+    std::unique_ptr<ClientContext> second = makeClientContext();
+    ASSERT_TRUE(setUpDecoders(first.get()));
+    ASSERT_TRUE(setUpDecoders(second.get()));
+    EXPECT_NE(first->decoders, second->decoders);
+    tearDownDecoders(first.get());
+    EXPECT_EQ(second->decoders->zrle.live, 1);
+    tearDownDecoders(second.get());
 }
 
 TEST(DecoderState, EachConnectionStartsWithFreshStreams) {

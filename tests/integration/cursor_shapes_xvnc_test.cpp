@@ -121,10 +121,13 @@ size_t opaquePixels(const Shape &shape) {
             }
             sockets[i] = {context->connection->descriptor, POLLIN, 0};
         }
-        if (poll(sockets, 2, kPatienceMilliseconds) < 1)
+        // A client with bytes already buffered is ready without a wait.
+        bool buffered[2];
+        for (int i = 0; i < 2; ++i) buffered[i] = bufferedServerBytes(clients[i]->context.get()) > 0;
+        if (!buffered[0] && !buffered[1] && poll(sockets, 2, kPatienceMilliseconds) < 1)
             return ::testing::AssertionFailure() << "no update came while " << match.message();
         for (int i = 0; i < 2; ++i) {
-            if ((sockets[i].revents & POLLIN) == 0) continue;
+            if (!buffered[i] && (sockets[i].revents & POLLIN) == 0) continue;
             ClientContext *context = clients[i]->context.get();
             const LONG status = clients[i]->tally != nullptr ? dispatchCounting(context, clients[i]->tally)
                                                             : dispatchServerMessage(context);

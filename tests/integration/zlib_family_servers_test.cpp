@@ -54,7 +54,8 @@ void paintPicture(const std::string &display, const std::string &directory) {
     ClientContext *context = client.context.get();
     if (sendUpdateRequest(context, false) <= 0) return ::testing::AssertionFailure() << "request not sent";
     pollfd socket = {context->connection->descriptor, POLLIN, 0};
-    if (poll(&socket, 1, 30000) != 1) return ::testing::AssertionFailure() << "no answer";
+    if (bufferedServerBytes(context) == 0 && poll(&socket, 1, 30000) != 1)
+        return ::testing::AssertionFailure() << "no answer";
     UBYTE header[4];
     LONG status = readExactly(context, header, 4);
     if (status <= 0 || header[0] != 0)

@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <cstring>
+
 #include "decode/decoders.h"
 #include "rfb/encodings.h"
 #include "rfb/server_dispatch.h"
@@ -35,18 +37,19 @@ std::string nameOf(LONG encoding) {
     return "encoding " + std::to_string(encoding);
 }
 
-// Waits for length bytes on the socket and copies them without taking them,
-// so that the decoder still reads them; a server that stalls mid-way fails
-// the look instead of hanging the test.
+// Waits for length bytes from the server and copies them without taking
+// them, so that the decoder still reads them; a server that stalls mid-way
+// fails the look instead of hanging the test.
 bool peek(ClientContext *context, UBYTE *buffer, size_t length) {
-    const int descriptor = context->connection->descriptor;
-    pollfd socket = {descriptor, POLLIN, 0};
-    if (poll(&socket, 1, kPatienceSeconds * 1000) != 1) return false;
-    timeval patience = {kPatienceSeconds, 0}, none = {0, 0};
-    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    const ssize_t got = recv(descriptor, buffer, length, MSG_PEEK | MSG_WAITALL);
-    setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof none);
-    return got == static_cast<ssize_t>(length);
+    ByteSource *in = serverInput(context);
+    while (bytesAvailable(in) < length) {
+        pollfd socket = {context->connection->descriptor, POLLIN, 0};
+        if (poll(&socket, 1, kPatienceSeconds * 1000) != 1) return false;
+        // Whatever has arrived joins the buffered bytes.
+        if (ensureBytes(in, bytesAvailable(in) + 1) <= 0) return false;
+    }
+    std::memcpy(buffer, in->next, length);
+    return true;
 }
 
 // The message type is read; the padding byte and the rectangle count follow.

@@ -49,8 +49,9 @@ bool LiveClient::useEncodings(const std::vector<LONG> &encodings) {
 LONG LiveClient::awaitUpdate() {
     LONG status = kStatusOk;
     while (status > 0 && context->updateOutstanding != kNoUpdateOutstanding) {
+        // Bytes already buffered may hold the next message: no wait for them.
         pollfd socket = {context->connection->descriptor, POLLIN, 0};
-        if (poll(&socket, 1, 30000) != 1) return kStatusNetworkError;
+        if (bufferedServerBytes(context.get()) == 0 && poll(&socket, 1, 30000) != 1) return kStatusNetworkError;
         status = tally != nullptr ? dispatchCounting(context.get(), tally) : dispatchServerMessage(context.get());
     }
     return status;

@@ -1,5 +1,6 @@
-// One client context with a framebuffer, fed by a scripted server: the way
-// decoder tests run a FramebufferUpdate from bytes on a real socket.
+// One client context with a framebuffer and the decoders' connection state,
+// fed by a scripted server: the way decoder tests run a FramebufferUpdate from
+// bytes on a real socket.
 //
 //     UpdateRunner run(RfbBytes().rectangle(0, 0, 2, 1, 0).pixel(format, 0xFF0000).pixel(format, 0),
 //                      format, 4, 4);
