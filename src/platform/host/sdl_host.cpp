@@ -284,7 +284,7 @@ const HostOps *sdlHost() {
         sdlRaiseWindow,
         sdlLowerWindow,
         sdlSetWindowTitle,
-        sdlShowBitMap,
+        sdlShowBitMapBoxes,
         sdlGrabInput,
         displaySize,
         displayModes,
