@@ -65,11 +65,14 @@ void WriteChunkyPixels(RastPort *rastPort, ULONG xStart, ULONG yStart, ULONG xSt
     if (bitMap == nullptr || array == nullptr ||
         !clipToBitMap(bitMap, xStart, yStart, int64_t{xStop} - xStart + 1, int64_t{yStop} - yStart + 1, &box))
         return;
+    ULONG palette[256];
+    if (isTrueColour(bitMap)) bitMapPalette(bitMap, palette);
+    const size_t width = static_cast<size_t>(box.width);
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *source = array + (int64_t{box.skipY} + row) * bytesPerRow + box.skipX;
         if (isTrueColour(bitMap)) {
             ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            for (LONG column = 0; column < box.width; ++column) target[column] = penColour(bitMap, source[column]);
+            for (size_t column = 0; column < width; ++column) target[column] = palette[source[column]];
         } else {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, source, static_cast<size_t>(box.width));
         }
