@@ -6,7 +6,8 @@
 //
 //     program_bench [--runs N] [--only NAME] [RECORDINGS_DIR]
 //
-// For each recording the table gives the medians: megapixels per second
+// For each recording the table gives the rectangle area of its updates in
+// megapixels and the medians of: megapixels per second
 // while the updates were taken in (rectangle area, CopyRect included, over the
 // time from the first update sent to the request that answered the last),
 // the ratio ours / theirs of that (above 1: we are faster), and for each
@@ -216,10 +217,10 @@ int main(int argc, char **argv) {
     const std::vector<std::string> theirEnvironment = environmentWith({});
 
     std::printf("%d runs each, medians\n", arguments.runs);
-    std::printf("%-18s %9s %9s %6s  %9s %9s  %9s %9s\n", "", "ours", "libvnc", "", "ours", "libvnc", "ours",
+    std::printf("%-18s %6s %9s %9s %6s  %9s %9s  %9s %9s\n", "", "", "ours", "libvnc", "", "ours", "libvnc", "ours",
                 "libvnc");
-    std::printf("%-18s %9s %9s %6s  %9s %9s  %9s %9s\n", "recording", "MP/s", "MP/s", "ratio", "CPU s", "CPU s",
-                "wall s", "wall s");
+    std::printf("%-18s %6s %9s %9s %6s  %9s %9s  %9s %9s\n", "recording", "MP", "MP/s", "MP/s", "ratio", "CPU s",
+                "CPU s", "wall s", "wall s");
     int failures = 0;
     for (const std::string &path : paths) {
         std::string name = std::filesystem::path(path).filename().string();
@@ -248,8 +249,9 @@ int main(int argc, char **argv) {
         }
         const Medians our = mediansOf(ourRuns), their = mediansOf(theirRuns);
         const double ourRate = megapixels / our.updateSeconds, theirRate = megapixels / their.updateSeconds;
-        std::printf("%-18s %9.1f %9.1f %6.2f  %9.4f %9.4f  %9.4f %9.4f\n", name.c_str(), ourRate, theirRate,
-                    ourRate / theirRate, our.cpuSeconds, their.cpuSeconds, our.wallSeconds, their.wallSeconds);
+        std::printf("%-18s %6.2f %9.1f %9.1f %6.2f  %9.4f %9.4f  %9.4f %9.4f\n", name.c_str(), megapixels, ourRate,
+                    theirRate, ourRate / theirRate, our.cpuSeconds, their.cpuSeconds, our.wallSeconds,
+                    their.wallSeconds);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(scratch, error);
