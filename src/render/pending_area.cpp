@@ -20,11 +20,12 @@ bool linesUp(const PendingBox &a, const PendingBox &b) {
            (sameRows && (rightOf(a) == b.x || rightOf(b) == a.x));
 }
 
+// Sizes past what a LONG holds are cut: they reach beyond any framebuffer anyway.
 PendingBox around(const PendingBox &a, const PendingBox &b) {
     const int64_t left = std::min(a.x, b.x), top = std::min(a.y, b.y);
     const int64_t right = std::max(rightOf(a), rightOf(b)), bottom = std::max(bottomOf(a), bottomOf(b));
-    return {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right - left),
-            static_cast<LONG>(bottom - top)};
+    return {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(std::min<int64_t>(right - left, INT32_MAX)),
+            static_cast<LONG>(std::min<int64_t>(bottom - top, INT32_MAX))};
 }
 
 // The box, joined with the last one when they make one box; true when it was.

@@ -12,7 +12,9 @@
 //   clipboard            a text in memory                  SDL clipboard + XFixes watch (X11)
 //   beep                 counted                           X bell (none on Wayland)
 //   windows              pictures in memory; snapshots     borderless SDL windows; our frame
-//                        as PPM with FARSIGHT_SNAPSHOT     is drawn by intuition
+//                        as PPM with FARSIGHT_SNAPSHOT     is drawn by intuition; pictures go
+//                                                          through the window surface (on X11
+//                                                          its shared-memory framebuffer)
 //   move/resize/raise    recorded                          SDL; under a window manager it may
 //                                                          refuse or adjust
 //   grab (own screens)   recorded                          full-screen desktop window + grab
