@@ -6,13 +6,13 @@
 //
 //     program_bench [--runs N] [--only NAME] [RECORDINGS_DIR]
 //
-// For each recording the table gives the rectangle area of its updates in
-// megapixels and the medians of: megapixels per second
-// while the updates were taken in (rectangle area, CopyRect included, over the
-// time from the first update sent to the request that answered the last),
-// the ratio ours / theirs of that (above 1: we are faster), and for each
-// program the CPU seconds (user + system) and the wall time of a whole run,
-// start to exit.
+// For each recording the table gives the rectangle area of its updates
+// (CopyRect included) in megapixels, and the medians of: megapixels per
+// second while the updates were taken in (from the first update sent to the
+// request that answered the last), the ratio ours / theirs of that (above 1:
+// we are faster), and for each program the CPU seconds (user + system) and
+// the wall time of a whole run, start to exit. The recordings are short, so
+// a whole run is mostly the program starting and ending.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -23,7 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
