@@ -103,10 +103,9 @@ ULONG FillPixelArray(RastPort *rastPort, UWORD destinationX, UWORD destinationY,
     if (bitMap == nullptr || !isTrueColour(bitMap) ||
         !clipToBitMap(bitMap, destinationX, destinationY, sizeX, sizeY, &box))
         return 0;
-    for (LONG row = 0; row < box.height; ++row) {
-        ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-        std::fill(target, target + box.width, argb & 0x00FFFFFFUL);
-    }
+    for (LONG row = 0; row < box.height; ++row)
+        fillPixelRun<ULONG>(trueColourRow(bitMap, box.y + row) + box.x, static_cast<size_t>(box.width),
+                            argb & 0x00FFFFFFUL);
     markDamage(bitMap, box);
     return pixelCount(box);
 }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics_clip.h"
+#include "pixel_runs.h"
 
 void InitRastPort(RastPort *rastPort) {
     if (rastPort == nullptr) return;
@@ -47,10 +48,8 @@ void RectFill(RastPort *rastPort, LONG xMin, LONG yMin, LONG xMax, LONG yMax) {
         for (LONG row = 0; row < box.height; ++row) patternRow(bitMap, rastPort, box.y + row, box.x, box.width);
     } else if (isTrueColour(bitMap)) {
         const ULONG colour = penColour(bitMap, rastPort->FgPen);
-        for (LONG row = 0; row < box.height; ++row) {
-            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            std::fill(target, target + box.width, colour);
-        }
+        for (LONG row = 0; row < box.height; ++row)
+            fillPixelRun<ULONG>(trueColourRow(bitMap, box.y + row) + box.x, static_cast<size_t>(box.width), colour);
     } else {
         for (LONG row = 0; row < box.height; ++row)
             std::memset(pixelRow(bitMap, box.y + row) + box.x, rastPort->FgPen, static_cast<size_t>(box.width));

@@ -31,3 +31,15 @@ inline void mapPixelRun(const void *from, void *to, size_t count, Map map) {
         std::memcpy(target + done * sizeof(Out), &out, sizeof out);
     }
 }
+
+// count copies of one value, in the same blocks.
+template <typename Word>
+inline void fillPixelRun(void *to, size_t count, Word value) {
+    constexpr size_t kBlock = 8;
+    Word block[kBlock];
+    for (Word &word : block) word = value;
+    unsigned char *target = static_cast<unsigned char *>(to);
+    size_t done = 0;
+    for (; done + kBlock <= count; done += kBlock) std::memcpy(target + done * sizeof(Word), block, sizeof block);
+    for (; done < count; ++done) std::memcpy(target + done * sizeof(Word), &value, sizeof value);
+}
