@@ -43,8 +43,9 @@ await_socket() {
   for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$1 ]] && return 0; sleep 0.1; done
   echo "display :$1 did not start" >&2; exit 1
 }
-# nanoseconds on a CPU of all the threads of a process
-cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{sum += $1} END {printf "%d", sum}'; }
+# user + system clock ticks of a whole process: every thread it has or had
+# (the per-thread counters miss what a pool of rendering threads used)
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 
 server=$(free_display 70)
@@ -77,10 +78,11 @@ pids+=($viewer)
 # Let the connection settle and the first full update arrive.
 sleep 3
 kill -0 "$viewer" 2>/dev/null || { echo "farsight ended:" >&2; cat "$work/farsight.log" >&2; exit 1; }
-before=$(cpu_ns "$viewer")
+hz=$(getconf CLK_TCK)
+before=$(cpu_ticks "$viewer")
 sleep "$seconds"
-after=$(cpu_ns "$viewer")
+after=$(cpu_ticks "$viewer")
 echo "host $host, desktop $( ((busy)) && echo busy || echo idle ), $seconds s:" \
-  "CPU $(awk -v t=$((after - before)) 'BEGIN {printf "%.4f", t / 1e9}') s," \
+  "CPU $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "%.2f", t / hz}') s," \
   "threads $(status_field "$viewer" Threads)," \
   "resident $(status_field "$viewer" VmRSS) kB (peak $(status_field "$viewer" VmHWM) kB)"
