@@ -75,7 +75,7 @@ void moveCursor(ClientContext *context, LONG x, LONG y) {
     cursor->drawnY = clippedY;
     cursor->drawnWidth = clippedWidth;
     cursor->drawnHeight = clippedHeight;
-    renderRect(&context->display, clippedX, clippedY, clippedWidth, clippedHeight);
+    renderRectNow(&context->display, clippedX, clippedY, clippedWidth, clippedHeight);
     putRect(framebuffer, cursor->saveUnder, framebuffer->bytesPerPixel, clippedX, clippedY, clippedWidth,
             clippedHeight);
 }
@@ -93,7 +93,7 @@ void hideCursor(ClientContext *context) {
     // The framebuffer may have shrunk since the cursor was drawn.
     clipRectangle(framebuffer, &x, &y, &width, &height);
     if (width < 1 || height < 1) return;
-    renderRect(&context->display, x, y, width, height);
+    renderRectNow(&context->display, x, y, width, height);
 }
 
 void freeCursor(ClientContext *context) {

@@ -5,6 +5,7 @@
 
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
+#include "platform/pixel_runs.h"
 
 namespace {
 
@@ -57,8 +58,27 @@ bool drawable(const Framebuffer *framebuffer) {
            (framebuffer->bytesPerPixel == 1 || framebuffer->bytesPerPixel == 2 || framebuffer->bytesPerPixel == 4);
 }
 
-// One converted source pixel of n bytes as a stored value, or false when the
-// combination has no stored form (putRect writes nothing then).
+// A row of count stored values, value(i) giving the i-th: the stored width is
+// chosen once for the row, not at every pixel.
+template <typename Stored, typename Value>
+void storeRowAs(UBYTE *row, size_t count, const Value &value) {
+    for (size_t i = 0; i < count; ++i) {
+        const Stored stored = static_cast<Stored>(value(i));
+        std::memcpy(row + i * sizeof(Stored), &stored, sizeof stored);
+    }
+}
+
+template <typename Value>
+void storeRow(UBYTE *row, ULONG bytes, size_t count, const Value &value) {
+    switch (bytes) {
+    case 1: storeRowAs<UBYTE>(row, count, value); break;
+    case 2: storeRowAs<UWORD>(row, count, value); break;
+    default: storeRowAs<ULONG>(row, count, value); break;
+    }
+}
+
+// Whether converted source pixels of n bytes have a stored form of the
+// given size (putRect writes nothing when they have not).
 bool sourceConverter(ULONG n, ULONG stored) {
     switch (n) {
     case 1: return stored == 1;
@@ -69,15 +89,25 @@ bool sourceConverter(ULONG n, ULONG stored) {
     }
 }
 
-ULONG sourceValue(const UBYTE *source, ULONG n, ULONG stored) {
-    if (n == 3) {
-        ULONG r = source[0], g = source[1], b = source[2];
-        if (stored == 2) return ((r << 8) & 0xF800) + ((g << 3) & 0x07E0) + (b >> 3);
-        return (r << 16) + (g << 8) + b;
+// One row of converted source pixels of n bytes into stored pixels.
+void putRow(UBYTE *to, const UBYTE *from, ULONG n, ULONG stored, size_t count) {
+    if (n == stored) {
+        std::memcpy(to, from, count * n);
+    } else if (n == 4 && stored == 2) {
+        mapPixelRun<ULONG, UWORD>(from, to, count, [](ULONG value) { return static_cast<UWORD>(value); });
+    } else if (n == 4) {
+        mapPixelRun<ULONG, UBYTE>(from, to, count, [](ULONG value) { return static_cast<UBYTE>(value); });
+    } else if (stored == 2) {  // three bytes r, g, b
+        storeRowAs<UWORD>(to, count, [from](size_t i) {
+            const UBYTE *rgb = from + 3 * i;
+            return ((ULONG{rgb[0]} << 8) & 0xF800) + ((ULONG{rgb[1]} << 3) & 0x07E0) + (ULONG{rgb[2]} >> 3);
+        });
+    } else {
+        storeRowAs<ULONG>(to, count, [from](size_t i) {
+            const UBYTE *rgb = from + 3 * i;
+            return (ULONG{rgb[0]} << 16) + (ULONG{rgb[1]} << 8) + rgb[2];
+        });
     }
-    ULONG value;
-    std::memcpy(&value, source, 4);  // n == 4: the low 8 or 16 bits are the value's
-    return value;
 }
 
 }  // namespace
@@ -105,16 +135,8 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
     const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride +
                              static_cast<size_t>(span.x - x) * n;
     UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer)) {
-        if (n == stored) {
-            std::memcpy(row, sourceRow, static_cast<size_t>(span.width) * n);
-            continue;
-        }
-        const UBYTE *from = sourceRow;
-        UBYTE *to = row;
-        for (LONG column = 0; column < span.width; ++column, from += n, to += stored)
-            storeStoredPixel(to, stored, sourceValue(from, n, stored));
-    }
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
+        putRow(row, sourceRow, n, stored, static_cast<size_t>(span.width));
 }
 
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
@@ -162,13 +184,14 @@ void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y,
     if (span.empty()) return;
     size_t bitmapStride = (static_cast<size_t>(width) + 7) / 8;
     ULONG bytes = framebuffer->bytesPerPixel;
+    const size_t firstColumn = static_cast<size_t>(span.x - x);
     for (LONG line = 0; line < span.height; ++line) {
         const UBYTE *bitRow = bits + static_cast<size_t>(span.y - y + line) * bitmapStride;
-        UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
-        for (LONG column = span.x - x; column < span.x - x + span.width; ++column, to += bytes) {
-            bool set = (bitRow[column >> 3] >> (7 - (column & 7))) & 1;
-            storeStoredPixel(to, bytes, set ? colour1 : colour0);
-        }
+        storeRow(pixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
+                 [=](size_t i) {
+                     const size_t column = firstColumn + i;
+                     return (bitRow[column >> 3] >> (7 - (column & 7))) & 1 ? colour1 : colour0;
+                 });
     }
 }
 
@@ -181,8 +204,8 @@ void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y,
     for (LONG line = 0; line < span.height; ++line) {
         const UBYTE *from = indices + static_cast<size_t>(span.y - y + line) * static_cast<size_t>(width) +
                             static_cast<size_t>(span.x - x);
-        UBYTE *to = pixelAddress(framebuffer, span.x, span.y + line);
-        for (LONG column = 0; column < span.width; ++column, to += bytes) storeStoredPixel(to, bytes, palette[from[column]]);
+        storeRow(pixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
+                 [=](size_t i) { return palette[from[i]]; });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "platform/pixel_runs.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
 
@@ -16,16 +17,33 @@ bool hostIsBigEndian() {
     return first == 0x01;
 }
 
-ULONG move(ULONG value, LONG shift) {
-    if (shift >= 32 || shift <= -32) return 0;
-    return shift > 0 ? value << shift : value >> -shift;
+UWORD swapped16(UWORD value) { return static_cast<UWORD>((value >> 8) | (value << 8)); }
+ULONG swapped32(ULONG value) {
+    return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
 }
 
-ULONG genericConvert(const Framebuffer *framebuffer, ULONG value) {
-    return (move(value, framebuffer->redShift) & framebuffer->redMask) +
-           (move(value, framebuffer->greenShift) & framebuffer->greenMask) +
-           (move(value, framebuffer->blueShift) & framebuffer->blueMask);
+// How one colour field of a wire value reaches its stored place: shifted
+// left or right, then masked. A shift of 32 or more in either direction
+// leaves nothing of the field.
+struct FieldMove {
+    ULONG left, right, mask;
+    ULONG apply(ULONG value) const { return ((value << left) >> right) & mask; }
+};
+
+FieldMove fieldMove(LONG shift, ULONG mask) {
+    if (shift >= 32 || shift <= -32) return {0, 0, 0};
+    return shift > 0 ? FieldMove{static_cast<ULONG>(shift), 0, mask} : FieldMove{0, static_cast<ULONG>(-shift), mask};
 }
+
+// The generic conversion, worked out once per run rather than per pixel.
+struct GenericConversion {
+    FieldMove red, green, blue;
+    explicit GenericConversion(const Framebuffer *framebuffer)
+        : red(fieldMove(framebuffer->redShift, framebuffer->redMask)),
+          green(fieldMove(framebuffer->greenShift, framebuffer->greenMask)),
+          blue(fieldMove(framebuffer->blueShift, framebuffer->blueMask)) {}
+    ULONG apply(ULONG value) const { return red.apply(value) + green.apply(value) + blue.apply(value); }
+};
 
 ULONG formValue(ULONG n, bool bigEndian, const UBYTE *source) {
     ULONG value = 0;
@@ -35,6 +53,40 @@ ULONG formValue(ULONG n, bool bigEndian, const UBYTE *source) {
         for (ULONG i = n; i > 0; --i) value = (value << 8) | source[i - 1];
     }
     return value;
+}
+
+void swapFirstAndThird(UBYTE *buffer, ULONG count) {
+    for (ULONG i = 0; i < count; ++i, buffer += 3) {
+        const UBYTE first = buffer[0];
+        buffer[0] = buffer[2];
+        buffer[2] = first;
+    }
+}
+
+void convertGeneric(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool bigEndian, ULONG count) {
+    const GenericConversion conversion(framebuffer);
+    const bool swap = bigEndian != hostIsBigEndian();
+    switch (n) {
+    case 2:
+        mapPixelRun<UWORD, UWORD>(buffer, buffer, count, [&](UWORD wire) {
+            return static_cast<UWORD>(conversion.apply(swap ? swapped16(wire) : wire));
+        });
+        return;
+    case 4:
+        mapPixelRun<ULONG, ULONG>(buffer, buffer, count,
+                                  [&](ULONG wire) { return conversion.apply(swap ? swapped32(wire) : wire); });
+        return;
+    case 3:
+        // Three bytes become the bytes red, green, blue whatever the host.
+        for (ULONG i = 0; i < count; ++i, buffer += 3) {
+            const ULONG w = conversion.apply(formValue(3, bigEndian, buffer));
+            buffer[0] = static_cast<UBYTE>((w & framebuffer->redMask) >> 16);
+            buffer[1] = static_cast<UBYTE>((w & framebuffer->greenMask) >> 8);
+            buffer[2] = static_cast<UBYTE>(w & framebuffer->blueMask);
+        }
+        return;
+    default: return;
+    }
 }
 
 }  // namespace
@@ -57,21 +109,16 @@ const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value) {
 }
 
 void swapPixelBytes(UBYTE *buffer, ULONG n, ULONG count) {
-    if (n < 2 || n > 4) return;
-    for (ULONG i = 0; i < count; ++i, buffer += n) {
-        UBYTE t = buffer[0];
-        buffer[0] = buffer[n - 1];
-        buffer[n - 1] = t;
-        if (n == 4) {
-            t = buffer[1];
-            buffer[1] = buffer[2];
-            buffer[2] = t;
-        }
+    switch (n) {
+    case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, swapped16); return;
+    case 3: swapFirstAndThird(buffer, count); return;
+    case 4: mapPixelRun<ULONG, ULONG>(buffer, buffer, count, swapped32); return;
+    default: return;
     }
 }
 
 void convertRun(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool bigEndian, ULONG count) {
-    bool wireDiffersFromHost = bigEndian != hostIsBigEndian();
+    const bool wireDiffersFromHost = bigEndian != hostIsBigEndian();
     switch (framebuffer->conversionKind) {
     case kConvertRgb565:
         if (n == 2 && wireDiffersFromHost) swapPixelBytes(buffer, 2, count);
@@ -82,28 +129,12 @@ void convertRun(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool big
         if (n == 3 && !bigEndian) swapPixelBytes(buffer, 3, count);
         if (n == 4 && wireDiffersFromHost) swapPixelBytes(buffer, 4, count);
         return;
-    case kConvertGeneric:
-        if (n < 2 || n > 4) return;
-        for (ULONG i = 0; i < count; ++i, buffer += n) {
-            ULONG w = genericConvert(framebuffer, formValue(n, bigEndian, buffer));
-            if (n == 2) {
-                UWORD narrow = static_cast<UWORD>(w);
-                std::memcpy(buffer, &narrow, 2);
-            } else if (n == 4) {
-                std::memcpy(buffer, &w, 4);
-            } else {
-                buffer[0] = static_cast<UBYTE>((w & framebuffer->redMask) >> 16);
-                buffer[1] = static_cast<UBYTE>((w & framebuffer->greenMask) >> 8);
-                buffer[2] = static_cast<UBYTE>(w & framebuffer->blueMask);
-            }
-        }
-        return;
-    default:
-        return;
+    case kConvertGeneric: convertGeneric(framebuffer, buffer, n, bigEndian, count); return;
+    default: return;
     }
 }
 
 ULONG convertPixel(const Framebuffer *framebuffer, ULONG value, ULONG n) {
     if (framebuffer->conversionKind != kConvertGeneric || n < 2 || n > 4) return value;
-    return genericConvert(framebuffer, value);
+    return GenericConversion(framebuffer).apply(value);
 }

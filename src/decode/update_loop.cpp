@@ -6,6 +6,7 @@
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
+#include "render/render.h"
 #include "rfb/encodings.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
@@ -54,6 +55,7 @@ RectangleDecoder decoderFor(LONG encoding) {
 LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
     ULONG rectangles = wireU16(header + 2);
     LONG status = kStatusOk;
+    beginDisplayUpdate(&context->display);
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         UBYTE rectangle[12];
         status = readExactly(context, rectangle, sizeof rectangle);
@@ -92,6 +94,8 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
         if (endOfUpdate) break;
     }
     releaseScratch(context);
+    // Also after a failure: what was decoded is shown.
+    finishDisplayUpdate(&context->display);
     if (status > 0) {
         redrawCursor(context);
         context->updateOutstanding = kNoUpdateOutstanding;

@@ -5,6 +5,7 @@
 
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
+#include "render/pending_area.h"
 
 struct RastPort;
 struct Window;
@@ -68,6 +69,7 @@ struct Display {
     ULONG *toolbarPens;  // [0] the count, then the pens
     RastPort *rastPort;  // the window's, while it is open
     DirectState direct;
+    PendingArea pending;  // what the update being taken in changed
     LONG penTable[256];  // the pen showing each colour-table entry; -1 none
     UWORD pensLoaded;
     LONG savedTop, savedLeft, savedWidth, savedHeight;  // the box for the next opening; -1 not given

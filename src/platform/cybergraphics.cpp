@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics_clip.h"
+#include "pixel_runs.h"
 
 namespace {
 
@@ -53,18 +54,20 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
                     sizeY, &run))
         return 0;
     const ClippedBox &box = run.box;
+    const size_t width = static_cast<size_t>(box.width);
+    ULONG palette[256];
+    if (sourceFormat == RECTFMT_LUT8 && trueColour) bitMapPalette(bitMap, palette);
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
         if (sourceFormat == RECTFMT_LUT8 && trueColour) {
             ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            for (LONG column = 0; column < box.width; ++column) target[column] = penColour(bitMap, from[column]);
+            for (size_t column = 0; column < width; ++column) target[column] = palette[from[column]];
         } else if (sourceFormat == RECTFMT_LUT8) {
-            std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, static_cast<size_t>(box.width));
+            std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
         } else {
             // Native words: the alpha byte carries nothing for the display.
-            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            std::memcpy(target, from, static_cast<size_t>(box.width) * 4);
-            for (LONG column = 0; column < box.width; ++column) target[column] &= 0x00FFFFFFUL;
+            mapPixelRun<ULONG, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width,
+                                      [](ULONG word) { return word & 0x00FFFFFFUL; });
         }
     }
     markDamage(bitMap, box);
@@ -80,12 +83,15 @@ LONG WriteLUTPixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG 
     SourceRun run;
     if (!clipSource(bitMap, source, sourceX, sourceY, sourceModulo, 1, destinationX, destinationY, sizeX, sizeY, &run))
         return 0;
-    const ULONG *table = static_cast<const ULONG *>(colourTable);
+    ULONG table[256];
+    std::memcpy(table, colourTable, sizeof table);
+    for (ULONG &colour : table) colour &= 0x00FFFFFFUL;
     const ClippedBox &box = run.box;
+    const size_t width = static_cast<size_t>(box.width);
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
         ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-        for (LONG column = 0; column < box.width; ++column) target[column] = table[from[column]] & 0x00FFFFFFUL;
+        for (size_t column = 0; column < width; ++column) target[column] = table[from[column]];
     }
     markDamage(bitMap, box);
     return static_cast<LONG>(pixelCount(box));
@@ -97,10 +103,9 @@ ULONG FillPixelArray(RastPort *rastPort, UWORD destinationX, UWORD destinationY,
     if (bitMap == nullptr || !isTrueColour(bitMap) ||
         !clipToBitMap(bitMap, destinationX, destinationY, sizeX, sizeY, &box))
         return 0;
-    for (LONG row = 0; row < box.height; ++row) {
-        ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-        std::fill(target, target + box.width, argb & 0x00FFFFFFUL);
-    }
+    for (LONG row = 0; row < box.height; ++row)
+        fillPixelRun<ULONG>(trueColourRow(bitMap, box.y + row) + box.x, static_cast<size_t>(box.width),
+                            argb & 0x00FFFFFFUL);
     markDamage(bitMap, box);
     return pixelCount(box);
 }

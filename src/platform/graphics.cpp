@@ -8,11 +8,6 @@ namespace {
 
 constexpr UBYTE kOurFlags = BMF_DISPLAYABLE | BMF_INTERLEAVED | BMF_MINPLANES;
 
-void forgetDamage(BitMap *bitMap) {
-    bitMap->DamageMinX = bitMap->DamageMinY = 0;
-    bitMap->DamageMaxX = bitMap->DamageMaxY = -1;
-}
-
 }  // namespace
 
 BitMap *AllocBitMap(ULONG sizeX, ULONG sizeY, ULONG depth, ULONG flags, const BitMap *friendBitMap) {
@@ -45,7 +40,6 @@ BitMap *AllocBitMap(ULONG sizeX, ULONG sizeY, ULONG depth, ULONG flags, const Bi
     bitMap->PixelFormat = pixelFormat;
     bitMap->Depth = static_cast<UBYTE>(pixelFormat == PIXFMT_ARGB32 ? std::max<ULONG>(24, std::min<ULONG>(depth, 32))
                                                                     : depth);
-    forgetDamage(bitMap);
     return bitMap;
 }
 
@@ -66,22 +60,16 @@ ULONG GetBitMapAttr(const BitMap *bitMap, ULONG attribute) {
     }
 }
 
-bool takeBitMapDamage(BitMap *bitMap, LONG *minX, LONG *minY, LONG *maxX, LONG *maxY) {
-    if (bitMap == nullptr || bitMap->DamageMaxX < bitMap->DamageMinX) return false;
-    *minX = bitMap->DamageMinX;
-    *minY = bitMap->DamageMinY;
-    *maxX = bitMap->DamageMaxX;
-    *maxY = bitMap->DamageMaxY;
-    forgetDamage(bitMap);
-    return true;
-}
-
 ULONG bitMapColour(const BitMap *bitMap, LONG x, LONG y) {
     ClippedBox box;
     if (bitMap == nullptr || bitMap->Memory == nullptr || !clipToBitMap(bitMap, x, y, 1, 1, &box))
         return 0;
     if (isTrueColour(bitMap)) return trueColourRow(bitMap, y)[x] & 0x00FFFFFFUL;
     return penColour(bitMap, pixelRow(bitMap, y)[x]);
+}
+
+void bitMapPalette(const BitMap *bitMap, ULONG colours[256]) {
+    for (ULONG pen = 0; pen < 256; ++pen) colours[pen] = penColour(bitMap, pen);
 }
 
 bool clipToBitMap(const BitMap *bitMap, int64_t x, int64_t y, int64_t width, int64_t height, ClippedBox *box) {
@@ -104,20 +92,4 @@ ULONG penColour(const BitMap *bitMap, ULONG pen) {
     const ColorMap *colours = bitMap->Colors;
     if (colours == nullptr || pen >= colours->Count) return 0;
     return colours->ColorTable[pen];
-}
-
-void markDamage(BitMap *bitMap, const ClippedBox &box) {
-    const LONG maxX = box.x + box.width - 1;
-    const LONG maxY = box.y + box.height - 1;
-    if (bitMap->DamageMaxX < bitMap->DamageMinX) {
-        bitMap->DamageMinX = box.x;
-        bitMap->DamageMinY = box.y;
-        bitMap->DamageMaxX = maxX;
-        bitMap->DamageMaxY = maxY;
-        return;
-    }
-    bitMap->DamageMinX = std::min(bitMap->DamageMinX, box.x);
-    bitMap->DamageMinY = std::min(bitMap->DamageMinY, box.y);
-    bitMap->DamageMaxX = std::max(bitMap->DamageMaxX, maxX);
-    bitMap->DamageMaxY = std::max(bitMap->DamageMaxY, maxY);
 }

@@ -24,6 +24,14 @@ constexpr ULONG BMA_DEPTH = 4;
 constexpr ULONG BMA_WIDTH = 8;
 constexpr ULONG BMA_FLAGS = 12;
 
+// Host side: a box of a bitmap that was drawn into.
+struct DamageBox {
+    LONG x, y, width, height;
+};
+// What a bitmap remembers of its damage until the host takes it: more boxes
+// are joined, the two that waste the least area first.
+constexpr ULONG kDamageBoxes = 16;
+
 struct BitMap {
     ULONG BytesPerRow;
     ULONG Rows;
@@ -36,8 +44,10 @@ struct BitMap {
     // Gives pens their colour when they are drawn into a true-colour bitmap,
     // and the host the colours of a colour-mapped one. None: pens show black.
     ColorMap *Colors;
-    // The box written since the host last took it (see takeBitMapDamage).
-    LONG DamageMinX, DamageMinY, DamageMaxX, DamageMaxY;
+    // The boxes written since the host last took them (see takeBitMapDamage);
+    // none in a cleared record.
+    DamageBox Damage[kDamageBoxes];
+    ULONG DamageCount;
 };
 
 // depth 1 to 8 gives a colour-mapped bitmap, more a true-colour one. With
@@ -47,11 +57,17 @@ BitMap *AllocBitMap(ULONG sizeX, ULONG sizeY, ULONG depth, ULONG flags, const Bi
 void FreeBitMap(BitMap *bitMap);  // safe with none
 ULONG GetBitMapAttr(const BitMap *bitMap, ULONG attribute);
 
-// Host side: the box (inclusive corners) drawn into since the last call, which
-// is then forgotten; false when nothing was drawn.
+// Host side: the boxes drawn into since the last call, which are then
+// forgotten; how many there are (0 when nothing was drawn). Together they
+// cover everything drawn, each once at most where they can tell.
+ULONG takeBitMapDamageBoxes(BitMap *bitMap, DamageBox boxes[kDamageBoxes]);
+// The same as one box (inclusive corners) around them all; false when nothing was drawn.
 bool takeBitMapDamage(BitMap *bitMap, LONG *minX, LONG *minY, LONG *maxX, LONG *maxY);
 // Host side: the colour a pixel shows, 0x00RRGGBB; 0 outside the bitmap.
 ULONG bitMapColour(const BitMap *bitMap, LONG x, LONG y);
+// Host side: the colour each pen of a colour-mapped bitmap shows, 0x00RRGGBB
+// (black for pens its colour map does not have).
+void bitMapPalette(const BitMap *bitMap, ULONG colours[256]);
 
 // --- colour maps and pens --------------------------------------------------
 constexpr ULONG OBP_Precision = 0x84000000UL;

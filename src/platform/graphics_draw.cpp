@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics_clip.h"
+#include "pixel_runs.h"
 
 void InitRastPort(RastPort *rastPort) {
     if (rastPort == nullptr) return;
@@ -47,10 +48,8 @@ void RectFill(RastPort *rastPort, LONG xMin, LONG yMin, LONG xMax, LONG yMax) {
         for (LONG row = 0; row < box.height; ++row) patternRow(bitMap, rastPort, box.y + row, box.x, box.width);
     } else if (isTrueColour(bitMap)) {
         const ULONG colour = penColour(bitMap, rastPort->FgPen);
-        for (LONG row = 0; row < box.height; ++row) {
-            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            std::fill(target, target + box.width, colour);
-        }
+        for (LONG row = 0; row < box.height; ++row)
+            fillPixelRun<ULONG>(trueColourRow(bitMap, box.y + row) + box.x, static_cast<size_t>(box.width), colour);
     } else {
         for (LONG row = 0; row < box.height; ++row)
             std::memset(pixelRow(bitMap, box.y + row) + box.x, rastPort->FgPen, static_cast<size_t>(box.width));
@@ -65,11 +64,14 @@ void WriteChunkyPixels(RastPort *rastPort, ULONG xStart, ULONG yStart, ULONG xSt
     if (bitMap == nullptr || array == nullptr ||
         !clipToBitMap(bitMap, xStart, yStart, int64_t{xStop} - xStart + 1, int64_t{yStop} - yStart + 1, &box))
         return;
+    ULONG palette[256];
+    if (isTrueColour(bitMap)) bitMapPalette(bitMap, palette);
+    const size_t width = static_cast<size_t>(box.width);
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *source = array + (int64_t{box.skipY} + row) * bytesPerRow + box.skipX;
         if (isTrueColour(bitMap)) {
             ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            for (LONG column = 0; column < box.width; ++column) target[column] = penColour(bitMap, source[column]);
+            for (size_t column = 0; column < width; ++column) target[column] = palette[source[column]];
         } else {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, source, static_cast<size_t>(box.width));
         }

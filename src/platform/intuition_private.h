@@ -69,6 +69,9 @@ void drawScreenBar(ScreenRecord *screen);
 void refreshScreenTitle(ScreenRecord *screen);
 // Brings what was drawn on own screens to the host.
 void presentScreens();
+// Shows what was drawn into the bitmap since it was last shown in its host
+// window; with whole, the bitmap's whole picture.
+void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole);
 
 // --- windows (intuition_windows.cpp) -------------------------------------------
 bool windowIsOpen(const Window *window);

@@ -107,7 +107,6 @@ ScreenRecord *desktopScreen() {
         bitMap->PixelFormat = PIXFMT_ARGB32;
         bitMap->Flags = BMF_DISPLAYABLE;
         bitMap->Colors = screen.ViewPort.ColorMap;
-        bitMap->DamageMaxX = bitMap->DamageMaxY = -1;
     }
     screen.RastPort.BitMap = bitMap;
     screen.BitMap = bitMap;
@@ -308,11 +307,5 @@ void refreshScreenTitle(ScreenRecord *record) {
 }
 
 void presentScreens() {
-    if (host().showBitMap == nullptr) return;
-    for (ScreenRecord *record : ownScreens) {
-        LONG x0, y0, x1, y1;
-        if (takeBitMapDamage(record->screen.RastPort.BitMap, &x0, &y0, &x1, &y1)) {
-            host().showBitMap(record->host, record->screen.RastPort.BitMap, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-        }
-    }
+    for (ScreenRecord *record : ownScreens) presentBitMap(record->host, record->screen.RastPort.BitMap, false);
 }

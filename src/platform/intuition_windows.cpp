@@ -101,13 +101,7 @@ void clampLimits(Window *window) {
     window->MinHeight = std::max(window->MinHeight, frameHeight);
 }
 
-void showWhole(WindowRecord *record) {
-    LONG x0, y0, x1, y1;
-    (void)takeBitMapDamage(record->bitMap, &x0, &y0, &x1, &y1);
-    if (host().showBitMap != nullptr) {
-        host().showBitMap(record->host, record->bitMap, 0, 0, record->window.Width, record->window.Height);
-    }
-}
+void showWhole(WindowRecord *record) { presentBitMap(record->host, record->bitMap, true); }
 
 BitMap *pictureFor(const Window *window, int width, int height) {
     BitMap *friendMap = window->WScreen->RastPort.BitMap;
@@ -474,14 +468,24 @@ UWORD RemoveGadget(Window *window, Gadget *gadget) { return RemoveGList(window, 
 void presentAll() {
     collectReplies();
     presentScreens();
-    if (host().showBitMap == nullptr) return;
     for (Window *window : openWindows) {
         WindowRecord *record = recordOf(window);
-        LONG x0, y0, x1, y1;
-        if (takeBitMapDamage(record->bitMap, &x0, &y0, &x1, &y1)) {
-            host().showBitMap(record->host, record->bitMap, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
-        }
+        presentBitMap(record->host, record->bitMap, false);
     }
+}
+
+void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole) {
+    DamageBox damage[kDamageBoxes];
+    const ULONG count = takeBitMapDamageBoxes(bitMap, damage);
+    if (host().showBitMap == nullptr || bitMap == nullptr) return;
+    HostBox boxes[kDamageBoxes];
+    if (whole) {
+        boxes[0] = {0, 0, static_cast<int>(bitMap->Width), static_cast<int>(bitMap->Rows)};
+        host().showBitMap(window, bitMap, boxes, 1);
+        return;
+    }
+    for (ULONG i = 0; i < count; ++i) boxes[i] = {damage[i].x, damage[i].y, damage[i].width, damage[i].height};
+    if (count > 0) host().showBitMap(window, bitMap, boxes, static_cast<int>(count));
 }
 
 void hostFrame() { presentAll(); }

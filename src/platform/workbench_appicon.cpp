@@ -119,7 +119,10 @@ AppIcon *AddAppIconA(ULONG id, ULONG userData, CONST_STRPTR text, MsgPort *port,
         delete icon;
         return nullptr;
     }
-    if (host().showBitMap != nullptr) host().showBitMap(icon->host, icon->picture, 0, 0, width, height);
+    if (host().showBitMap != nullptr) {
+        const HostBox whole{0, 0, width, height};
+        host().showBitMap(icon->host, icon->picture, &whole, 1);
+    }
     icons.push_back(icon);
     return icon;
 }

@@ -6,6 +6,7 @@
 #include "display/display.h"
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
+#include "platform/pixel_runs.h"
 #include "render/display_value.h"
 #include "shell/resources.h"
 
@@ -74,13 +75,16 @@ void renderPens(Display *display, const ViewPart &part) {
     const Framebuffer &framebuffer = display->framebuffer;
     const ULONG bandRows = display->direct.lineBufferSize / ULONG(part.width);
     if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
+    // Only the low byte of a pen reaches the display.
+    UBYTE pens[256];
+    for (size_t i = 0; i < 256; ++i) pens[i] = static_cast<UBYTE>(display->penTable[i]);
+    const size_t width = size_t(part.width);
     for (LONG done = 0; done < part.height;) {
         const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
         UBYTE *out = display->direct.lineBuffer;
-        for (LONG row = 0; row < rows; ++row) {
+        for (LONG row = 0; row < rows; ++row, out += width) {
             const Stored *in = storedRow<Stored>(framebuffer, part.x, part.y + done + row);
-            for (LONG column = 0; column < part.width; ++column)
-                *out++ = static_cast<UBYTE>(display->penTable[paletteIndexOf(in[column], sizeof(Stored))]);
+            for (size_t column = 0; column < width; ++column) out[column] = pens[paletteIndexOf(in[column], sizeof(Stored))];
         }
         const ULONG top = ULONG(part.top + done);
         WriteChunkyPixels(display->rastPort, ULONG(part.left), top, ULONG(part.left + part.width - 1),
@@ -97,11 +101,10 @@ void renderWords565(Display *display, const ViewPart &part) {
     if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
     for (LONG done = 0; done < part.height;) {
         const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
-        ULONG *out = reinterpret_cast<ULONG *>(display->direct.lineBuffer);
-        for (LONG row = 0; row < rows; ++row) {
-            const UWORD *in = storedRow<UWORD>(framebuffer, part.x, part.y + done + row);
-            for (LONG column = 0; column < part.width; ++column) *out++ = xrgbOf565(in[column]);
-        }
+        UBYTE *out = display->direct.lineBuffer;
+        for (LONG row = 0; row < rows; ++row, out += rowBytes)
+            mapPixelRun<UWORD, ULONG>(storedRow<UWORD>(framebuffer, part.x, part.y + done + row), out, size_t(part.width),
+                                      xrgbOf565);
         WritePixelArray(display->direct.lineBuffer, 0, 0, rowBytes, display->rastPort, UWORD(part.left),
                         UWORD(part.top + done), UWORD(part.width), UWORD(rows), RECTFMT_ARGB);
         done += rows;

@@ -1,6 +1,7 @@
 #include "display/display.h"
 #include "platform/graphics.h"
 #include "render/direct.h"
+#include "render/pending_area.h"
 #include "render/render.h"
 
 namespace {
@@ -9,11 +10,9 @@ constexpr LONG kKindWindow = 1;
 constexpr LONG kKindOwnScreen = 2;
 constexpr ULONG kPlainCopy = 0xC0;
 
-}  // namespace
-
 // The scalers and the overlay take their rectangles here once they exist;
 // until then those modes show nothing.
-void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+void drawRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
     switch (display->renderMode) {
     case kRenderDirect: renderDirect(display, x, y, width, height); break;
     case kRenderScaled:
@@ -24,7 +23,27 @@ void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
     }
 }
 
+}  // namespace
+
+void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+    if (display->pending.open) {
+        notePending(&display->pending, x, y, width, height);
+        return;
+    }
+    drawRect(display, x, y, width, height);
+}
+
+void renderRectNow(Display *display, LONG x, LONG y, LONG width, LONG height) {
+    drawRect(display, x, y, width, height);
+}
+
 void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+    // The framebuffer holds the fill already: during an update it is drawn
+    // with whatever lines up with it.
+    if (display->pending.open) {
+        notePending(&display->pending, x, y, width, height);
+        return;
+    }
     switch (display->renderMode) {
     case kRenderDirect: fillDirect(display, x, y, width, height, storedValue); break;
     case kRenderScaled:
@@ -36,14 +55,31 @@ void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, 
 }
 
 // An own screen never scrolls, so in 1:1 mode the copied pixels are already on
-// it and a blit inside the window moves them; everywhere else the destination
-// is drawn again from the framebuffer.
+// it and a blit inside the window moves them, unless they are changes of the
+// update still waiting to be drawn; everywhere else the destination is drawn
+// again from the framebuffer.
 void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height) {
-    if (display->kind == kKindOwnScreen && display->renderMode == kRenderDirect) {
+    const bool sourceShown = !pendingMeets(&display->pending, sourceX, sourceY, width, height);
+    if (display->kind == kKindOwnScreen && display->renderMode == kRenderDirect && sourceShown) {
         if (display->rastPort == nullptr) return;
         ClipBlit(display->rastPort, sourceX + display->marginLeft, sourceY + display->marginTop, display->rastPort,
                  x + display->marginLeft, y + display->marginTop, width, height, kPlainCopy);
     } else if (display->kind == kKindWindow || display->kind == kKindOwnScreen) {
         renderRect(display, x, y, width, height);
     }
+}
+
+void beginDisplayUpdate(Display *display) {
+    display->pending.count = 0;
+    display->pending.open = 1;
+}
+
+void finishDisplayUpdate(Display *display) {
+    PendingArea &pending = display->pending;
+    pending.open = 0;
+    for (ULONG i = 0; i < pending.count; ++i) {
+        const PendingBox &box = pending.boxes[i];
+        drawRect(display, box.x, box.y, box.width, box.height);
+    }
+    pending.count = 0;
 }

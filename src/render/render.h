@@ -15,4 +15,13 @@ void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height);
 void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
 void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
 
+// One FramebufferUpdate: between the two, the hand-offs above only note what
+// changed (the framebuffer holds it), and the finish draws all of it, so that
+// the host shows the update once, whole, and each pixel is converted once.
+void beginDisplayUpdate(Display *display);
+void finishDisplayUpdate(Display *display);
+// renderRect at once, also during an update: for what lives on the display
+// alone and is gone from the framebuffer right after (the local cursor).
+void renderRectNow(Display *display, LONG x, LONG y, LONG width, LONG height);
+
 void buildColourTable(Framebuffer *framebuffer, const PixelFormat *format);

@@ -51,18 +51,22 @@ TEST(FramebufferDraw, PutRectForEveryStoredAndSourceWidth) {
         {2, 1, kNothing}, {2, 2, 0xBEEF},   {2, 3, 0x898C},   {2, 4, 0x5678},
         {4, 1, kNothing}, {4, 2, kNothing}, {4, 3, 0x00883366}, {4, 4, 0x12345678},
     };
+    // A row long enough for the conversions' blocks and the rest after them.
+    constexpr ULONG kRow = 11;
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "stored " << c.stored << " from " << c.n);
-        Canvas canvas(c.stored, 3, 2);
+        Canvas canvas(c.stored, kRow + 1, 2);
         std::vector<UBYTE> source;
-        for (int i = 0; i < 2; ++i) {
+        for (ULONG i = 0; i < kRow; ++i) {
             if (c.n == 1) source.push_back(0xA5);
             if (c.n == 2) appendNative(source, 0xBEEF, 2);
             if (c.n == 3) source.insert(source.end(), {0x88, 0x33, 0x66});
             if (c.n == 4) appendNative(source, 0x12345678, 4);
         }
-        putRect(&canvas.fb, source.data(), c.n, 1, 1, 2, 1);
-        EXPECT_EQ(canvas.pixels(), (std::vector<ULONG>{0, 0, 0, 0, c.expected, c.expected}));
+        putRect(&canvas.fb, source.data(), c.n, 1, 1, kRow, 1);
+        std::vector<ULONG> expected(kRow + 2, 0);
+        expected.resize(2 * (kRow + 1), c.expected);
+        EXPECT_EQ(canvas.pixels(), expected);
     }
 }
 

@@ -66,11 +66,13 @@ TEST(PixelConversion, RunsOfEveryKindAndByteOrder) {
         ASSERT_TRUE(allocateFramebuffer(&fb, &c.format, 1, 1));
         ULONG n = fb.wireBytesPerPixel;
         ASSERT_EQ(c.wire.size(), n);
-        // Three pixels, so a conversion that strays into its neighbour shows.
+        // Enough pixels for the conversion's blocks and the rest after them,
+        // so that one that strays into its neighbour shows.
+        constexpr ULONG kPixels = 19;
         std::vector<UBYTE> run;
-        for (int i = 0; i < 3; ++i) run.insert(run.end(), c.wire.begin(), c.wire.end());
-        convertRun(&fb, run.data(), n, c.format.bigEndian != 0, 3);
-        for (ULONG i = 0; i < 3; ++i) {
+        for (ULONG i = 0; i < kPixels; ++i) run.insert(run.end(), c.wire.begin(), c.wire.end());
+        convertRun(&fb, run.data(), n, c.format.bigEndian != 0, kPixels);
+        for (ULONG i = 0; i < kPixels; ++i) {
             const UBYTE *pixel = run.data() + i * n;
             ULONG stored = n == 4   ? native32(pixel)
                            : n == 3 ? (ULONG{pixel[0]} << 16) | (ULONG{pixel[1]} << 8) | pixel[2]

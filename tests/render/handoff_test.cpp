@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "display/display.h"
 #include "platform/cybergraphics.h"
@@ -50,6 +51,49 @@ ULONG storedAt(const Framebuffer &fb, LONG x, LONG y) {
     return v;
 }
 
+// A 1:1 display over a client context's framebuffer, drawing into a bitmap
+// with a two-pixel frame around the picture.
+struct FramedDisplay {
+    Display &display;
+    BitMap *bitMap;
+    RastPort rp;
+
+    FramedDisplay(Display &shown, bool trueColour, LONG kind) : display(shown) {
+        bitMap = AllocBitMap(kWidth + 4, kHeight + 4, trueColour ? 24 : 8, 0, nullptr);
+        InitRastPort(&rp);
+        rp.BitMap = bitMap;
+        display.rastPort = &rp;
+        display.kind = kind;
+        display.trueColour = trueColour ? 1 : 0;
+        display.renderMode = kRenderDirect;
+        display.viewWidth = LONG(kWidth);
+        display.viewHeight = LONG(kHeight);
+        display.marginLeft = display.marginTop = display.marginRight = display.marginBottom = 2;
+        for (ULONG i = 0; i < 256; ++i) display.penTable[i] = LONG(i ^ 0x5A);
+        EXPECT_TRUE(setUpDirect(&display));
+    }
+    ~FramedDisplay() {
+        freeDirect(&display);
+        display.rastPort = nullptr;
+        FreeBitMap(bitMap);
+    }
+
+    // What the framebuffer pixel at (x, y) should show: its colour, or the
+    // pen of its 3-3-2 colour (5-6-5: the top 3 bits of red and green, 2 of blue).
+    ULONG wanted(LONG x, LONG y) const {
+        const Framebuffer &fb = display.framebuffer;
+        const ULONG v = storedAt(fb, x, y);
+        if (display.trueColour != 0) return v & 0x00FFFFFF;
+        const ULONG index =
+            fb.bytesPerPixel == 1 ? v & 0xFF : ((v >> 8) & 0xE0) | ((v >> 6) & 0x1C) | ((v >> 3) & 0x03);
+        return index ^ 0x5A;
+    }
+    ULONG shown(LONG x, LONG y) {
+        return display.trueColour != 0 ? ReadRGBPixel(&rp, UWORD(x + 2), UWORD(y + 2))
+                                       : ULONG(ReadPixel(&rp, x + 2, y + 2));
+    }
+};
+
 TEST(RenderHandoff, DecodedRectanglesReachTheWindow) {
     struct Case {
         const char *name;
@@ -68,51 +112,51 @@ TEST(RenderHandoff, DecodedRectanglesReachTheWindow) {
         RfbBytes bytes;
         bytes.rectangle(0, 0, kWidth, kHeight, kEncodingRaw)
             .append(encodeRaw(c.format, picture(c.format, kWidth, kHeight, 0)));
-        bytes.rectangle(20, 5, 14, 6, kEncodingCopyRect).append(encodeCopyRect(3, 2));
-        bytes.rectangle(30, 1, 9, 5, kEncodingRre).append(encodeRre(c.format, blotchy(c.format)));
+        // An update with a CopyRect from pixels it has just changed, which
+        // the display does not show yet, to pixels it does not change.
         bytes.rectangle(1, 7, 6, 4, kEncodingRaw).append(encodeRaw(c.format, picture(c.format, 6, 4, 11)));
+        bytes.rectangle(20, 6, 6, 4, kEncodingCopyRect).append(encodeCopyRect(1, 7));
+        bytes.rectangle(30, 1, 9, 5, kEncodingRre).append(encodeRre(c.format, blotchy(c.format)));
+        // The next: a CopyRect from pixels on the display (an own screen blits them).
+        bytes.rectangle(2, 0, 10, 4, kEncodingCopyRect).append(encodeCopyRect(22, 6));
         UpdateRunner run(bytes, c.format, kWidth, kHeight);
         ASSERT_TRUE(run.ready());
+        FramedDisplay framed(run.context()->display, c.trueColour, c.kind);
 
-        // A 1:1 display with a two-pixel frame around the picture.
-        Display &display = run.context()->display;
-        BitMap *bitMap = AllocBitMap(kWidth + 4, kHeight + 4, c.trueColour ? 24 : 8, 0, nullptr);
-        RastPort rp;
-        InitRastPort(&rp);
-        rp.BitMap = bitMap;
-        display.rastPort = &rp;
-        display.kind = c.kind;
-        display.trueColour = c.trueColour ? 1 : 0;
-        display.renderMode = kRenderDirect;
-        display.viewWidth = LONG(kWidth);
-        display.viewHeight = LONG(kHeight);
-        display.marginLeft = display.marginTop = display.marginRight = display.marginBottom = 2;
-        for (ULONG i = 0; i < 256; ++i) display.penTable[i] = LONG(i ^ 0x5A);
-        ASSERT_TRUE(setUpDirect(&display));
+        EXPECT_GE(run.update(1), kStatusOk);
+        EXPECT_GE(run.update(3), kStatusOk);
+        EXPECT_GE(run.update(1), kStatusOk);
 
-        EXPECT_GE(run.update(4), kStatusOk);
-
-        const Framebuffer &fb = run.framebuffer();
         for (LONG y = 0; y < LONG(kHeight); ++y)
-            for (LONG x = 0; x < LONG(kWidth); ++x) {
-                const ULONG v = storedAt(fb, x, y);
-                ULONG wanted;
-                if (c.trueColour) {
-                    wanted = v & 0x00FFFFFF;
-                } else {
-                    // The 5-6-5 value's top 3 bits of red and green, top 2 of blue.
-                    const ULONG index =
-                        fb.bytesPerPixel == 1 ? v & 0xFF : ((v >> 8) & 0xE0) | ((v >> 6) & 0x1C) | ((v >> 3) & 0x03);
-                    wanted = index ^ 0x5A;
-                }
-                const ULONG shown = c.trueColour ? ReadRGBPixel(&rp, UWORD(x + 2), UWORD(y + 2))
-                                                 : ULONG(ReadPixel(&rp, x + 2, y + 2));
-                ASSERT_EQ(shown, wanted) << x << "," << y;
-            }
-        freeDirect(&display);
-        display.rastPort = nullptr;
-        FreeBitMap(bitMap);
+            for (LONG x = 0; x < LONG(kWidth); ++x) ASSERT_EQ(framed.shown(x, y), framed.wanted(x, y)) << x << "," << y;
     }
+}
+
+// Within an update only the local cursor, which lives on the display alone,
+// is drawn at once; the rest comes at the end, in one go.
+TEST(RenderHandoff, AnUpdateIsDrawnAtItsEnd) {
+    UpdateRunner run(RfbBytes(), kFormat16MColours, kWidth, kHeight);
+    ASSERT_TRUE(run.ready());
+    FramedDisplay framed(run.context()->display, true, 1);
+    Display &display = framed.display;
+    LONG x0, y0, x1, y1;
+    (void)takeBitMapDamage(framed.bitMap, &x0, &y0, &x1, &y1);
+    fillRect(&display.framebuffer, 0, 0, LONG(kWidth), LONG(kHeight), 0x00336699);
+
+    beginDisplayUpdate(&display);
+    renderRect(&display, 0, 0, 8, 8);
+    fillDisplayRect(&display, 10, 2, 5, 5, 0x00336699);
+    copyDisplayRect(&display, 0, 0, 20, 0, 8, 8);
+    EXPECT_FALSE(takeBitMapDamage(framed.bitMap, &x0, &y0, &x1, &y1));
+    renderRectNow(&display, 30, 1, 2, 2);
+    ASSERT_TRUE(takeBitMapDamage(framed.bitMap, &x0, &y0, &x1, &y1));
+    EXPECT_EQ(framed.shown(30, 1), 0x00336699u);
+    EXPECT_NE(framed.shown(0, 0), 0x00336699u);
+
+    finishDisplayUpdate(&display);
+    for (const auto &[x, y] : {std::pair{0, 0}, {7, 7}, {10, 2}, {14, 6}, {20, 0}, {27, 7}})
+        EXPECT_EQ(framed.shown(x, y), 0x00336699u) << x << "," << y;
+    EXPECT_NE(framed.shown(16, 0), 0x00336699u);  // never handed over
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void headlessResizeWindow(HostWindow *window, int width, int height);
 void headlessRaiseWindow(HostWindow *window, bool activate);
 void headlessLowerWindow(HostWindow *window);
 void headlessSetWindowTitle(HostWindow *window, const char *title);
-void headlessShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height);
+void headlessShowBitMap(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count);
 void headlessGrabInput(HostWindow *window, bool grab);
 void headlessDisplaySize(int *width, int *height);
 int headlessDisplayModes(HostDisplayMode *modes, int max);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../cybergraphics.h"
 #include "../graphics.h"
 #include "headless_private.h"
 #include "host.h"
@@ -182,15 +183,26 @@ void headlessSetWindowTitle(HostWindow *window, const char *title) {
     std::snprintf(window->state.title, sizeof window->state.title, "%s", title != nullptr ? title : "");
 }
 
-void headlessShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height) {
+void headlessShowBitMap(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count) {
     std::lock_guard<std::recursive_mutex> hold(windowsLock);
-    if (!known(window) || bitMap == nullptr) return;
-    const int right = std::min(x + width, window->state.width);
-    const int bottom = std::min(y + height, window->state.height);
-    for (int row = std::max(y, 0); row < bottom; ++row) {
-        for (int column = std::max(x, 0); column < right; ++column) {
-            window->picture[static_cast<size_t>(row) * window->state.width + column] =
-                bitMapColour(bitMap, column, row);
+    if (!known(window) || bitMap == nullptr || bitMap->Memory == nullptr) return;
+    const bool trueColour = bitMap->PixelFormat == PIXFMT_ARGB32;
+    ULONG palette[256];
+    if (!trueColour) bitMapPalette(bitMap, palette);
+    const int width = std::min(window->state.width, static_cast<int>(bitMap->Width));
+    const int height = std::min(window->state.height, static_cast<int>(bitMap->Rows));
+    for (int i = 0; i < count; ++i) {
+        HostBox box = boxes[i];
+        if (!clipHostBox(&box, width, height)) continue;
+        for (int row = box.y; row < box.y + box.height; ++row) {
+            uint32_t *target = &window->picture[static_cast<size_t>(row) * window->state.width + box.x];
+            const UBYTE *source = bitMap->Memory + static_cast<size_t>(row) * bitMap->BytesPerRow;
+            if (trueColour) {
+                // Both hold native 0x00RRGGBB words.
+                std::memcpy(target, source + static_cast<size_t>(box.x) * 4, static_cast<size_t>(box.width) * 4);
+            } else {
+                for (int column = 0; column < box.width; ++column) target[column] = palette[source[box.x + column]];
+            }
         }
     }
 }

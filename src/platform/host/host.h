@@ -12,7 +12,9 @@
 //   clipboard            a text in memory                  SDL clipboard + XFixes watch (X11)
 //   beep                 counted                           X bell (none on Wayland)
 //   windows              pictures in memory; snapshots     borderless SDL windows; our frame
-//                        as PPM with FARSIGHT_SNAPSHOT     is drawn by intuition
+//                        as PPM with FARSIGHT_SNAPSHOT     is drawn by intuition; pictures go
+//                                                          through the window surface (on X11
+//                                                          its shared-memory framebuffer)
 //   move/resize/raise    recorded                          SDL; under a window manager it may
 //                                                          refuse or adjust
 //   grab (own screens)   recorded                          full-screen desktop window + grab
@@ -60,6 +62,22 @@ struct HostEvent {
                              // dragging windows whose position lags behind
 };
 
+// A box of a window's picture, in the window's pixels.
+struct HostBox {
+    int x, y, width, height;
+};
+
+// Cuts the box to width x height from the origin; false when nothing is left.
+inline bool clipHostBox(HostBox *box, int width, int height) {
+    const int left = box->x > 0 ? box->x : 0, top = box->y > 0 ? box->y : 0;
+    const long long right = static_cast<long long>(box->x) + box->width, bottom = static_cast<long long>(box->y) + box->height;
+    const int clippedRight = right < width ? static_cast<int>(right) : width;
+    const int clippedBottom = bottom < height ? static_cast<int>(bottom) : height;
+    if (clippedRight <= left || clippedBottom <= top) return false;
+    *box = {left, top, clippedRight - left, clippedBottom - top};
+    return true;
+}
+
 struct HostDisplayMode {
     int width, height, depth, refresh;
 };
@@ -103,9 +121,10 @@ struct HostOps {
     void (*raiseWindow)(HostWindow *window, bool activate);
     void (*lowerWindow)(HostWindow *window);
     void (*setWindowTitle)(HostWindow *window, const char *title);  // UTF-8
-    // Shows the box (x, y, width, height) of the bitmap at the same place in
-    // the window; the bitmap is the window's picture, as large as the window.
-    void (*showBitMap)(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height);
+    // Shows the boxes of the bitmap at the same places in the window, all
+    // of them at once; the bitmap is the window's picture, as large as the
+    // window. Boxes may reach past either and are cut to both.
+    void (*showBitMap)(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count);
     // Keeps pointer and keyboard in the window (own screens) or lets them go.
     void (*grabInput)(HostWindow *window, bool grab);
 

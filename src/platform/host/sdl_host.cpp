@@ -296,7 +296,7 @@ const HostOps *sdlHost() {
         sdlRaiseWindow,
         sdlLowerWindow,
         sdlSetWindowTitle,
-        sdlShowBitMap,
+        sdlShowBitMapBoxes,
         sdlGrabInput,
         displaySize,
         displayModes,

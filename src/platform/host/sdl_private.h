@@ -32,6 +32,8 @@ void sdlResizeWindow(HostWindow *window, int width, int height);
 void sdlRaiseWindow(HostWindow *window, bool activate);
 void sdlLowerWindow(HostWindow *window);
 void sdlSetWindowTitle(HostWindow *window, const char *title);
+void sdlShowBitMapBoxes(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count);
+// The same for one box.
 void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height);
 void sdlGrabInput(HostWindow *window, bool grab);
 void sdlSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "../cybergraphics.h"
 #include "../graphics.h"
@@ -21,6 +22,17 @@ Window xWindowOf(SDL_Window *window) {
     return info.info.x11.window;
 }
 
+// Without a GPU SDL's default way to a window surface, an OpenGL texture,
+// runs on Mesa's llvmpipe: a thread per core and a hundred megabytes more,
+// and several times the CPU of the X11 framebuffer, which puts the picture
+// through shared memory itself. Wayland has no framebuffer of its own; a
+// user's SDL_FRAMEBUFFER_ACCELERATION still decides.
+void preferX11Framebuffer() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0)
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 }  // namespace
 
 HostWindow *sdlWindowOf(Uint32 windowId) {
@@ -31,6 +43,7 @@ HostWindow *sdlWindowOf(Uint32 windowId) {
 HostWindow *sdlOpenWindow(const HostWindowSpec &spec) {
     // An own screen is a borderless window over the whole display rather than
     // a full-screen one: its windows are host windows too and must stay above it.
+    preferX11Framebuffer();
     const Uint32 flags = SDL_WINDOW_BORDERLESS;
     const int left = spec.fullScreen ? 0 : spec.left;
     const int top = spec.fullScreen ? 0 : spec.top;
@@ -103,39 +116,61 @@ void sdlSetWindowTitle(HostWindow *window, const char *title) {
     SDL_SetWindowTitle(window->window, title != nullptr ? title : "");
 }
 
-void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height) {
-    window->picture = bitMap;
-    SDL_Surface *surface = SDL_GetWindowSurface(window->window);
-    if (surface == nullptr || bitMap == nullptr) return;
-    SDL_Rect box{std::max(x, 0), std::max(y, 0), 0, 0};
-    box.w = std::min({x + width, surface->w, static_cast<int>(bitMap->Width)}) - box.x;
-    box.h = std::min({y + height, surface->h, static_cast<int>(bitMap->Rows)}) - box.y;
-    if (box.w <= 0 || box.h <= 0) return;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const bool sameWords = surface->format->format == SDL_PIXELFORMAT_RGB888 && bitMap->PixelFormat == PIXFMT_ARGB32;
-    for (int row = box.y; row < box.y + box.h; ++row) {
-        auto *target = reinterpret_cast<Uint32 *>(static_cast<Uint8 *>(surface->pixels) +
-                                                  static_cast<size_t>(row) * surface->pitch);
+namespace {
+
+// One row of a box as native 0x00RRGGBB words: the bitmap's own for true
+// colour, else its pens through the palette into scratch.
+const Uint32 *xrgbRow(const BitMap *bitMap, const ULONG *palette, const HostBox &box, int row, Uint32 *scratch) {
+    const UBYTE *source = bitMap->Memory + static_cast<size_t>(row) * bitMap->BytesPerRow;
+    if (bitMap->PixelFormat == PIXFMT_ARGB32) return reinterpret_cast<const Uint32 *>(source) + box.x;
+    for (int column = 0; column < box.width; ++column) scratch[column] = palette[source[box.x + column]];
+    return scratch;
+}
+
+void copyBox(SDL_Surface *surface, const BitMap *bitMap, const ULONG *palette, const HostBox &box,
+             std::vector<Uint32> &scratch) {
+    const bool sameWords = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    scratch.resize(static_cast<size_t>(box.width));
+    for (int row = box.y; row < box.y + box.height; ++row) {
+        const Uint32 *words = xrgbRow(bitMap, palette, box, row, scratch.data());
+        Uint8 *target = static_cast<Uint8 *>(surface->pixels) + static_cast<size_t>(row) * surface->pitch +
+                        static_cast<size_t>(box.x) * surface->format->BytesPerPixel;
         if (sameWords) {
-            // Both are native 0x00RRGGBB words.
-            std::memcpy(target + box.x, bitMap->Memory + static_cast<size_t>(row) * bitMap->BytesPerRow + box.x * 4u,
-                        static_cast<size_t>(box.w) * 4);
-            continue;
-        }
-        for (int column = box.x; column < box.x + box.w; ++column) {
-            const ULONG colour = bitMapColour(bitMap, column, row);
-            const Uint32 pixel = SDL_MapRGB(surface->format, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-            if (surface->format->BytesPerPixel == 4) {
-                target[column] = pixel;
-            } else {
-                std::memcpy(static_cast<Uint8 *>(surface->pixels) + static_cast<size_t>(row) * surface->pitch +
-                                static_cast<size_t>(column) * surface->format->BytesPerPixel,
-                            &pixel, surface->format->BytesPerPixel);
-            }
+            std::memcpy(target, words, static_cast<size_t>(box.width) * 4);
+        } else {
+            SDL_ConvertPixels(box.width, 1, SDL_PIXELFORMAT_RGB888, words, box.width * 4, surface->format->format,
+                              target, surface->pitch);
         }
     }
+}
+
+}  // namespace
+
+void sdlShowBitMapBoxes(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count) {
+    window->picture = bitMap;
+    SDL_Surface *surface = SDL_GetWindowSurface(window->window);
+    if (surface == nullptr || bitMap == nullptr || bitMap->Memory == nullptr) return;
+    ULONG palette[256];
+    if (bitMap->PixelFormat != PIXFMT_ARGB32) bitMapPalette(bitMap, palette);
+    const int width = std::min(surface->w, static_cast<int>(bitMap->Width));
+    const int height = std::min(surface->h, static_cast<int>(bitMap->Rows));
+    std::vector<SDL_Rect> shown;
+    std::vector<Uint32> scratch;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int i = 0; i < count; ++i) {
+        HostBox box = boxes[i];
+        if (!clipHostBox(&box, width, height)) continue;
+        copyBox(surface, bitMap, palette, box, scratch);
+        shown.push_back({box.x, box.y, box.width, box.height});
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(window->window, &box, 1);
+    // One call for all: the X11 framebuffer sends them and waits for the server once.
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(window->window, shown.data(), static_cast<int>(shown.size()));
+}
+
+void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int width, int height) {
+    const HostBox box{x, y, width, height};
+    sdlShowBitMapBoxes(window, bitMap, &box, 1);
 }
 
 // The keyboard only: SDL raises a window that holds the mouse each time it

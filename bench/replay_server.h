@@ -1,0 +1,55 @@
+// A scripted RFB server on 127.0.0.1 that plays one recording to one client,
+// as the recorded server did: RFB 3.8 with VNC authentication (any answer is
+// accepted), a ServerInit announcing the recording's size and pixel format,
+// then each recorded FramebufferUpdate in answer to one FramebufferUpdateRequest
+// (messages of other kinds go along with the update that follows them). The
+// request that answers the last update ends the replay: the server closes,
+// which ends a viewer's session.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "recording_file.h"
+
+struct ReplayResult {
+    bool complete = false;  // every update was sent and answered
+    // From sending the first update to the request that answered the last:
+    // the time the client took to take in every update.
+    double updateSeconds = 0;
+    std::string problem;  // why not complete
+};
+
+class ReplayServer {
+public:
+    explicit ReplayServer(const recording::Recording &recording) : recording_(recording) {}
+    ~ReplayServer();
+    ReplayServer(const ReplayServer &) = delete;
+    ReplayServer &operator=(const ReplayServer &) = delete;
+
+    // Listens on a port the kernel chooses and serves one client from a
+    // thread of its own. False when no socket could be had.
+    bool start();
+    uint16_t port() const { return port_; }
+    // The client's process, killed when the client stops answering.
+    void watch(pid_t client) { client_ = client; }
+    // Waits for the replay to end (the client gone, or its patience spent).
+    ReplayResult finish();
+
+private:
+    void serve();
+    bool handshake(int connection);
+    bool replay(int connection);
+    void giveUp(const std::string &problem);
+
+    const recording::Recording &recording_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<pid_t> client_{-1};
+    std::thread thread_;
+    ReplayResult result_;
+};

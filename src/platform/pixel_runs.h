@@ -1,0 +1,45 @@
+// Runs of pixel values turned into others, the same way for each: rows of a
+// bitmap or framebuffer being copied, masked, byte-swapped or widened.
+//
+// The run goes in blocks of a fixed eight values through local copies, then
+// the rest one by one: an optimised build makes vector code of such blocks
+// (a loop whose length is unknown, or whose source and target might overlap,
+// it leaves a value at a time). The copies also make any alignment of the
+// run's start safe.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+template <typename In, typename Out, typename Map>
+inline void mapPixelRun(const void *from, void *to, size_t count, Map map) {
+    constexpr size_t kBlock = 8;
+    const unsigned char *source = static_cast<const unsigned char *>(from);
+    unsigned char *target = static_cast<unsigned char *>(to);
+    size_t done = 0;
+    for (; done + kBlock <= count; done += kBlock) {
+        In in[kBlock];
+        Out out[kBlock];
+        std::memcpy(in, source + done * sizeof(In), sizeof in);
+        for (size_t i = 0; i < kBlock; ++i) out[i] = map(in[i]);
+        std::memcpy(target + done * sizeof(Out), out, sizeof out);
+    }
+    for (; done < count; ++done) {
+        In in;
+        std::memcpy(&in, source + done * sizeof(In), sizeof in);
+        const Out out = map(in);
+        std::memcpy(target + done * sizeof(Out), &out, sizeof out);
+    }
+}
+
+// count copies of one value, in the same blocks.
+template <typename Word>
+inline void fillPixelRun(void *to, size_t count, Word value) {
+    constexpr size_t kBlock = 8;
+    Word block[kBlock];
+    for (Word &word : block) word = value;
+    unsigned char *target = static_cast<unsigned char *>(to);
+    size_t done = 0;
+    for (; done + kBlock <= count; done += kBlock) std::memcpy(target + done * sizeof(Word), block, sizeof block);
+    for (; done < count; ++done) std::memcpy(target + done * sizeof(Word), &value, sizeof value);
+}
