@@ -5,6 +5,7 @@
 #include "platform/byte_order.h"
 #include "platform/clipboard_device.h"
 #include "platform/utility.h"
+#include "clipboard/text_forms.h"
 #include "shell/resources.h"
 
 namespace {
@@ -89,7 +90,11 @@ void closeClipboard() {
     release();
 }
 
-UBYTE *readClipboard(ULONG *length) {
+namespace {
+
+// The bytes of every chunk of the clip with this ID, in order (a chunk there
+// is no room for is skipped); none when the clip is no FORM FTXT or has none.
+UBYTE *readChunks(const char id[4], ULONG *length) {
     *length = 0;
     if (state.request == nullptr) return nullptr;
     state.request->io_Error = 0;
@@ -109,7 +114,7 @@ UBYTE *readClipboard(ULONG *length) {
             const ULONG next = here + size + (size & 1);
             if (next < here) break;  // a size no clip can have
             bool complete = true;
-            if (std::memcmp(chunk, "CHRS", 4) == 0 && size > 0 && size <= 0xFFFFFFFFUL - gathered) {
+            if (std::memcmp(chunk, id, 4) == 0 && size > 0 && size <= 0xFFFFFFFFUL - gathered) {
                 auto *grown = static_cast<UBYTE *>(allocClear(gathered + size));
                 // A chunk there is no room for is skipped; the text around it still goes.
                 if (grown != nullptr) {
@@ -135,26 +140,61 @@ UBYTE *readClipboard(ULONG *length) {
     return text;
 }
 
-void writeClipboard(const UBYTE *text, ULONG length) {
+void writeChunk(const char id[4], const UBYTE *data, ULONG length) {
+    UBYTE header[8];
+    std::memcpy(header, id, 4);
+    storeBigEndian32(header + 4, length);
+    (void)doCommand(CMD_WRITE, header, sizeof header);
+    if (length > 0) (void)doCommand(CMD_WRITE, const_cast<UBYTE *>(data), length);
+    if (length & 1) {
+        UBYTE zero = 0;
+        (void)doCommand(CMD_WRITE, &zero, 1);
+    }
+}
+
+// Writes a FORM FTXT of the given chunks, without the change hook seeing our
+// own write (it must not come back to us as a change to send to the server).
+void writeClip(const UBYTE *latin1, ULONG latin1Length, const UBYTE *utf8, ULONG utf8Length) {
     if (state.request == nullptr) return;
-    // Our own write must not come back to us as a change to send to the server.
     (void)setHook(false);
     state.request->io_Error = 0;
     state.request->io_Offset = 0;
     state.request->io_ClipID = 0;
 
-    const ULONG pad = length & 1;
-    UBYTE header[20];
+    ULONG formSize = 4 + 8 + latin1Length + (latin1Length & 1);
+    if (utf8 != nullptr) formSize += 8 + utf8Length + (utf8Length & 1);
+    UBYTE header[12];
     std::memcpy(header, "FORM", 4);
-    storeBigEndian32(header + 4, length + pad + 12);
-    std::memcpy(header + 8, "FTXTCHRS", 8);
-    storeBigEndian32(header + 16, length);
+    storeBigEndian32(header + 4, formSize);
+    std::memcpy(header + 8, "FTXT", 4);
     (void)doCommand(CMD_WRITE, header, sizeof header);
-    (void)doCommand(CMD_WRITE, const_cast<UBYTE *>(text), length);
-    if (pad) {
-        UBYTE zero = 0;
-        (void)doCommand(CMD_WRITE, &zero, 1);
-    }
+    writeChunk("CHRS", latin1, latin1Length);
+    if (utf8 != nullptr) writeChunk("UTF8", utf8, utf8Length);
     (void)doCommand(CMD_UPDATE, nullptr, 0);
     (void)setHook(true);
+}
+
+}  // namespace
+
+UBYTE *readClipboard(ULONG *length) { return readChunks("CHRS", length); }
+
+UBYTE *readClipboardUtf8(ULONG *length) {
+    UBYTE *utf8 = readChunks("UTF8", length);
+    if (utf8 != nullptr) return utf8;
+    ULONG latin1Length = 0;
+    UBYTE *latin1 = readChunks("CHRS", &latin1Length);
+    if (latin1 == nullptr) return nullptr;
+    UBYTE *converted = utf8FromLatin1(latin1, latin1Length, length);
+    freeMemory(latin1);
+    return converted;
+}
+
+void writeClipboard(const UBYTE *text, ULONG length) { writeClip(text, length, nullptr, 0); }
+
+void writeClipboardUtf8(const UBYTE *text, ULONG length) {
+    ULONG latin1Length = 0;
+    UBYTE *latin1 = latin1FromUtf8(text, length, &latin1Length);
+    // Without room for the narrow form the clip still gets the text whole.
+    writeClip(latin1, latin1 != nullptr ? latin1Length : 0, text, length);
+    freeMemory(latin1);
 }

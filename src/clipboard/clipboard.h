@@ -24,5 +24,12 @@ void closeClipboard();  // safe when not open
 // Writes text as the clip, without the change hook seeing our own write.
 void writeClipboard(const UBYTE *text, ULONG length);
 
+// The same in UTF-8, for servers that exchange more than ISO 8859-1 holds:
+// the clip's UTF8 chunks (or its CHRS text converted); writing puts the text
+// whole in a UTF8 chunk and, for readers of CHRS only, what ISO 8859-1 holds
+// of it ('?' for the rest) in a CHRS chunk.
+[[nodiscard]] UBYTE *readClipboardUtf8(ULONG *length);
+void writeClipboardUtf8(const UBYTE *text, ULONG length);
+
 // Called by clipboard.device on every change: signals the task, nothing more.
 ULONG clipboardChangeHook(Hook *hook, APTR object, APTR message);

@@ -94,39 +94,60 @@ std::string utf8FromLatin1(const UBYTE *text, size_t length) {
 
 // ---- the clip form ----------------------------------------------------------
 
+void appendChunk(std::vector<UBYTE> *clip, const char id[4], const void *data, ULONG length) {
+    const size_t at = clip->size();
+    clip->resize(at + 8 + length + (length & 1), 0);
+    std::memcpy(clip->data() + at, id, 4);
+    storeBigEndian32(clip->data() + at + 4, length);
+    if (length > 0) std::memcpy(clip->data() + at + 8, data, length);
+}
+
+// The host's text as a clip: CHRS in ISO 8859-1 for every reader, and the
+// text whole as UTF8 for readers that take more than ISO 8859-1 holds.
 std::vector<UBYTE> clipOfHostText() {
     std::vector<UBYTE> clip;
     if (host().getClipboardText == nullptr) return clip;
     char *text = host().getClipboardText();
     if (text == nullptr) return clip;
-    const std::string latin1 = latin1FromUtf8(text);
+    const std::string utf8(text);
     std::free(text);
-    if (latin1.empty()) return clip;
-    const ULONG length = static_cast<ULONG>(latin1.size());
-    const ULONG pad = length & 1;
-    clip.resize(20 + length + pad, 0);
-    std::memcpy(clip.data(), "FORM", 4);
-    storeBigEndian32(clip.data() + 4, length + pad + 12);
-    std::memcpy(clip.data() + 8, "FTXTCHRS", 8);
-    storeBigEndian32(clip.data() + 16, length);
-    std::memcpy(clip.data() + 20, latin1.data(), length);
+    if (utf8.empty()) return clip;
+    const std::string latin1 = latin1FromUtf8(utf8.c_str());
+    clip.assign({'F', 'O', 'R', 'M', 0, 0, 0, 0, 'F', 'T', 'X', 'T'});
+    appendChunk(&clip, "CHRS", latin1.data(), static_cast<ULONG>(latin1.size()));
+    appendChunk(&clip, "UTF8", utf8.data(), static_cast<ULONG>(utf8.size()));
+    storeBigEndian32(clip.data() + 4, static_cast<ULONG>(clip.size() - 8));
     return clip;
 }
 
-// The text of every CHRS chunk of a FORM FTXT clip; false for any other clip.
-bool textOfClip(const std::vector<UBYTE> &clip, std::vector<UBYTE> *text) {
+// The text of a FORM FTXT clip as UTF-8: its UTF8 chunks when it has any,
+// else every CHRS chunk converted; false for any other clip.
+bool textOfClip(const std::vector<UBYTE> &clip, std::string *text) {
     if (clip.size() < 12 || std::memcmp(clip.data(), "FORM", 4) != 0 || std::memcmp(clip.data() + 8, "FTXT", 4) != 0)
         return false;
     // The FORM's own size bounds the chunks, and so does what was written.
     const size_t end = std::min<size_t>(clip.size(), size_t{8} + loadBigEndian32(clip.data() + 4));
+    std::string latin1Text, utf8Text;
+    bool hasUtf8 = false;
     size_t offset = 12;
     while (offset + 8 <= end) {
         const size_t size = loadBigEndian32(clip.data() + offset + 4);
         const size_t start = offset + 8;
         if (size > end - start) break;
-        if (std::memcmp(clip.data() + offset, "CHRS", 4) == 0)
-            text->insert(text->end(), clip.begin() + start, clip.begin() + start + size);
+        const auto *bytes = reinterpret_cast<const char *>(clip.data() + start);
+        if (std::memcmp(clip.data() + offset, "CHRS", 4) == 0) {
+            latin1Text.append(bytes, size);
+        } else if (std::memcmp(clip.data() + offset, "UTF8", 4) == 0) {
+            utf8Text.append(bytes, size);
+            hasUtf8 = true;
+        }
         offset = start + size + (size & 1);
+    }
+    if (hasUtf8) {
+        // The host's text is a C string.
+        *text = utf8Text.substr(0, utf8Text.find('\0'));
+    } else {
+        *text = utf8FromLatin1(reinterpret_cast<const UBYTE *>(latin1Text.data()), latin1Text.size());
     }
     return true;
 }
@@ -197,10 +218,9 @@ BYTE update(ClipboardUnit &u, IOClipReq *request) {
         clip.swap(written->second);
         u.writing.erase(written);
     }
-    std::vector<UBYTE> text;
+    std::string text;
     // The host only holds text: a clip of another kind leaves it as it was.
-    if (textOfClip(clip, &text) && host().setClipboardText != nullptr &&
-        host().setClipboardText(utf8FromLatin1(text.data(), text.size()).c_str())) {
+    if (textOfClip(clip, &text) && host().setClipboardText != nullptr && host().setClipboardText(text.c_str())) {
         u.current.swap(clip);
         u.currentValid = true;
     }

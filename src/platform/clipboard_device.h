@@ -1,9 +1,11 @@
 // exec devices and I/O requests, and clipboard.device.
 //
 // Unit 0 is the host clipboard. Its clip is the host's text as IFF FORM FTXT
-// with one CHRS chunk in ISO 8859-1 (converted from and to the host's UTF-8 at
-// the edge). A write (CMD_WRITE at io_Offset) is collected until CMD_UPDATE,
-// which hands its CHRS text to the host and calls the change hooks; until the
+// with a CHRS chunk in ISO 8859-1 (converted from the host's UTF-8; what that
+// set lacks becomes '?') followed by a UTF8 chunk with the text whole. A write
+// (CMD_WRITE at io_Offset) is collected until CMD_UPDATE, which hands its text
+// to the host (its UTF8 chunks when it has any, else its CHRS text converted)
+// and calls the change hooks; until the
 // host's text changes again the clip reads back exactly as written. A read
 // (CMD_READ from io_Offset) sees the clip as it was when the read began and ends
 // with a read that returns no bytes. Another program's change of the host

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "clipboard/clipboard.h"
 #include "platform/byte_order.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
@@ -90,15 +89,17 @@ LONG sendCutText(ClientContext *context, const UBYTE *text, ULONG length) {
     return status;
 }
 
-LONG sendClipboard(ClientContext *context, bool noClipboard) {
-    if (noClipboard) return kStatusOk;
-    ULONG length = 0;
-    UBYTE *text = readClipboard(&length);
-    if (text == nullptr) return kStatusOk;
-    LONG status = kStatusOk;
-    if (length > 0) status = sendCutText(context, text, length);
-    freeMemory(text);
-    // A text too large to put into one message is left unsent, like an
-    // unreadable clipboard; the session goes on.
-    return status == kStatusNoMemory ? kStatusOk : status;
+LONG sendExtendedCutText(ClientContext *context, ULONG flags, const UBYTE *payload, ULONG length) {
+    constexpr ULONG kHeader = 12;
+    // The length field is negative in this form, so it holds at most 2^31.
+    if (length > 0x7FFFFFFFUL - 4) return kStatusNoMemory;
+    auto *message = static_cast<UBYTE *>(allocClear(kHeader + length));
+    if (message == nullptr) return kStatusNoMemory;
+    message[0] = kClientCutText;
+    storeBigEndian32(message + 4, static_cast<ULONG>(0UL - (4 + length)));
+    storeBigEndian32(message + 8, flags);
+    if (length > 0) std::memcpy(message + kHeader, payload, length);
+    const LONG status = sendWhole(context, message, kHeader + length);
+    freeMemory(message);
+    return status;
 }

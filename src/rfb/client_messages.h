@@ -32,6 +32,5 @@ enum : UBYTE {
 [[nodiscard]] LONG sendSetScale(ClientContext *context, ULONG scale);
 // ClientCutText with text as it stands (ISO 8859-1, not terminated).
 [[nodiscard]] LONG sendCutText(ClientContext *context, const UBYTE *text, ULONG length);
-// Sends the clipboard's text unless noClipboard; 1 when nothing was sent (also
-// for an empty or unreadable clipboard).
-[[nodiscard]] LONG sendClipboard(ClientContext *context, bool noClipboard);
+// ClientCutText in its extended form: the flags word, then payload as given.
+[[nodiscard]] LONG sendExtendedCutText(ClientContext *context, ULONG flags, const UBYTE *payload, ULONG length);

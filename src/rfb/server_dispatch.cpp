@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "clipboard/clipboard.h"
+#include "clipboard/cut_text.h"
 #include "decode/cursor.h"
 #include "decode/decoders.h"
 #include "platform/byte_order.h"
@@ -47,11 +47,6 @@ void makeNamesPrintable(UBYTE *names, ULONG size) {
     }
 }
 
-LONG dropText(ClientContext *context, ULONG length) {
-    UBYTE unused[1];
-    return readAndSkip(context, unused, 0, length);
-}
-
 }  // namespace
 
 LONG dispatchServerMessage(ClientContext *context) {
@@ -77,7 +72,7 @@ LONG dispatchServerMessage(ClientContext *context) {
         case kServerFramebufferUpdate: return decodeFramebufferUpdate(context, fixed);
         case kServerSetColourMapEntries: return readColourMap(context, fixed);
         case kServerBell: DisplayBeep(nullptr); return kStatusOk;
-        case kServerCutText: return readCutText(context, fixed);
+        case kServerCutText: return readServerCutText(context, fixed);
         case kServerResize:
             status = resizeFramebuffer(context, loadBigEndian16(fixed + 2), loadBigEndian16(fixed + 4));
             if (status > 0) context->incrementalAllowed = 0;
@@ -103,22 +98,6 @@ LONG readColourMap(ClientContext *context, const UBYTE fixed[6]) {
                           loadBigEndian16(colour + 4));
     }
     if (!displayChooseRenderMode(context, true, true, true)) return kStatusNoMemory;
-    return status;
-}
-
-LONG readCutText(ClientContext *context, const UBYTE fixed[8]) {
-    const ULONG length = loadBigEndian32(fixed + 4);
-    if (length == 0) return kStatusOk;
-    if (context->viewer.noClipboard) return dropText(context, length);
-
-    // One more byte terminates the text. A text there is no room for is read
-    // and dropped, so the messages after it are still read as messages.
-    auto *text = length < 0xFFFFFFFFUL ? static_cast<UBYTE *>(allocClear(length + 1)) : nullptr;
-    if (text == nullptr) return dropText(context, length);
-
-    const LONG status = readExactly(context, text, length);
-    if (status > 0) writeClipboard(text, length);
-    freeMemory(text);
     return status;
 }
 

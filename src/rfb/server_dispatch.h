@@ -19,7 +19,6 @@ enum : UBYTE {
 
 // Each takes the message's fixed part, type byte first, already read.
 [[nodiscard]] LONG readColourMap(ClientContext *context, const UBYTE fixed[6]);
-[[nodiscard]] LONG readCutText(ClientContext *context, const UBYTE fixed[8]);
 [[nodiscard]] LONG readFileList(ClientContext *context, const UBYTE fixed[8]);
 
 // The server's screen now has this size (the resize message, DesktopSize).

@@ -89,6 +89,10 @@ struct ClientContext {
     // session flags
     UWORD sessionRunning;  // the handshake is done: client messages may be sent
     UWORD clipboardPending;  // the clipboard changed before that; the session's first wait sends it
+    // What the server said of its extended clipboard (0: it has none, cut
+    // text goes in ISO 8859-1), and the most text it takes unasked.
+    ULONG serverClipboardFlags;
+    ULONG serverClipboardTextLimit;
     ULONG updateOutstanding;  // UpdateOutstanding
     UWORD incrementalAllowed;
     UWORD settingsChanged;

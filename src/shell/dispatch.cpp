@@ -1,5 +1,6 @@
 #include "shell/dispatch.h"
 
+#include "clipboard/cut_text.h"
 #include "display/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"

@@ -39,6 +39,9 @@ LONG runSession(ClientContext *context) {
     context->viewer.screenDepth = format.depth;
     clearInput();
     context->sessionRunning = 1;
+    // Each server says anew whether it exchanges Unicode text.
+    context->serverClipboardFlags = 0;
+    context->serverClipboardTextLimit = 0;
     if (context->clipboardPending && context->clipboardSignal >= 0) {
         context->clipboardPending = 0;
         SetSignal(1UL << context->clipboardSignal, 1UL << context->clipboardSignal);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/cut_text.h"
 #include "clipboard/clipboard.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"

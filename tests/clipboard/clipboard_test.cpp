@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "clipboard/cut_text.h"
 #include "clipboard/clipboard.h"
 #include "platform/clipboard_device.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"
+#include "rfb/server_dispatch.h"
+
+#include <zlib.h>
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/resources.h"
@@ -236,3 +240,144 @@ TEST(ClipboardDevice, OnlyUnitZeroOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The extended form's flags and what they mean to the exchange.
+constexpr ULONG kText = 1, kCaps = 1UL << 24, kRequest = 1UL << 25, kPeek = 1UL << 26, kNotify = 1UL << 27,
+                kProvide = 1UL << 28;
+
+RfbBytes extendedServerCutText(ULONG flags, const std::vector<UBYTE> &payload = {}) {
+    return RfbBytes().u8(3).u8(0).u16(0).s32(-static_cast<LONG>(4 + payload.size())).u32(flags).append(payload);
+}
+
+// A provide's payload: the text's length and bytes, compressed.
+std::vector<UBYTE> providedText(const std::string &text) {
+    const std::vector<UBYTE> plain = RfbBytes().u32(static_cast<ULONG>(text.size())).append(text.data(), text.size()).bytes;
+    uLongf size = compressBound(plain.size());
+    std::vector<UBYTE> packed(size);
+    EXPECT_EQ(compress(packed.data(), &size, plain.data(), plain.size()), Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+// The client's messages, split: each is (flags, payload) for the extended
+// form, or (0, text) for the classic one.
+struct SentCutText {
+    ULONG flags;
+    std::vector<UBYTE> payload;
+};
+
+std::vector<SentCutText> cutTextsIn(const std::vector<UBYTE> &sent) {
+    std::vector<SentCutText> messages;
+    size_t at = 0;
+    auto u32 = [&](size_t offset) {
+        return (ULONG{sent[offset]} << 24) | (ULONG{sent[offset + 1]} << 16) | (ULONG{sent[offset + 2]} << 8) |
+               sent[offset + 3];
+    };
+    while (at + 8 <= sent.size() && sent[at] == 6) {
+        const ULONG length = u32(at + 4);
+        if (length & 0x80000000UL) {
+            const ULONG size = 0UL - length;
+            messages.push_back({u32(at + 8), {sent.begin() + at + 12, sent.begin() + at + 8 + size}});
+            at += 8 + size;
+        } else {
+            messages.push_back({0, {sent.begin() + at + 8, sent.begin() + at + 8 + length}});
+            at += 8 + length;
+        }
+    }
+    EXPECT_EQ(at, sent.size()) << "bytes that are no cut text";
+    return messages;
+}
+
+std::string inflatedText(const std::vector<UBYTE> &payload) {
+    std::vector<UBYTE> plain(4096);
+    z_stream stream{};
+    EXPECT_EQ(inflateInit(&stream), Z_OK);
+    stream.next_in = const_cast<UBYTE *>(payload.data());
+    stream.avail_in = static_cast<uInt>(payload.size());
+    stream.next_out = plain.data();
+    stream.avail_out = static_cast<uInt>(plain.size());
+    const int code = inflate(&stream, Z_SYNC_FLUSH);
+    EXPECT_TRUE(code == Z_OK || code == Z_STREAM_END);
+    const size_t produced = plain.size() - stream.avail_out;
+    inflateEnd(&stream);
+    if (produced < 4) return "(short)";
+    const ULONG length = (ULONG{plain[0]} << 24) | (ULONG{plain[1]} << 16) | (ULONG{plain[2]} << 8) | plain[3];
+    return std::string(plain.begin() + 4, plain.begin() + 4 + std::min<size_t>(length, produced - 4));
+}
+
+}  // namespace
+
+// A server of the extended form: its capabilities are answered with ours, its
+// text arrives whole (CR LF lines become LF), and asked for ours it gets the
+// clipboard in UTF-8 with CR LF lines and a closing zero.
+TEST_F(Clipboard, ExtendedFormCarriesUnicodeBothWays) {
+    const std::string wire = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\r\nzwei";
+    ScriptedConnection peer(Script()
+                                .send(extendedServerCutText(kCaps | kRequest | kPeek | kNotify | kProvide | kText,
+                                                            RfbBytes().u32(1 << 20).bytes))
+                                .send(extendedServerCutText(kProvide | kText, providedText(wire + std::string(1, '\0'))))
+                                .send(extendedServerCutText(kRequest | kText))
+                                .send(extendedServerCutText(kNotify | kText))
+                                .close());
+    ASSERT_TRUE(peer.connected());
+    ClientContext *context = peer.context();
+    for (int message = 0; message < 4; ++message) ASSERT_GT(dispatchServerMessage(context), 0) << message;
+    EXPECT_EQ(hostClipboard(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\nzwei");
+    // Programs that read the classic chunk only get what ISO 8859-1 holds.
+    EXPECT_EQ(readText(), "Gr\xFC\xDF" "e ?\nzwei");
+
+    const std::vector<SentCutText> sent = cutTextsIn(peer.finish());
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].flags, kCaps | kRequest | kPeek | kNotify | kProvide | kText);
+    EXPECT_EQ(sent[1].flags, kProvide | kText);
+    EXPECT_EQ(inflatedText(sent[1].payload), wire + std::string(1, '\0'));
+    // Told of new text, it asks for it.
+    EXPECT_EQ(sent[2].flags, kRequest | kText);
+    EXPECT_TRUE(sent[2].payload.empty());
+}
+
+// What the client says when its clipboard changes depends on the server: a
+// notice, the text itself, or classic cut text.
+TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
+    headlessClipboardSetByOtherProgram("1 \xE2\x82\xAC");
+    struct Case {
+        const char *name;
+        ULONG serverFlags;
+        ULONG sentFlags;
+    };
+    for (const Case &c : {Case{"notices", kCaps | kRequest | kNotify | kProvide | kText, kNotify | kText},
+                          Case{"text only", kCaps | kRequest | kProvide | kText, kProvide | kText},
+                          Case{"classic", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        ScriptedConnection peer(Script().close());
+        ASSERT_TRUE(peer.connected());
+        peer.context()->serverClipboardFlags = c.serverFlags;
+        EXPECT_GT(sendClipboard(peer.context(), false), 0);
+        const std::vector<SentCutText> sent = cutTextsIn(peer.finish());
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].flags, c.sentFlags);
+        if (c.sentFlags == (kProvide | kText)) {
+            EXPECT_EQ(inflatedText(sent[0].payload), std::string("1 \xE2\x82\xAC\0", 6));
+        }
+        if (c.sentFlags == 0) {
+            EXPECT_EQ(sent[0].payload, (std::vector<UBYTE>{'1', ' ', '?'}));
+        }
+    }
+}
+
+// Classic cut text beyond the limit, or an extended message too short for
+// its flags, is read past without a buffer of the stated size.
+TEST_F(Clipboard, OversizedOrBrokenCutTextLeavesTheClipboard) {
+    headlessClipboardSetByOtherProgram("before");
+    RfbBytes bytes;
+    bytes.u8(3).u8(0).u16(0).u32(kCutTextLimit + 1);
+    for (ULONG i = 0; i <= kCutTextLimit; ++i) bytes.u8('x');
+    bytes.u8(3).u8(0).u16(0).s32(-2).u8(0).u8(0);
+    ScriptedConnection peer(bytes);
+    ASSERT_TRUE(peer.connected());
+    EXPECT_GT(dispatchServerMessage(peer.context()), 0);
+    EXPECT_EQ(dispatchServerMessage(peer.context()), kStatusCorruptedData);
+    EXPECT_EQ(hostClipboard(), "before");
+}

@@ -87,6 +87,36 @@ protected:
         if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not keep " << name;
     }
 
+    // The user's desktop to the server's display and back. The desktop gives
+    // a program a second to hand out its selection; on a loaded machine a
+    // copy may miss that, so the user copies again.
+    void exchangeClipboard(const std::string &serverDisplay, const std::string &fromHost,
+                           const std::string &fromServer) {
+        const std::string file = folder + "/clip.txt";
+        std::ofstream(file) << fromHost;
+        bool arrived = false;
+        for (int copy = 0; copy < 3 && !arrived; ++copy) {
+            stopProcess(&clipboardOwner);
+            ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+                                  folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+                      0);
+            arrived = eventuallyWithin(10, [&] {
+                return output(serverDisplay, {"xclip", "-o", "-selection", "clipboard"}) == fromHost;
+            });
+        }
+        EXPECT_TRUE(arrived) << output(serverDisplay, {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
+        stopProcess(&clipboardOwner);
+
+        std::ofstream(file) << fromServer;
+        ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", serverDisplay, "-selection", "clipboard", "-i", file},
+                              folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+                  0);
+        EXPECT_TRUE(eventually([&] {
+            return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == fromServer;
+        })) << output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
+        stopProcess(&clipboardOwner);
+    }
+
     XvncServer server;
     X11vncServer host;  // only its X server: the user's screen
     FarsightProcess viewer;
@@ -136,34 +166,39 @@ TEST_F(ViewerOnX, ClipboardGoesBothWays) {
     startViewer();
     ScreenImage serverScreen = dumpScreen(server.display());
     ASSERT_TRUE(awaitServerPicture(serverScreen).found);
+    exchangeClipboard(server.display(), "from the host", "from the server");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
 
-    // The user's desktop to the server. The desktop gives a program a
-    // second to hand out its selection; on a loaded machine a copy may miss
-    // that, so the user copies again.
+// Xvnc exchanges UTF-8 (the extended clipboard); text ISO 8859-1 cannot hold
+// arrives whole, both ways, line ends included.
+TEST_F(ViewerOnX, UnicodeClipboardGoesBothWaysWithXvnc) {
+    startViewer();
+    ASSERT_TRUE(awaitServerPicture(dumpScreen(server.display())).found);
+    exchangeClipboard(server.display(), "Grüße €\nzwei Zeilen", "Ελληνικά €\n");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+// x11vnc hands out its desktop's text as classic cut text, in UTF-8 where
+// ISO 8859-1 is meant; it reaches the user's desktop as the text it was.
+TEST_F(ViewerOnX, ClipboardOfX11vncReachesTheDesktop) {
+    X11vncServer peer;
+    ASSERT_TRUE(peer.startDisplay(geometryOf(kServerWidth, kServerHeight))) << peer.error();
+    ASSERT_TRUE(peer.startServer()) << peer.error();
+    // x11vnc asks for no password; the viewer needs one to connect at once.
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(peer.port()), "PASS=unused", "WINDOW"},
+                             environment()));
     const std::string file = folder + "/clip.txt";
-    std::ofstream(file) << "from the host";
-    bool arrived = false;
-    for (int copy = 0; copy < 3 && !arrived; ++copy) {
-        stopProcess(&clipboardOwner);
-        ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
-                              folder + "/xclip.log", -1, nullptr, &clipboardOwner),
-                  0);
-        arrived = eventuallyWithin(10, [&] {
-            return output(server.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the host";
-        });
-    }
-    EXPECT_TRUE(arrived) << viewer.log();
-    stopProcess(&clipboardOwner);
-
-    // The server to the user's desktop.
-    std::ofstream(file) << "from the server";
-    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", server.display(), "-selection", "clipboard", "-i", file},
+    std::ofstream(file) << "Straße ½ ©";
+    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", peer.display(), "-selection", "clipboard", "-i", file},
                           folder + "/xclip.log", -1, nullptr, &clipboardOwner),
               0);
-    EXPECT_TRUE(eventually([&] {
-        return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "from the server";
-    })) << viewer.log();
-
+    // x11vnc looks at its selection only now and then.
+    EXPECT_TRUE(eventuallyWithin(150, [&] {
+        return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "Straße ½ ©";
+    })) << output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }

@@ -198,10 +198,11 @@ TEST_F(Dispatch, CutTextThatIsNotWantedOrEmptyKeepsTheStreamInStep) {
 }
 
 TEST_F(Dispatch, HugeCutTextIsDroppedAsItArrives) {
-    // No buffer holds 4 GiB and a terminator: the text is read and dropped in
-    // pieces, here until the server goes away part-way.
+    // No buffer is made for 2 GiB of text: it is read and dropped in pieces,
+    // here until the server goes away part-way. (A length with the top bit
+    // set is the extended form.)
     RfbBytes bytes;
-    bytes.u8(3).u8(0).u16(0).u32(0xFFFFFFFFUL);
+    bytes.u8(3).u8(0).u16(0).u32(0x7FFFFFFFUL);
     for (int i = 0; i < 5000; ++i) bytes.u8('x');
     ScriptedConnection *peer = connect(bytes);
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusDisconnected);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr ULONG kSetEncodingsDefault = 4 + 14 * 4;  // header and fourteen encodings
+constexpr ULONG kSetEncodingsDefault = 4 + 15 * 4;  // header and fifteen encodings
 constexpr ULONG kUpdateRequest = 10;
 
 void serverIsTrueColour(ClientContext *context, ULONG width, ULONG height) {

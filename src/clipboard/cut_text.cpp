@@ -1,0 +1,279 @@
+#include "clipboard/cut_text.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "clipboard/clipboard.h"
+#include "clipboard/text_forms.h"
+#include "platform/byte_order.h"
+#include "rfb/client_messages.h"
+#include "rfb/socket.h"
+#include "rfb/status.h"
+#include "shell/client_context.h"
+#include "shell/resources.h"
+
+namespace {
+
+// The flags word of the extended form: formats in the low bits, what the
+// message does in the high ones.
+constexpr ULONG kFormatText = 1UL << 0;
+constexpr ULONG kFormatMask = 0xFFFF;
+constexpr ULONG kActionCaps = 1UL << 24;
+constexpr ULONG kActionRequest = 1UL << 25;
+constexpr ULONG kActionPeek = 1UL << 26;
+constexpr ULONG kActionNotify = 1UL << 27;
+constexpr ULONG kActionProvide = 1UL << 28;
+// What we take and do: text only, every action.
+constexpr ULONG kOurCaps =
+    kActionCaps | kActionRequest | kActionPeek | kActionNotify | kActionProvide | kFormatText;
+
+constexpr ULONG kPiece = 16384;
+
+LONG skip(ClientContext *context, ULONG length) {
+    UBYTE unused[1];
+    return readAndSkip(context, unused, 0, length);
+}
+
+ULONG formatCount(ULONG flags) {
+    ULONG count = 0;
+    for (ULONG bits = flags & kFormatMask; bits != 0; bits &= bits - 1) ++count;
+    return count;
+}
+
+bool hasNonAscii(const UBYTE *text, ULONG length) {
+    for (ULONG i = 0; i < length; ++i)
+        if (text[i] >= 0x80) return true;
+    return false;
+}
+
+LONG readLegacyText(ClientContext *context, ULONG length) {
+    if (context->viewer.noClipboard || length > kCutTextLimit) return skip(context, length);
+    auto *text = static_cast<UBYTE *>(allocClear(length + 1));
+    if (text == nullptr) return skip(context, length);
+    const LONG status = readExactly(context, text, length);
+    // Classic cut text is ISO 8859-1, but some servers pass their desktop's
+    // UTF-8 on unconverted; such text (beyond ASCII, and well-formed UTF-8,
+    // which ISO 8859-1 text next to never is) is taken as what it is.
+    if (status > 0 && hasNonAscii(text, length) && isUtf8(text, length))
+        writeClipboardUtf8(text, length);
+    else if (status > 0)
+        writeClipboard(text, length);
+    freeMemory(text);
+    return status;
+}
+
+LONG sendCaps(ClientContext *context) {
+    UBYTE sizes[4];
+    storeBigEndian32(sizes, kCutTextLimit);
+    return sendExtendedCutText(context, kOurCaps, sizes, sizeof sizes);
+}
+
+// The clipboard's text as the extended form carries it: UTF-8 with CR LF line
+// ends and a terminating zero, after its length, compressed.
+LONG provideText(ClientContext *context) {
+    ULONG length = 0;
+    UBYTE *utf8 = readClipboardUtf8(&length);
+    if (utf8 == nullptr) return sendExtendedCutText(context, kActionProvide, nullptr, 0);
+    ULONG wireLength = 0;
+    UBYTE *wire = crlfFromLf(utf8, length, &wireLength);
+    freeMemory(utf8);
+    if (wire == nullptr) return kStatusOk;
+    // The buffer has room for the zero after the text.
+    const ULONG plainLength = 4 + wireLength + 1;
+    auto *plain = static_cast<UBYTE *>(allocClear(plainLength));
+    const uLong room = compressBound(plainLength) + 16;
+    auto *packed = plain != nullptr ? static_cast<UBYTE *>(allocClear(room)) : nullptr;
+    LONG status = kStatusOk;
+    z_stream stream{};
+    if (packed != nullptr && deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK) {
+        storeBigEndian32(plain, wireLength + 1);
+        std::memcpy(plain + 4, wire, wireLength);
+        stream.next_in = plain;
+        stream.avail_in = plainLength;
+        stream.next_out = packed;
+        stream.avail_out = static_cast<uInt>(room);
+        // Flushed, not finished: some servers take the end of a stream in
+        // this message for an error.
+        const int code = deflate(&stream, Z_SYNC_FLUSH);
+        const ULONG packedLength = static_cast<ULONG>(room - stream.avail_out);
+        deflateEnd(&stream);
+        if (code == Z_OK && stream.avail_in == 0)
+            status = sendExtendedCutText(context, kActionProvide | kFormatText, packed, packedLength);
+    }
+    freeMemory(packed);
+    freeMemory(plain);
+    freeMemory(wire);
+    // Text too large to send is left unsent, as in the classic form.
+    return status == kStatusNoMemory ? kStatusOk : status;
+}
+
+// The text of a provide message: inflated as it is read, piece by piece, the
+// first format's (text's) bytes kept up to the limit, everything after it
+// read and dropped.
+struct Inflated {
+    UBYTE *text;
+    ULONG length;
+    bool complete;  // the stream ended with the text whole
+};
+
+Inflated inflateText(ClientContext *context, ULONG remaining, LONG *status) {
+    Inflated result{nullptr, 0, false};
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        *status = skip(context, remaining);
+        return result;
+    }
+    UBYTE in[kPiece];
+    UBYTE out[kPiece];
+    UBYTE sizeBytes[4];
+    ULONG sizeHave = 0, wanted = 0, kept = 0;
+    bool haveSize = false, failed = false;
+    int code = Z_OK;
+    *status = kStatusOk;
+    while (remaining > 0 && *status > 0) {
+        const ULONG n = remaining < kPiece ? remaining : kPiece;
+        *status = readExactly(context, in, n);
+        if (*status <= 0) break;
+        remaining -= n;
+        if (failed || code == Z_STREAM_END) continue;  // the rest is read and dropped
+        stream.next_in = in;
+        stream.avail_in = n;
+        // On while input is left or the output filled up (more may be waiting).
+        stream.avail_out = 0;
+        while ((stream.avail_in > 0 || stream.avail_out == 0) && code == Z_OK) {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            code = inflate(&stream, Z_NO_FLUSH);
+            if (code != Z_OK && code != Z_STREAM_END) {
+                failed = true;
+                break;
+            }
+            const ULONG produced = static_cast<ULONG>(sizeof out - stream.avail_out);
+            for (ULONG i = 0; i < produced;) {
+                if (!haveSize) {
+                    sizeBytes[sizeHave++] = out[i++];
+                    if (sizeHave < 4) continue;
+                    wanted = loadBigEndian32(sizeBytes);
+                    haveSize = true;
+                    if (wanted > kCutTextLimit) failed = true;
+                    else result.text = static_cast<UBYTE *>(allocClear(wanted + 1));
+                    if (result.text == nullptr) failed = true;
+                    if (failed) break;
+                    continue;
+                }
+                const ULONG take = (wanted - kept) < (produced - i) ? (wanted - kept) : (produced - i);
+                std::memcpy(result.text + kept, out + i, take);
+                kept += take;
+                i += take;
+                if (kept == wanted) break;  // the other formats are not ours
+            }
+            if (failed) break;
+        }
+    }
+    inflateEnd(&stream);
+    result.length = kept;
+    result.complete = !failed && haveSize && kept == wanted;
+    return result;
+}
+
+LONG readProvide(ClientContext *context, ULONG flags, ULONG remaining) {
+    if (context->viewer.noClipboard || (flags & kFormatText) == 0) return skip(context, remaining);
+    LONG status = kStatusOk;
+    Inflated text = inflateText(context, remaining, &status);
+    if (status > 0 && text.complete) {
+        // The text ends at its zero; the clipboard's lines end in LF.
+        ULONG length = 0;
+        while (length < text.length && text.text[length] != 0) ++length;
+        ULONG plainLength = 0;
+        UBYTE *plain = lfFromCrlf(text.text, length, &plainLength);
+        // Some servers pass their program's ISO 8859-1 text on unconverted.
+        if (plain != nullptr && !isUtf8(plain, plainLength)) {
+            ULONG wideLength = 0;
+            UBYTE *wide = utf8FromLatin1(plain, plainLength, &wideLength);
+            freeMemory(plain);
+            plain = wide;
+            plainLength = wideLength;
+        }
+        if (plain != nullptr) writeClipboardUtf8(plain, plainLength);
+        freeMemory(plain);
+    }
+    freeMemory(text.text);
+    return status;
+}
+
+LONG readCaps(ClientContext *context, ULONG flags, ULONG remaining) {
+    // One size for each format the server names, text's first.
+    ULONG textLimit = 0;
+    const ULONG sizes = formatCount(flags);
+    for (ULONG i = 0; i < sizes && remaining >= 4; ++i) {
+        UBYTE size[4];
+        const LONG status = readExactly(context, size, sizeof size);
+        if (status <= 0) return status;
+        remaining -= 4;
+        if (i == 0 && (flags & kFormatText)) textLimit = loadBigEndian32(size);
+    }
+    const LONG status = skip(context, remaining);
+    if (status <= 0) return status;
+    context->serverClipboardFlags = flags;
+    context->serverClipboardTextLimit = textLimit;
+    return sendCaps(context);
+}
+
+LONG readExtended(ClientContext *context, ULONG length) {
+    if (length < 4) return kStatusCorruptedData;  // not even the flags word
+    UBYTE flagBytes[4];
+    LONG status = readExactly(context, flagBytes, sizeof flagBytes);
+    if (status <= 0) return status;
+    const ULONG flags = loadBigEndian32(flagBytes);
+    const ULONG remaining = length - 4;
+    if (flags & kActionCaps) return readCaps(context, flags, remaining);
+    if (flags & kActionProvide) return readProvide(context, flags, remaining);
+    status = skip(context, remaining);
+    if (status <= 0 || context->viewer.noClipboard) return status;
+    if ((flags & kActionRequest) && (flags & kFormatText)) return provideText(context);
+    if (flags & kActionPeek) {
+        ULONG textLength = 0;
+        UBYTE *text = readClipboardUtf8(&textLength);
+        freeMemory(text);
+        return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
+    }
+    if ((flags & kActionNotify) && (flags & kFormatText) && (context->serverClipboardFlags & kActionRequest))
+        return sendExtendedCutText(context, kActionRequest | kFormatText, nullptr, 0);
+    return kStatusOk;
+}
+
+}  // namespace
+
+LONG readServerCutText(ClientContext *context, const UBYTE fixed[8]) {
+    const ULONG length = loadBigEndian32(fixed + 4);
+    if (length == 0) return kStatusOk;
+    // A negative length is the extended form: its size is the length's magnitude.
+    if (length & 0x80000000UL) return readExtended(context, 0UL - length);
+    return readLegacyText(context, length);
+}
+
+LONG sendClipboard(ClientContext *context, bool noClipboard) {
+    if (noClipboard) return kStatusOk;
+    const ULONG serverFlags = context->serverClipboardFlags;
+    // A server of the extended form hears of the change and asks for the
+    // text when it wants it; one that only takes text gets it at once (and
+    // may no longer listen to the classic form).
+    if (serverFlags & kActionNotify) {
+        ULONG length = 0;
+        UBYTE *text = readClipboardUtf8(&length);
+        freeMemory(text);
+        return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
+    }
+    if (serverFlags & kActionProvide) return provideText(context);
+
+    ULONG length = 0;
+    UBYTE *text = readClipboard(&length);
+    if (text == nullptr) return kStatusOk;
+    LONG status = kStatusOk;
+    if (length > 0) status = sendCutText(context, text, length);
+    freeMemory(text);
+    // A text too large to put into one message is left unsent, like an
+    // unreadable clipboard; the session goes on.
+    return status == kStatusNoMemory ? kStatusOk : status;
+}
