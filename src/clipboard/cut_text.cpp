@@ -257,15 +257,15 @@ LONG sendClipboard(ClientContext *context, bool noClipboard) {
     if (noClipboard) return kStatusOk;
     const ULONG serverFlags = context->serverClipboardFlags;
     // A server of the extended form hears of the change and asks for the
-    // text when it wants it; one that only takes text gets it at once (and
-    // may no longer listen to the classic form).
+    // text when it wants it. One that cannot tell of changes itself is a
+    // library server whose program may take only the classic form (x11vnc
+    // drops extended text unseen): it gets that.
     if (serverFlags & kActionNotify) {
         ULONG length = 0;
         UBYTE *text = readClipboardUtf8(&length);
         freeMemory(text);
         return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
     }
-    if (serverFlags & kActionProvide) return provideText(context);
 
     ULONG length = 0;
     UBYTE *text = readClipboard(&length);

@@ -339,7 +339,7 @@ TEST_F(Clipboard, ExtendedFormCarriesUnicodeBothWays) {
 }
 
 // What the client says when its clipboard changes depends on the server: a
-// notice, the text itself, or classic cut text.
+// notice to a server that gives notices itself, else classic cut text.
 TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
     headlessClipboardSetByOtherProgram("1 \xE2\x82\xAC");
     struct Case {
@@ -348,7 +348,7 @@ TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
         ULONG sentFlags;
     };
     for (const Case &c : {Case{"notices", kCaps | kRequest | kNotify | kProvide | kText, kNotify | kText},
-                          Case{"text only", kCaps | kRequest | kProvide | kText, kProvide | kText},
+                          Case{"no notices: classic", kCaps | kRequest | kProvide | kText, 0},
                           Case{"classic", 0, 0}}) {
         SCOPED_TRACE(c.name);
         ScriptedConnection peer(Script().close());
@@ -358,9 +358,6 @@ TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
         const std::vector<SentCutText> sent = cutTextsIn(peer.finish());
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].flags, c.sentFlags);
-        if (c.sentFlags == (kProvide | kText)) {
-            EXPECT_EQ(inflatedText(sent[0].payload), std::string("1 \xE2\x82\xAC\0", 6));
-        }
         if (c.sentFlags == 0) {
             EXPECT_EQ(sent[0].payload, (std::vector<UBYTE>{'1', ' ', '?'}));
         }

@@ -181,12 +181,14 @@ TEST_F(ViewerOnX, UnicodeClipboardGoesBothWaysWithXvnc) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
 
-// x11vnc hands out its desktop's text as classic cut text, in UTF-8 where
-// ISO 8859-1 is meant; it reaches the user's desktop as the text it was.
-TEST_F(ViewerOnX, ClipboardOfX11vncReachesTheDesktop) {
+// x11vnc takes and hands out cut text in ISO 8859-1 (its desktop's UTF-8
+// goes out unconverted): text goes both ways as the text it was. x11vnc does
+// not offer what it received to the programs of an Xvfb desktop, so that
+// direction is read from its own account of what it received.
+TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
     X11vncServer peer;
     ASSERT_TRUE(peer.startDisplay(geometryOf(kServerWidth, kServerHeight))) << peer.error();
-    ASSERT_TRUE(peer.startServer()) << peer.error();
+    ASSERT_TRUE(peer.startServer({"-noquiet", "-seldir", "send,recv,debug"})) << peer.error();
     // x11vnc asks for no password; the viewer needs one to connect at once.
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(peer.port()), "PASS=unused", "WINDOW"},
                              environment()));
@@ -199,6 +201,15 @@ TEST_F(ViewerOnX, ClipboardOfX11vncReachesTheDesktop) {
     EXPECT_TRUE(eventuallyWithin(150, [&] {
         return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "Straße ½ ©";
     })) << output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
+    stopProcess(&clipboardOwner);
+
+    std::ofstream(file) << "Grüße à la carte";
+    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+                          folder + "/xclip.log", -1, nullptr, &clipboardOwner),
+              0);
+    EXPECT_TRUE(eventually([&] {
+        return peer.log().find("xcut_receive: 'Gr\xFC\xDF" "e \xE0 la carte'") != std::string::npos;
+    })) << peer.log() << viewer.log();
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }

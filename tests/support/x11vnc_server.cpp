@@ -1,5 +1,8 @@
 #include "support/x11vnc_server.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -52,12 +55,14 @@ bool X11vncServer::showImage(const std::string &xwdFile) {
     return viewer_ > 0;
 }
 
-bool X11vncServer::startServer() {
+bool X11vncServer::startServer(const std::vector<std::string> &extraArguments) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         port_ = freeLoopbackPort();
-        spawnLogged({"x11vnc", "-display", display_, "-rfbport", std::to_string(port_), "-localhost", "-noipv6",
-                     "-nopw", "-forever", "-shared", "-quiet", "-noxdamage", "-nocursor"},
-                    directory_ + "/x11vnc.log", -1, nullptr, &x11vnc_);
+        std::vector<std::string> arguments = {"x11vnc", "-display", display_, "-rfbport", std::to_string(port_),
+                                              "-localhost", "-noipv6", "-nopw", "-forever", "-shared", "-quiet",
+                                              "-noxdamage", "-nocursor"};
+        arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+        spawnLogged(arguments, directory_ + "/x11vnc.log", -1, nullptr, &x11vnc_);
         if (x11vnc_ <= 0) {
             error_ = "cannot run x11vnc";
             return false;
@@ -93,4 +98,11 @@ X11vncServer::~X11vncServer() {
         std::error_code ignored;
         std::filesystem::remove_all(directory_, ignored);
     }
+}
+
+std::string X11vncServer::log() const {
+    std::ifstream in(directory_ + "/x11vnc.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

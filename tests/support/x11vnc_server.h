@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/exec_types.h"
 
@@ -21,14 +22,16 @@ public:
     // Shows an image (an xwd file) in a window at the top left of the screen,
     // with xwud; x11vnc sees windows, not the root window's background.
     bool showImage(const std::string &xwdFile);
-    // Starts x11vnc on the display (its own cursor left out of the picture)
-    // and waits until its port accepts.
-    bool startServer();
+    // Starts x11vnc on the display (its own cursor left out of the picture),
+    // with extra arguments of the test's, and waits until its port accepts.
+    bool startServer(const std::vector<std::string> &extraArguments = {});
     void stop();
 
     const std::string &display() const { return display_; }
     UWORD port() const { return port_; }
     const std::string &error() const { return error_; }
+    // What x11vnc has written to its log so far.
+    std::string log() const;
 
 private:
     pid_t xvfb_ = -1;
