@@ -33,9 +33,9 @@
 #include "render/render.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

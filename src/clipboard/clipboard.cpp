@@ -5,7 +5,7 @@
 #include "platform/byte_order.h"
 #include "platform/clipboard_device.h"
 #include "platform/utility.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "render/render.h"
 #include "decode/wire_integers.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 LONG decodeCopyRect(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {

@@ -8,9 +8,9 @@
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

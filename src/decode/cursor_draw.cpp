@@ -9,7 +9,7 @@
 #include "decode/framebuffer.h"
 #include "render/render.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "decode/wire_rows.h"
 #include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 // The libjpeg object comes first, so that libjpeg's callbacks find the whole
 // record from the pointer they are given.

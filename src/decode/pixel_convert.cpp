@@ -6,7 +6,7 @@
 #include "decode/framebuffer.h"
 #include "platform/pixel_runs.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 
 namespace {
 

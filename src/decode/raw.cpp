@@ -4,7 +4,7 @@
 #include "decode/framebuffer.h"
 #include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

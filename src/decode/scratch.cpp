@@ -2,7 +2,7 @@
 // at its end so that nothing is held between updates.
 #include "decode/framebuffer.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

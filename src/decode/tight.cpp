@@ -11,7 +11,7 @@
 #include "decode/zlib_streams.h"
 #include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

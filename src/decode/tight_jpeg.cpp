@@ -4,7 +4,7 @@
 #include "decode/tight.h"
 #include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {

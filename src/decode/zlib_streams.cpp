@@ -6,7 +6,7 @@
 #include "decode/decoder_state.h"
 #include "decode/tight.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 bool initStream(ZStream *zstream) {
     std::memset(&zstream->stream, 0, sizeof zstream->stream);  // no input, no output, zlib's allocator

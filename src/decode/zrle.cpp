@@ -14,7 +14,7 @@
 #include "decode/inflate_source.h"
 #include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

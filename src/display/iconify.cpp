@@ -2,7 +2,7 @@
 #include "display/session_display.h"
 #include "platform/icon.h"
 #include "platform/workbench.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "display/viewport.h"
 #include "platform/intuition.h"
 #include "rfb/display_hooks.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "display/session_display.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
+#include "base/printable.h"
 
 namespace {
 

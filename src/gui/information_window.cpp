@@ -8,8 +8,8 @@
 #include "render/pixel_format.h"
 #include "rfb/socket.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
-#include "shell/resources.h"
+#include "base/printable.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "gui/dialog_window_open.h"
 #include "platform/gadtools.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/pixel_runs.h"
 #include "render/display_value.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "platform/byte_order.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 LONG sendWhole(ClientContext *context, const UBYTE *message, ULONG length) {

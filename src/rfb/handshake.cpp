@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "rfb/des.h"
+#include "base/des.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

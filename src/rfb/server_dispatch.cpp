@@ -11,10 +11,10 @@
 #include "render/pixel_format.h"
 #include "rfb/display_hooks.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
-#include "shell/resources.h"
+#include "base/printable.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 // A null record or buffer here is a bug in the caller, not a condition to
 // report: stop with the runtime's own assertion text so it is found at once.

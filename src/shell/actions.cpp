@@ -6,9 +6,9 @@
 #include "input/input.h"
 #include "platform/intuition.h"
 #include "platform/keymap.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

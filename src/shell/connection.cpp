@@ -7,10 +7,10 @@
 #include "gui/status_window.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/error_report.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/session.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/gadtools.h"
 #include "platform/workbench.h"
 #include "rfb/client_messages.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/actions.h"
 #include "shell/client_context.h"
 

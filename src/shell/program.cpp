@@ -13,11 +13,11 @@
 #include "platform/dos.h"
 #include "platform/exec.h"
 #include "platform/icon.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/connection.h"
 #include "shell/dispatch.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/session.h"
 
 namespace {

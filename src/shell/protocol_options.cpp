@@ -5,7 +5,7 @@
 #include "render/render.h"
 #include "rfb/client_messages.h"
 #include "rfb/display_hooks.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

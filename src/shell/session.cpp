@@ -14,9 +14,9 @@
 #include "rfb/client_messages.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
+#include "base/printable.h"
 #include "shell/protocol_options.h"
 
 LONG waitForEvents(ClientContext *context, ULONG *signals) { return waitForSocketOrSignals(context, signals); }

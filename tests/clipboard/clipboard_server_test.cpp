@@ -24,7 +24,7 @@
 #include "rfb/server_dispatch.h"
 #include "decode/zlib_streams.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/protocol_options.h"
 #include "support/run_binary.h"

@@ -12,9 +12,9 @@
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 

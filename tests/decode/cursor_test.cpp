@@ -12,7 +12,7 @@
 #include "render/direct.h"
 #include "render/render.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/encode_basic.h"
 #include "support/encode_cursor.h"

@@ -8,7 +8,7 @@
 #include "decode/framebuffer.h"
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/decode_cases.h"
 #include "support/decoder_session.h"
 #include "support/encode_hextile.h"

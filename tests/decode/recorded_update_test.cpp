@@ -17,7 +17,7 @@
 #include "render/render.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/decoder_session.h"
 #include "support/scripted_server.h"

@@ -7,7 +7,7 @@
 #include "decode/framebuffer.h"
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/encode_basic.h"
 #include "support/rfb_bytes.h"
 #include "support/stored_pixels.h"

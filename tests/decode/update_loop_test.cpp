@@ -11,7 +11,7 @@
 #include "render/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/encode_basic.h"
 #include "support/encode_cursor.h"

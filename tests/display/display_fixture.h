@@ -17,9 +17,9 @@
 #include "platform/intuition_private.h"
 #include "render/pixel_format.h"
 #include "render/render.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 class DisplayTest : public ::testing::Test {
 protected:

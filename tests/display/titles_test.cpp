@@ -7,7 +7,7 @@
 #include "display/session_display.h"
 #include "render/pixel_format.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

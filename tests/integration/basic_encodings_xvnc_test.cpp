@@ -11,7 +11,7 @@
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/live_client.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"

@@ -13,7 +13,7 @@
 #include "render/pixel_format.h"
 #include "render/render.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/encode_basic.h"
 #include "support/rfb_bytes.h"
 #include "support/update_runner.h"

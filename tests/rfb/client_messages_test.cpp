@@ -7,7 +7,7 @@
 #include "render/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 

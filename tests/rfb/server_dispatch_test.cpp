@@ -13,7 +13,7 @@
 #include "render/pixel_format.h"
 #include "rfb/display_hooks.h"
 #include "rfb/server_dispatch.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"

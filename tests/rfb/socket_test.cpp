@@ -15,7 +15,7 @@
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
 #include "platform/exec.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"
 

@@ -18,7 +18,7 @@
 #include "render/render.h"
 #include "rfb/display_hooks.h"
 #include "rfb/client_messages.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/actions.h"
 #include "shell/dispatch.h"
 #include "shell/session.h"

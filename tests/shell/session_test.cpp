@@ -11,7 +11,7 @@
 #include "platform/host/host.h"
 #include "render/pixel_format.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/session.h"
 #include "support/scripted_server.h"
 

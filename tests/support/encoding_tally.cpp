@@ -10,7 +10,7 @@
 #include "rfb/encodings.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "config/options.h"
 #include "rfb/socket.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 Gate::Gate() : descriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
