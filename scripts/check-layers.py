@@ -40,7 +40,6 @@ KNOWN_VIOLATIONS = {
     "src/decode/cursor.cpp:shell/client_context.h",
     "src/decode/cursor_draw.cpp:render/render.h",
     "src/decode/cursor_draw.cpp:shell/client_context.h",
-    "src/decode/framebuffer.h:render/pixel_format.h",
     "src/decode/hextile.cpp:render/render.h",
     "src/decode/hextile.cpp:shell/client_context.h",
     "src/decode/jpeg_source.cpp:shell/client_context.h",
@@ -79,7 +78,7 @@ KNOWN_VIOLATIONS = {
     "src/rfb/server_dispatch.cpp:clipboard/clipboard.h",
     "src/rfb/server_dispatch.cpp:decode/cursor.h",
     "src/rfb/server_dispatch.cpp:decode/decoders.h",
-    "src/rfb/server_dispatch.cpp:render/pixel_format.h",
+    "src/rfb/server_dispatch.cpp:render/colour_table.h",
     "src/rfb/server_dispatch.cpp:shell/client_context.h",
     "src/rfb/socket.cpp:shell/client_context.h",
 }

@@ -53,16 +53,17 @@
 #include "decode/zlib_streams.h"
 #include "platform/byte_order.h"
 #include "recording_file.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 
 struct ClientContext;
 

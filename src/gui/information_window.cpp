@@ -5,7 +5,7 @@
 #include "gui/dialog_strings.h"
 #include "gui/dialog_window_open.h"
 #include "platform/gadtools.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
 #include "shell/client_context.h"
 #include "base/printable.h"

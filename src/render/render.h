@@ -7,7 +7,6 @@
 
 struct Display;
 struct Framebuffer;
-struct PixelFormat;
 
 enum RenderMode : ULONG { kRenderNone = 0, kRenderDirect = 1, kRenderScaled = 2, kRenderSmooth = 3, kRenderOverlay = 4 };
 
@@ -23,5 +22,3 @@ void finishDisplayUpdate(Display *display);
 // renderRect at once, also during an update: for what lives on the display
 // alone and is gone from the framebuffer right after (the local cursor).
 void renderRectNow(Display *display, LONG x, LONG y, LONG width, LONG height);
-
-void buildColourTable(Framebuffer *framebuffer, const PixelFormat *format);

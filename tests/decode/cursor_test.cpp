@@ -9,6 +9,7 @@
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
 #include "platform/graphics.h"
+#include "render/colour_table.h"
 #include "render/direct.h"
 #include "render/render.h"
 #include "rfb/encodings.h"

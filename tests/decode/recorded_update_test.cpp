@@ -14,6 +14,7 @@
 
 #include "../tools/recording_file.h"
 #include "decode/framebuffer.h"
+#include "render/colour_table.h"
 #include "render/render.h"
 #include "rfb/server_dispatch.h"
 #include "rfb/socket.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/encodings.h"
 #include "base/status.h"
 #include "support/decode_cases.h"

@@ -8,7 +8,7 @@
 #include "decode/cursor.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
 #include "base/status.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "display/session_display.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "shell/client_context.h"
 #include "base/resources.h"
 

@@ -12,7 +12,7 @@
 #include "platform/gadtools.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"

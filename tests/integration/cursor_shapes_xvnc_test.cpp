@@ -16,7 +16,7 @@
 
 #include "decode/cursor.h"
 #include "render/display_value.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"

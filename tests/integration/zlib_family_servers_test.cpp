@@ -13,7 +13,7 @@
 
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"

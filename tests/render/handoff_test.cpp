@@ -10,7 +10,7 @@
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
 #include "render/direct.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/encodings.h"
 #include "base/status.h"

@@ -10,7 +10,7 @@
 #include "clipboard/clipboard.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/display_hooks.h"
 #include "rfb/server_dispatch.h"
 #include "base/status.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/display_hooks.h"
 #include "base/status.h"

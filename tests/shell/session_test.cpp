@@ -9,7 +9,7 @@
 #include "display/toolbar_classes.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/session.h"

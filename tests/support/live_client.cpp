@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "decode/zlib_streams.h"
+#include "render/colour_table.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
 #include "rfb/server_dispatch.h"
