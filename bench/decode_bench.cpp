@@ -32,7 +32,7 @@
 #include "render/colour_table.h"
 #include "rfb/pixel_format.h"
 #include "render/render.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"
@@ -93,6 +93,7 @@ struct OurSession {
     explicit OurSession(const recording::Recording &r) : feeder(r.stream) {
         ClientContext *c = context.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
+        c->resizeHook = resizeFramebuffer;
         c->clipboardSignal = -1;
         c->viewer.noClipboard = 1;
         c->serverWidth = r.width;

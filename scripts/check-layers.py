@@ -75,11 +75,6 @@ KNOWN_VIOLATIONS = {
     "src/rfb/client_messages.cpp:clipboard/clipboard.h",
     "src/rfb/client_messages.cpp:shell/client_context.h",
     "src/rfb/handshake.cpp:shell/client_context.h",
-    "src/rfb/server_dispatch.cpp:clipboard/clipboard.h",
-    "src/rfb/server_dispatch.cpp:decode/cursor.h",
-    "src/rfb/server_dispatch.cpp:decode/decoders.h",
-    "src/rfb/server_dispatch.cpp:render/colour_table.h",
-    "src/rfb/server_dispatch.cpp:shell/client_context.h",
     "src/rfb/socket.cpp:shell/client_context.h",
 }
 

@@ -59,7 +59,7 @@
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"
@@ -292,6 +292,7 @@ int main(int argc, char **argv) {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
+    context->resizeHook = resizeFramebuffer;
     context->viewer.noClipboard = 1;  // cut text from the server stays out of our clipboard
     if (!preferredIndex(arguments.encoding, &context->protocol.encoderId)) {
         std::fprintf(stderr, "record_updates: unknown encoding %s\n", arguments.encoding.c_str());

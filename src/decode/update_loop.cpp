@@ -8,7 +8,6 @@
 #include "decode/wire_integers.h"
 #include "render/render.h"
 #include "rfb/encodings.h"
-#include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"
@@ -81,7 +80,8 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
         case kEncodingDesktopSize:
-            status = resizeFramebuffer(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+            if (context->resizeHook != nullptr)
+                status = context->resizeHook(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
             context->incrementalAllowed = 0;
             endOfUpdate = true;
             break;

@@ -8,6 +8,7 @@
 #include <sys/select.h>
 
 #include "config/options.h"
+#include "decode/update_hooks.h"
 #include "display/display.h"
 #include "gui/dialog_records.h"
 #include "platform/exec.h"
@@ -45,6 +46,7 @@ struct ClientContext {
     char failureReason[kFailureReasonCapacity];
 
     DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
+    FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
 
     // decoder scratch buffers, grow-only within one update
     UBYTE *readBuffer;

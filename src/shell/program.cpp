@@ -18,6 +18,7 @@
 #include "shell/connection.h"
 #include "shell/dispatch.h"
 #include "base/resources.h"
+#include "shell/server_dispatch.h"
 #include "shell/session.h"
 
 namespace {
@@ -64,6 +65,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
         context->dispatchEvents = dispatchEvents;
+        context->resizeHook = resizeFramebuffer;
         installDisplayHooks();
         if (hostGiven && passwordGiven) {
             exitStatus = exitStatusFor(connectionCycle(context));

@@ -13,7 +13,7 @@
 #include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"

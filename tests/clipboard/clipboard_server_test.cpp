@@ -21,7 +21,7 @@
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "decode/zlib_streams.h"
 #include "rfb/socket.h"
 #include "base/status.h"

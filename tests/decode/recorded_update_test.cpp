@@ -16,7 +16,7 @@
 #include "decode/framebuffer.h"
 #include "render/colour_table.h"
 #include "render/render.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"

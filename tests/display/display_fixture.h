@@ -21,6 +21,7 @@
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "base/resources.h"
+#include "shell/server_dispatch.h"
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -30,6 +31,7 @@ protected:
         ASSERT_TRUE(openLibraries());
         ASSERT_TRUE(makeClasses(toolbarClassTable));
         context = std::make_unique<ClientContext>();
+        context->resizeHook = resizeFramebuffer;
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);
         context->sharedPort = port;

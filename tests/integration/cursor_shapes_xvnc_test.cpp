@@ -20,7 +20,7 @@
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "shell/protocol_options.h"
 #include "support/display_window.h"

@@ -8,7 +8,7 @@
 
 #include "decode/decoders.h"
 #include "rfb/encodings.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"

@@ -8,7 +8,7 @@
 #include "render/colour_table.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "base/resources.h"

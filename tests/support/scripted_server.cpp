@@ -16,6 +16,7 @@
 #include "config/options.h"
 #include "rfb/socket.h"
 #include "base/resources.h"
+#include "shell/server_dispatch.h"
 
 Gate::Gate() : descriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -276,6 +277,7 @@ std::unique_ptr<ClientContext> makeClientContext() {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
+    context->resizeHook = resizeFramebuffer;
     return context;
 }
 

@@ -1,4 +1,4 @@
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 
 #include <array>
 #include <cstdio>
