@@ -43,6 +43,7 @@ KNOWN_VIOLATIONS = {
     "src/decode/hextile.cpp:render/render.h",
     "src/decode/hextile.cpp:shell/client_context.h",
     "src/decode/jpeg_source.cpp:shell/client_context.h",
+    "src/decode/pixel_convert.cpp:shell/client_context.h",
     "src/decode/raw.cpp:render/render.h",
     "src/decode/raw.cpp:shell/client_context.h",
     "src/decode/rre.cpp:render/render.h",
@@ -55,6 +56,7 @@ KNOWN_VIOLATIONS = {
     "src/decode/tight_jpeg.cpp:shell/client_context.h",
     "src/decode/update_loop.cpp:render/render.h",
     "src/decode/update_loop.cpp:shell/client_context.h",
+    "src/decode/update_request.cpp:shell/client_context.h",
     "src/decode/zlib_raw.cpp:render/render.h",
     "src/decode/zlib_raw.cpp:shell/client_context.h",
     "src/decode/zlib_streams.cpp:shell/client_context.h",
@@ -72,10 +74,6 @@ KNOWN_VIOLATIONS = {
     "src/input/keyboard.cpp:shell/client_context.h",
     "src/render/direct.cpp:display/display.h",
     "src/render/handoff.cpp:display/display.h",
-    "src/rfb/client_messages.cpp:clipboard/clipboard.h",
-    "src/rfb/client_messages.cpp:shell/client_context.h",
-    "src/rfb/handshake.cpp:shell/client_context.h",
-    "src/rfb/socket.cpp:shell/client_context.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

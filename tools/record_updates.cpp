@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
+#include "decode/update_request.h"
 #include "decode/zlib_streams.h"
 #include "platform/byte_order.h"
 #include "recording_file.h"

@@ -7,6 +7,7 @@
 #include "platform/pixel_runs.h"
 #include "rfb/socket.h"
 #include "base/status.h"
+#include "shell/client_context.h"
 
 namespace {
 

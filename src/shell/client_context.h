@@ -1,50 +1,28 @@
-// The client context: the one record of a run. Every operation takes it first
-// and uses its own fields; the parts that own the fields are noted beside them.
+// The client context: the one record of a run. It is built on the
+// connection's record, which the protocol operations take, and holds the
+// records of the layers above it; the parts that own the fields are noted
+// beside them.
 //
-// This header is plain data so that every layer can include it; the records it
-// embeds come from the layers that own them.
+// This header is plain data so that the shell's parts can include it; the
+// records it holds come from the layers that own them.
 #pragma once
-
-#include <sys/select.h>
 
 #include "config/options.h"
 #include "decode/update_hooks.h"
 #include "display/display.h"
 #include "gui/dialog_records.h"
 #include "platform/exec.h"
+#include "rfb/connection_context.h"
 
-struct SocketRecord;
-struct ByteSource;
 struct DecoderState;
-struct ClientContext;
 
-constexpr size_t kDesktopNameCapacity = 128;
-constexpr size_t kFailureReasonCapacity = 1024;
 constexpr size_t kTitleCapacity = 256;
-
-// Serves the program's windows, AppIcon and clipboard while a read waits for
-// the server; returns a status (greater than 0 goes on). The shell installs its
-// dispatcher here; the protocol engine only calls it.
-typedef LONG (*EventDispatcher)(ClientContext *context, ULONG signals);
 
 enum UpdateOutstanding : ULONG { kNoUpdateOutstanding = 0, kIncrementalOutstanding = 1, kFullOutstanding = 2 };
 
 enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindowConnect = 1, kConnectionWindowQuit = 3 };
 
-struct ClientContext {
-    // connection (socket layer, handshake)
-    SocketRecord *connection;
-    ByteSource *input;  // where server bytes come from; none: the connection's reader
-    fd_set readSet;
-    ULONG versionMajor;
-    ULONG versionMinor;
-    ULONG serverWidth;
-    ULONG serverHeight;
-    UWORD tightServer;  // the server listed the tight security type; never cleared
-    UBYTE serverFormat[16];
-    char desktopName[kDesktopNameCapacity];
-    char failureReason[kFailureReasonCapacity];
-
+struct ClientContext : ConnectionContext {
     DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
     FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
 
@@ -65,26 +43,19 @@ struct ClientContext {
     APTR screenModeRequester;
     APTR fontRequester;
 
-    // event sources of the one wait
-    MsgPort *sharedPort;
-    MsgPort *appIconPort;
-    struct AppIcon *appIcon;  // while iconified
-    BYTE clipboardSignal;
-    EventDispatcher dispatchEvents;
+    // the iconified program (its port is the connection's, a source of the wait)
+    struct AppIcon *appIcon;
 
-    // options: in force, backups and edit copies for the options window, and
-    // what the server was last told
+    // options: backups and edit copies for the options window, and what the
+    // server was last told (those in force are the connection's)
     ProtocolOptions sentSettings;
     ProtocolOptions protocolBackup;
-    ProtocolOptions protocol;
     ProtocolOptions protocolEdit;
     ViewerOptions viewerBackup;
-    ViewerOptions viewer;
     ViewerOptions viewerEdit;
 
     char *programPath;
     char host[kHostCapacity];
-    char password[kPasswordCapacity];
     ULONG port;
     char title[kTitleCapacity];
 
@@ -98,11 +69,6 @@ struct ClientContext {
     LONG connectionWindowResult;  // ConnectionWindowResult
 };
 
-// The signals the GUI side of a wait listens to: both ports and the clipboard.
-inline ULONG guiSignalMask(const ClientContext *context) {
-    ULONG mask = 0;
-    if (context->sharedPort != nullptr) mask |= 1UL << context->sharedPort->mp_SigBit;
-    if (context->appIconPort != nullptr) mask |= 1UL << context->appIconPort->mp_SigBit;
-    if (context->clipboardSignal >= 0 && context->clipboardSignal <= 31) mask |= 1UL << context->clipboardSignal;
-    return mask;
-}
+// The connection handed back to the shell by a hook it installed is the one
+// its client context is built on.
+inline ClientContext *clientContextOf(ConnectionContext *connection) { return static_cast<ClientContext *>(connection); }

@@ -1,5 +1,6 @@
 #include "shell/dispatch.h"
 
+#include "clipboard/clipboard_to_server.h"
 #include "display/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
@@ -100,4 +101,8 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     if (closeInformation) closeInformationWindow(&context->information);
     if (result > 0 && action > kActionNone) result = performAction(context, action);
     return result;
+}
+
+LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals) {
+    return dispatchEvents(clientContextOf(connection), signals);
 }

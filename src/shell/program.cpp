@@ -64,7 +64,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
                        static_cast<ULONG>(context->viewer.fontSize));
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = dispatchEvents;
+        context->dispatchEvents = serveWhileWaiting;
         context->resizeHook = resizeFramebuffer;
         installDisplayHooks();
         if (hostGiven && passwordGiven) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "decode/cursor.h"
+#include "decode/update_request.h"
 #include "display/display_setup.h"
 #include "display/session_display.h"
 #include "decode/framebuffer.h"

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "clipboard/clipboard.h"
+#include "clipboard/clipboard_to_server.h"
+#include "decode/update_request.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"

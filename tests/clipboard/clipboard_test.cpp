@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clipboard/clipboard.h"
+#include "clipboard/clipboard_to_server.h"
 #include "platform/clipboard_device.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decode/update_request.h"
 #include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "decode/cursor.h"
+#include "decode/update_request.h"
 #include "render/display_value.h"
 #include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"

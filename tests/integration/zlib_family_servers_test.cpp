@@ -13,6 +13,7 @@
 
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/update_request.h"
 #include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"

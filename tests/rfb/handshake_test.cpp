@@ -183,7 +183,7 @@ TEST(Handshake, AnEmptyDesktopNameSucceeds) {
 }
 
 std::vector<std::string> shownTexts;
-void recordStatus(ClientContext *, CONST_STRPTR text, CONST_STRPTR detail) {
+void recordStatus(ConnectionContext *, CONST_STRPTR text, CONST_STRPTR detail) {
     shownTexts.push_back(text);
     EXPECT_EQ(detail, nullptr);
 }

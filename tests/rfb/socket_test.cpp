@@ -99,7 +99,7 @@ struct DispatchRecord {
 };
 DispatchRecord dispatched;
 
-LONG recordDispatch(ClientContext *, ULONG signals) {
+LONG recordDispatch(ConnectionContext *, ULONG signals) {
     ++dispatched.calls;
     dispatched.signals |= signals;
     if (dispatched.result > 0 && dispatched.release != nullptr) dispatched.release->open();

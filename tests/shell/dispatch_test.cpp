@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "decode/update_request.h"
 #include "display/display_setup.h"
 #include "display/session_display.h"
 #include "display/toolbar_classes.h"
@@ -44,7 +45,7 @@ protected:
         openDialogFont(&context->dialogFont, nullptr, 0);
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = dispatchEvents;
+        context->dispatchEvents = serveWhileWaiting;
         installDisplayHooks();
         context->serverWidth = 64;
         context->serverHeight = 48;

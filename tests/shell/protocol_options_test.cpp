@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "decode/update_request.h"
 #include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/display_hooks.h"

@@ -64,7 +64,8 @@ ChangeDuringUpdate *pendingChange;
 // Stands in for the options window: NOCOPYRECT is switched on while the
 // first update is still on its way; a second wake-up right after lets the
 // loop make one full pass before the update arrives.
-LONG changeOptions(ClientContext *context, ULONG) {
+LONG changeOptions(ConnectionContext *connection, ULONG) {
+    ClientContext *context = clientContextOf(connection);
     ChangeDuringUpdate &change = *pendingChange;
     if (++change.calls == 1) {
         change.updateOutstandingSeen = context->updateOutstanding;

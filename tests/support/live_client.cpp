@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "decode/update_request.h"
 #include "decode/zlib_streams.h"
 #include "render/colour_table.h"
 #include "render/render.h"
