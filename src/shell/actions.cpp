@@ -1,6 +1,6 @@
 #include "shell/actions.h"
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"
 #include "input/input.h"

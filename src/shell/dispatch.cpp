@@ -1,7 +1,7 @@
 #include "shell/dispatch.h"
 
 #include "clipboard/clipboard_to_server.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"

@@ -5,7 +5,7 @@
 #include "decode/cursor.h"
 #include "decode/update_request.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "decode/framebuffer.h"
 #include "input/input.h"
 #include "input/input_queue.h"

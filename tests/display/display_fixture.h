@@ -9,7 +9,7 @@
 
 #include "decode/framebuffer.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar_classes.h"
 #include "platform/cybergraphics.h"
 #include "platform/host/host.h"

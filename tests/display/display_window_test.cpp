@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "display/scroll_bars.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "display_fixture.h"

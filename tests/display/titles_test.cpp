@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "rfb/pixel_format.h"
 #include "shell/client_context.h"
 #include "base/resources.h"

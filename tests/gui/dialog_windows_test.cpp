@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "platform/cybergraphics.h"

@@ -7,9 +7,9 @@
 
 #include "decode/update_request.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar_classes.h"
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 #include "gui/status_window.h"
 #include "input/input_queue.h"
 #include "platform/host/host.h"

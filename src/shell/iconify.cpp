@@ -1,5 +1,5 @@
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "platform/icon.h"
 #include "platform/workbench.h"
 #include "base/status.h"

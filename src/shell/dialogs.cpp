@@ -1,6 +1,6 @@
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "platform/asl.h"

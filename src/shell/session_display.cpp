@@ -1,4 +1,4 @@
-#include "display/session_display.h"
+#include "shell/session_display.h"
 
 #include "display/display_setup.h"
 #include "display/viewport.h"

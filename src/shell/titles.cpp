@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "shell/client_context.h"
 #include "base/printable.h"
 
