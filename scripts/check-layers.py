@@ -68,8 +68,6 @@ KNOWN_VIOLATIONS = {
     "src/gui/status_window.cpp:shell/client_context.h",
     "src/input/flush_input.cpp:shell/client_context.h",
     "src/input/keyboard.cpp:shell/client_context.h",
-    "src/render/direct.cpp:display/display.h",
-    "src/render/handoff.cpp:display/display.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
