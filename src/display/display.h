@@ -25,6 +25,9 @@ constexpr size_t kPublicNameCapacity = 140;
 // screen go and come back with it.
 typedef LONG (*DisplayOpenHook)(void *hookContext);
 typedef void (*DisplayCloseHook)(void *hookContext);
+// Called with hookContext after the whole framebuffer was drawn again: what
+// lies over it (the local cursor) is drawn again too.
+typedef void (*DisplayRedrawHook)(void *hookContext);
 
 enum DisplayRecordKind : LONG { kDisplayClosed = 0, kDisplayKindWindow = 1, kDisplayKindScreen = 2 };
 
@@ -32,6 +35,7 @@ struct Display : RenderTarget {
     CursorState cursor;
     DisplayOpenHook afterOpenHook;
     DisplayCloseHook beforeCloseHook;
+    DisplayRedrawHook afterRedrawHook;
     void *hookContext;
     MsgPort *sharedPort;
     char shortTitle[kShortTitleCapacity];   // the own screen's title, base of its public name

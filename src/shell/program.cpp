@@ -41,6 +41,7 @@ LONG connectionCycle(ClientContext *context) {
     const ViewerOptions &viewer = context->viewer;
     initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
                 viewer.top, viewer.width, viewer.height);
+    context->display.afterRedrawHook = redrawCursorOver;
     LONG status = kStatusOk;
     do {
         status = connectAndRun(context, runSession);

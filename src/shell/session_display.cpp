@@ -1,5 +1,6 @@
 #include "shell/session_display.h"
 
+#include "decode/cursor.h"
 #include "display/display_setup.h"
 #include "display/viewport.h"
 #include "platform/intuition.h"
@@ -98,3 +99,5 @@ LONG applyDisplayOptions(ClientContext *context) {
 }
 
 void installDisplayHooks() { setDisplayHooks(&kViewerDisplayHooks); }
+
+void redrawCursorOver(void *hookContext) { redrawCursor(static_cast<ClientContext *>(hookContext)); }

@@ -36,6 +36,7 @@ protected:
         ASSERT_NE(port, nullptr);
         context->sharedPort = port;
         initDisplay(&display(), nullptr, nullptr, context.get(), port, -1, -1, -1, -1);
+        display().afterRedrawHook = redrawCursorOver;
     }
 
     void TearDown() override {

@@ -55,6 +55,7 @@ protected:
         buildColourTable(&context->display.framebuffer, &kFormat16MColours);
         initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, -1, -1, -1,
                     -1);
+        context->display.afterRedrawHook = redrawCursorOver;
         clearInput();
         context->viewer.displayKind = kDisplayWindow;
         context->viewer.screenDepth = 24;  // as a session sets it from the pixel format

@@ -13,6 +13,7 @@
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/session.h"
+#include "shell/session_display.h"
 #include "support/scripted_server.h"
 
 namespace {
@@ -121,6 +122,7 @@ TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
     context->dispatchEvents = changeOptions;
     context->viewer.displayKind = kDisplayWindow;
     initDisplay(&context->display, nullptr, nullptr, context, port, -1, -1, -1, -1);
+    context->display.afterRedrawHook = redrawCursorOver;
     serverIsTrueColour(context, 64, 48);
     ASSERT_TRUE(setUpDecoders(context));
 
