@@ -62,9 +62,6 @@ KNOWN_VIOLATIONS = {
     "src/decode/zlib_streams.cpp:shell/client_context.h",
     "src/decode/zrle.cpp:render/render.h",
     "src/decode/zrle.cpp:shell/client_context.h",
-    "src/gui/dialog_window_open.cpp:shell/client_context.h",
-    "src/gui/information_window.cpp:shell/client_context.h",
-    "src/gui/status_window.cpp:shell/client_context.h",
     "src/input/flush_input.cpp:shell/client_context.h",
     "src/input/keyboard.cpp:shell/client_context.h",
 }

@@ -22,6 +22,8 @@ constexpr size_t kFailureReasonCapacity = 1024;
 typedef LONG (*EventDispatcher)(ConnectionContext *context, ULONG signals);
 
 struct ConnectionContext {
+    char host[kHostCapacity];  // the server's
+    ULONG port;
     SocketRecord *connection;
     ByteSource *input;  // where server bytes come from; none: the connection's reader
     fd_set readSet;

@@ -1,7 +1,8 @@
-// The client context: the one record of a run. It is built on the
-// connection's record, which the protocol operations take, and holds the
-// records of the layers above it; the parts that own the fields are noted
-// beside them.
+// The client context: the one record of a run. It is built on the layers'
+// contexts, each the one below with that layer's records added (connection,
+// viewer with the display, dialogs), so that a layer's operations take their
+// own context and the shell hands down its own as it stands; the parts that
+// own the remaining fields are noted beside them.
 //
 // This header is plain data so that the shell's parts can include it; the
 // records it holds come from the layers that own them.
@@ -9,10 +10,8 @@
 
 #include "config/options.h"
 #include "decode/update_hooks.h"
-#include "display/display.h"
-#include "gui/dialog_records.h"
+#include "gui/gui_context.h"
 #include "platform/exec.h"
-#include "rfb/connection_context.h"
 
 struct DecoderState;
 
@@ -22,7 +21,7 @@ enum UpdateOutstanding : ULONG { kNoUpdateOutstanding = 0, kIncrementalOutstandi
 
 enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindowConnect = 1, kConnectionWindowQuit = 3 };
 
-struct ClientContext : ConnectionContext {
+struct ClientContext : GuiContext {
     DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
     FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
 
@@ -31,17 +30,6 @@ struct ClientContext : ConnectionContext {
     UBYTE *decodeBuffer;
     ULONG readBufferCapacity;
     ULONG decodeBufferCapacity;
-
-    Display display;  // with the framebuffer
-
-    // dialogs
-    DialogWindow statusWindow;
-    InformationWindow information;
-    DialogFont dialogFont;
-    ULONG openDialogs[kOpenDialogSlots];  // DialogBit of each dialog closed with the display, back to front
-    APTR fileRequester;
-    APTR screenModeRequester;
-    APTR fontRequester;
 
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
@@ -55,8 +43,6 @@ struct ClientContext : ConnectionContext {
     ViewerOptions viewerEdit;
 
     char *programPath;
-    char host[kHostCapacity];
-    ULONG port;
     char title[kTitleCapacity];
 
     // session flags

@@ -14,7 +14,7 @@ struct DialogEntry {
     ULONG bit;
     Window *(*window)(ClientContext *context);
     void (*close)(ClientContext *context);
-    bool (*show)(ClientContext *context);
+    bool (*show)(GuiContext *context);
 };
 
 // In the order they are closed. The connection and options windows join
