@@ -93,7 +93,7 @@ struct OurSession {
     explicit OurSession(const recording::Recording &r) : feeder(r.stream) {
         ClientContext *c = context.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
-        c->resizeHook = resizeFramebuffer;
+        c->resizeHook = resizeOnDesktopSize;
         c->clipboardSignal = -1;
         c->viewer.noClipboard = 1;
         c->serverWidth = r.width;

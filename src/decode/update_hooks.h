@@ -5,8 +5,8 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 // The server's screen now has this size (DesktopSize); returns a status. With
 // none installed the size is not taken up and the update goes on.
-typedef LONG (*FramebufferResizeHook)(ClientContext *context, ULONG width, ULONG height);
+typedef LONG (*FramebufferResizeHook)(DecodeContext *context, ULONG width, ULONG height);

@@ -1,10 +1,10 @@
-// The connection together with the display that shows it: what the display's
+// The connection and its decoders together with the display that shows them: what the display's
 // users above it (input, the dialogs) take. The client context is built on it.
 #pragma once
 
 #include "display/display.h"
-#include "rfb/connection_context.h"
+#include "decode/decode_context.h"
 
-struct ViewerContext : ConnectionContext {
+struct ViewerContext : DecodeContext {
     Display display;  // with the framebuffer
 };

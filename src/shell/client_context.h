@@ -1,6 +1,6 @@
 // The client context: the one record of a run. It is built on the layers'
 // contexts, each the one below with that layer's records added (connection,
-// viewer with the display, dialogs), so that a layer's operations take their
+// decoders, viewer with the display, dialogs), so that a layer's operations take their
 // own context and the shell hands down its own as it stands; the parts that
 // own the remaining fields are noted beside them.
 //
@@ -9,28 +9,14 @@
 #pragma once
 
 #include "config/options.h"
-#include "decode/update_hooks.h"
 #include "gui/gui_context.h"
 #include "platform/exec.h"
 
-struct DecoderState;
-
 constexpr size_t kTitleCapacity = 256;
-
-enum UpdateOutstanding : ULONG { kNoUpdateOutstanding = 0, kIncrementalOutstanding = 1, kFullOutstanding = 2 };
 
 enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindowConnect = 1, kConnectionWindowQuit = 3 };
 
 struct ClientContext : GuiContext {
-    DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
-    FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
-
-    // decoder scratch buffers, grow-only within one update
-    UBYTE *readBuffer;
-    UBYTE *decodeBuffer;
-    ULONG readBufferCapacity;
-    ULONG decodeBufferCapacity;
-
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
 
@@ -48,8 +34,6 @@ struct ClientContext : GuiContext {
     // session flags
     UWORD sessionRunning;  // the handshake is done: client messages may be sent
     UWORD clipboardPending;  // the clipboard changed before that; the session's first wait sends it
-    ULONG updateOutstanding;  // UpdateOutstanding
-    UWORD incrementalAllowed;
     UWORD settingsChanged;
     UWORD askOnce;
     LONG connectionWindowResult;  // ConnectionWindowResult

@@ -66,7 +66,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
         context->dispatchEvents = serveWhileWaiting;
-        context->resizeHook = resizeFramebuffer;
+        context->resizeHook = resizeOnDesktopSize;
         installDisplayHooks();
         if (hostGiven && passwordGiven) {
             exitStatus = exitStatusFor(connectionCycle(context));

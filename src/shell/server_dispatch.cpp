@@ -171,3 +171,7 @@ LONG readFileList(ClientContext *context, const UBYTE fixed[8]) {
     freeMemory(names);
     return status;
 }
+
+LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height) {
+    return resizeFramebuffer(clientContextOf(context), width, height);
+}

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(openLibraries());
         ASSERT_TRUE(makeClasses(toolbarClassTable));
         context = std::make_unique<ClientContext>();
-        context->resizeHook = resizeFramebuffer;
+        context->resizeHook = resizeOnDesktopSize;
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);
         context->sharedPort = port;

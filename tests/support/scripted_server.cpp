@@ -277,7 +277,7 @@ std::unique_ptr<ClientContext> makeClientContext() {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
-    context->resizeHook = resizeFramebuffer;
+    context->resizeHook = resizeOnDesktopSize;
     return context;
 }
 
