@@ -61,7 +61,6 @@ KNOWN_VIOLATIONS = {
     "src/decode/zrle.cpp:render/render.h",
     "src/decode/zrle.cpp:shell/client_context.h",
     "src/input/flush_input.cpp:shell/client_context.h",
-    "src/input/keyboard.cpp:shell/client_context.h",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

@@ -23,7 +23,7 @@ LONG pointerStateWanted(const ViewerOptions &options) {
 
 }  // namespace
 
-bool mapPointer(const ClientContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
+bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
     const Display &display = context->display;
     const auto width = static_cast<LONG>(display.framebuffer.width);
     const auto height = static_cast<LONG>(display.framebuffer.height);
