@@ -94,6 +94,7 @@ struct OurSession {
         ClientContext *c = context.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
         c->resizeHook = resizeOnDesktopSize;
+        attachDisplay(c);
         c->clipboardSignal = -1;
         c->viewer.noClipboard = 1;
         c->serverWidth = r.width;

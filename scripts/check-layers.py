@@ -7,7 +7,7 @@ below stands in when the document is not beside the checkout. Folders on one
 line of the list (input, clipboard) share a layer and may not include each
 other. A subfolder counts as the folder it lives in (platform/host is
 platform). Prints each upward include as file:line and exits 1 when there is
-one that KNOWN_VIOLATIONS does not name; --known lists the named ones too.
+one.
 """
 
 import os
@@ -30,38 +30,6 @@ input, clipboard
 gui
 shell
 """
-
-# Upward includes the tree still has, each "file:included header", until the
-# work that removes them lands. A listed include is reported but passes; an
-# entry that no longer matches anything is reported as stale.
-KNOWN_VIOLATIONS = {
-    "src/decode/copy_rect.cpp:render/render.h",
-    "src/decode/copy_rect.cpp:shell/client_context.h",
-    "src/decode/cursor.cpp:shell/client_context.h",
-    "src/decode/cursor_draw.cpp:render/render.h",
-    "src/decode/cursor_draw.cpp:shell/client_context.h",
-    "src/decode/hextile.cpp:render/render.h",
-    "src/decode/hextile.cpp:shell/client_context.h",
-    "src/decode/jpeg_source.cpp:shell/client_context.h",
-    "src/decode/raw.cpp:render/render.h",
-    "src/decode/raw.cpp:shell/client_context.h",
-    "src/decode/rre.cpp:render/render.h",
-    "src/decode/rre.cpp:shell/client_context.h",
-    "src/decode/tight.cpp:render/render.h",
-    "src/decode/tight.cpp:shell/client_context.h",
-    "src/decode/tight_filters.cpp:shell/client_context.h",
-    "src/decode/tight_jpeg.cpp:render/render.h",
-    "src/decode/tight_jpeg.cpp:shell/client_context.h",
-    "src/decode/update_loop.cpp:render/render.h",
-    "src/decode/update_loop.cpp:shell/client_context.h",
-    "src/decode/update_request.cpp:shell/client_context.h",
-    "src/decode/zlib_raw.cpp:render/render.h",
-    "src/decode/zlib_raw.cpp:shell/client_context.h",
-    "src/decode/zlib_streams.cpp:shell/client_context.h",
-    "src/decode/zrle.cpp:render/render.h",
-    "src/decode/zrle.cpp:shell/client_context.h",
-    "src/input/flush_input.cpp:shell/client_context.h",
-}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp")
@@ -135,7 +103,8 @@ def main():
     levels, origin = load_layers()
     violations = []
     unknown = set()
-    for directory, _, files in os.walk(SOURCE):
+    for directory, folders, files in os.walk(SOURCE):
+        folders.sort()
         for file_name in sorted(files):
             if not file_name.endswith(SOURCE_SUFFIXES):
                 continue
@@ -161,23 +130,12 @@ def main():
     for folder in sorted(unknown):
         print(f"check-layers: src/{folder} is in no layer of the list", file=sys.stderr)
 
-    new = []
-    matched = set()
     for relative, number, header, own, target in violations:
-        key = f"{relative}:{header}"
-        if key in KNOWN_VIOLATIONS:
-            matched.add(key)
-            if "--known" in sys.argv:
-                print(f"{relative}:{number}: known: {own} includes {header} ({target} is not below {own})")
-        else:
-            new.append((relative, number, header, own, target))
-            print(f"{relative}:{number}: {own} includes {header} ({target} is not below {own})")
-    for key in sorted(KNOWN_VIOLATIONS - matched):
-        print(f"check-layers: stale entry in KNOWN_VIOLATIONS: {key}", file=sys.stderr)
+        print(f"{relative}:{number}: {own} includes {header} ({target} is not below {own})")
 
-    known = len(violations) - len(new)
-    print(f"check-layers: layers from {os.path.relpath(origin, ROOT) if os.path.isabs(origin) else origin}; {len(new)} upward includes, {known} known", file=sys.stderr)
-    return 1 if new or unknown else 0
+    shown = os.path.relpath(origin, ROOT) if os.path.isabs(origin) else origin
+    print(f"check-layers: layers from {shown}; {len(violations)} upward includes")
+    return 1 if violations or unknown else 0
 
 
 if __name__ == "__main__":

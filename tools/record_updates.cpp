@@ -294,6 +294,7 @@ int main(int argc, char **argv) {
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
     context->resizeHook = resizeOnDesktopSize;
+    attachDisplay(context.get());
     context->viewer.noClipboard = 1;  // cut text from the server stays out of our clipboard
     if (!preferredIndex(arguments.encoding, &context->protocol.encoderId)) {
         std::fprintf(stderr, "record_updates: unknown encoding %s\n", arguments.encoding.c_str());

@@ -6,26 +6,25 @@
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
-#include "render/render.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
 #include "base/status.h"
-#include "shell/client_context.h"
+#include "decode/decode_context.h"
 
 namespace {
 
-typedef LONG (*RectangleDecoder)(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
+typedef LONG (*RectangleDecoder)(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
 
 struct DecoderEntry {
     LONG encoding;
     RectangleDecoder decode;
 };
 
-LONG decodeHextilePlain(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeHextilePlain(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeHextile(context, x, y, width, height, false);
 }
 
-LONG decodeZlibHex(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZlibHex(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeHextile(context, x, y, width, height, true);
 }
 
@@ -51,10 +50,10 @@ RectangleDecoder decoderFor(LONG encoding) {
 
 }  // namespace
 
-LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
+LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
     ULONG rectangles = wireU16(header + 2);
     LONG status = kStatusOk;
-    beginDisplayUpdate(&context->display);
+    beginShownUpdate(context);
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         UBYTE rectangle[12];
         status = readExactly(context, rectangle, sizeof rectangle);
@@ -64,7 +63,7 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
         LONG encoding = static_cast<LONG>(wireU32(rectangle + 8));
 
         if (RectangleDecoder decode = decoderFor(encoding)) {
-            if (!rectangleInside(&context->display.framebuffer, x, y, width, height)) {
+            if (!rectangleInside(context->framebuffer, x, y, width, height)) {
                 status = kStatusCorruptedData;
                 break;
             }
@@ -95,7 +94,7 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
     }
     releaseScratch(context);
     // Also after a failure: what was decoded is shown.
-    finishDisplayUpdate(&context->display);
+    finishShownUpdate(context);
     if (status > 0) {
         redrawCursor(context);
         context->updateOutstanding = kNoUpdateOutstanding;

@@ -7,10 +7,10 @@
 #include "platform/byte_order.h"
 #include "rfb/client_messages.h"
 #include "rfb/socket.h"
-#include "shell/client_context.h"
+#include "decode/decode_context.h"
 
-LONG sendUpdateRequest(ClientContext *context, bool incremental) {
-    const Framebuffer &framebuffer = context->display.framebuffer;
+LONG sendUpdateRequest(DecodeContext *context, bool incremental) {
+    const Framebuffer &framebuffer = *context->framebuffer;
     UBYTE message[10] = {kClientUpdateRequest, static_cast<UBYTE>(incremental ? 1 : 0)};
     // x and y stay 0: the client always asks for the whole framebuffer.
     storeBigEndian16(message + 6, static_cast<uint16_t>(framebuffer.width & 0xFFFF));
@@ -18,7 +18,7 @@ LONG sendUpdateRequest(ClientContext *context, bool incremental) {
     return sendBytes(context->connection, message, sizeof message);
 }
 
-LONG requestUpdate(ClientContext *context) {
+LONG requestUpdate(DecodeContext *context) {
     if (context->incrementalAllowed) {
         // Without a display nothing would show the changes, so only full
         // updates (after a refresh, a resize, a new format) are worth asking for.

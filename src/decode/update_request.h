@@ -4,11 +4,11 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 // Asks for the whole framebuffer at its current size.
-[[nodiscard]] LONG sendUpdateRequest(ClientContext *context, bool incremental);
+[[nodiscard]] LONG sendUpdateRequest(DecodeContext *context, bool incremental);
 // Sends the update request the session needs now, if any (1 when none was due):
 // one incremental request at a time, a full one as soon as one is wanted but
 // never two, and with no display only full requests.
-[[nodiscard]] LONG requestUpdate(ClientContext *context);
+[[nodiscard]] LONG requestUpdate(DecodeContext *context);

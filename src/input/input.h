@@ -5,7 +5,6 @@
 #include "input/input_queue.h"
 #include "platform/exec_types.h"
 
-struct ClientContext;
 struct ConnectionContext;
 struct ViewerContext;
 struct IntuiMessage;
@@ -15,10 +14,10 @@ struct IntuiMessage;
 bool classifyInput(ConnectionContext *context, const IntuiMessage *message);
 // Sends everything queued; 1, or the first send result of 0 or less (what is
 // still queued then stays for the next flush).
-[[nodiscard]] LONG flushInput(ClientContext *context);
+[[nodiscard]] LONG flushInput(ViewerContext *context);
 // Lets go of every key still down on the server and sends that at once:
 // before the display goes away and when the session ends.
-[[nodiscard]] LONG releaseHeldInput(ClientContext *context);
+[[nodiscard]] LONG releaseHeldInput(ViewerContext *context);
 // Window point (x, y) to the framebuffer pixel it shows, clamped to the
 // framebuffer; true when the point lies in the visible area.
 bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY);

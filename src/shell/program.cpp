@@ -89,6 +89,7 @@ int runWithClasses(WBStartup *startup) {
     int exitStatus = kExitFailure;
     ClientContext *context = &theContext;
     std::memset(context, 0, sizeof *context);
+    attachDisplay(context);
     context->clipboardSignal = -1;
     context->sharedPort = CreateMsgPort();
     context->appIconPort = CreateMsgPort();

@@ -32,6 +32,7 @@ protected:
         ASSERT_TRUE(makeClasses(toolbarClassTable));
         context = std::make_unique<ClientContext>();
         context->resizeHook = resizeOnDesktopSize;
+        attachDisplay(context.get());
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);
         context->sharedPort = port;

@@ -278,6 +278,7 @@ std::unique_ptr<ClientContext> makeClientContext() {
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
     context->resizeHook = resizeOnDesktopSize;
+    attachDisplay(context.get());
     return context;
 }
 
