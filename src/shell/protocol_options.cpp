@@ -5,7 +5,7 @@
 #include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "base/status.h"
 #include "shell/client_context.h"
 

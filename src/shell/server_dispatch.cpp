@@ -10,7 +10,7 @@
 #include "platform/intuition.h"
 #include "render/colour_table.h"
 #include "rfb/pixel_format.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "shell/client_context.h"

@@ -4,7 +4,7 @@
 #include "display/display_setup.h"
 #include "display/viewport.h"
 #include "platform/intuition.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "base/status.h"
 #include "shell/client_context.h"
 

@@ -5,7 +5,7 @@
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "display_fixture.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 
 namespace {
 

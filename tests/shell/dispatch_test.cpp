@@ -18,7 +18,7 @@
 #include "render/colour_table.h"
 #include "rfb/pixel_format.h"
 #include "render/render.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "rfb/client_messages.h"
 #include "base/status.h"
 #include "shell/actions.h"

@@ -7,7 +7,7 @@
 #include "decode/update_request.h"
 #include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/protocol_options.h"

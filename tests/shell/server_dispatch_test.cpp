@@ -11,7 +11,7 @@
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/pixel_format.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "shell/server_dispatch.h"
 #include "base/status.h"
 #include "shell/client_context.h"

@@ -1,4 +1,4 @@
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 
 #include "base/status.h"
 
