@@ -1,8 +1,9 @@
 // The client context: the one record of a run. It is built on the layers'
 // contexts, each the one below with that layer's records added (connection,
-// decoders, viewer with the display, dialogs), so that a layer's operations take their
-// own context and the shell hands down its own as it stands; the parts that
-// own the remaining fields are noted beside them.
+// decoders, viewer with the display, dialogs), so that a layer's operations
+// take their own context and the shell hands its own down as it stands. What
+// is left here is the shell's: the AppIcon, the options window's copies, the
+// title and the session flags.
 //
 // This header is plain data so that the shell's parts can include it; the
 // records it holds come from the layers that own them.
