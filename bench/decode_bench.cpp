@@ -29,13 +29,14 @@
 #include "decode/framebuffer.h"
 #include "decode/zlib_streams.h"
 #include "recording_file.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -92,6 +93,8 @@ struct OurSession {
     explicit OurSession(const recording::Recording &r) : feeder(r.stream) {
         ClientContext *c = context.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
+        c->resizeHook = resizeOnDesktopSize;
+        attachDisplay(c);
         c->clipboardSignal = -1;
         c->viewer.noClipboard = 1;
         c->serverWidth = r.width;

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 
 namespace {
 

@@ -50,19 +50,21 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
+#include "decode/update_request.h"
 #include "decode/zlib_streams.h"
 #include "platform/byte_order.h"
 #include "recording_file.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -291,6 +293,8 @@ int main(int argc, char **argv) {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
+    context->resizeHook = resizeOnDesktopSize;
+    attachDisplay(context.get());
     context->viewer.noClipboard = 1;  // cut text from the server stays out of our clipboard
     if (!preferredIndex(arguments.encoding, &context->protocol.encoderId)) {
         std::fprintf(stderr, "record_updates: unknown encoding %s\n", arguments.encoding.c_str());

@@ -15,7 +15,7 @@
 
 #include "decode/framebuffer.h"
 #include "platform/byte_order.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 
 namespace recording {
 

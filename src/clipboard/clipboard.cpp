@@ -6,7 +6,7 @@
 #include "platform/clipboard_device.h"
 #include "platform/utility.h"
 #include "clipboard/text_forms.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

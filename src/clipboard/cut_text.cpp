@@ -9,9 +9,9 @@
 #include "platform/byte_order.h"
 #include "rfb/client_messages.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "rfb/connection_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr ULONG kOurCaps =
 
 constexpr ULONG kPiece = 16384;
 
-LONG skip(ClientContext *context, ULONG length) {
+LONG skip(ConnectionContext *context, ULONG length) {
     UBYTE unused[1];
     return readAndSkip(context, unused, 0, length);
 }
@@ -47,7 +47,7 @@ bool hasNonAscii(const UBYTE *text, ULONG length) {
     return false;
 }
 
-LONG readLegacyText(ClientContext *context, ULONG length) {
+LONG readLegacyText(ConnectionContext *context, ULONG length) {
     if (context->viewer.noClipboard || length > kCutTextLimit) return skip(context, length);
     auto *text = static_cast<UBYTE *>(allocClear(length + 1));
     if (text == nullptr) return skip(context, length);
@@ -63,7 +63,7 @@ LONG readLegacyText(ClientContext *context, ULONG length) {
     return status;
 }
 
-LONG sendCaps(ClientContext *context) {
+LONG sendCaps(ConnectionContext *context) {
     UBYTE sizes[4];
     storeBigEndian32(sizes, kCutTextLimit);
     return sendExtendedCutText(context, kOurCaps, sizes, sizeof sizes);
@@ -71,7 +71,7 @@ LONG sendCaps(ClientContext *context) {
 
 // The clipboard's text as the extended form carries it: UTF-8 with CR LF line
 // ends and a terminating zero, after its length, compressed.
-LONG provideText(ClientContext *context) {
+LONG provideText(ConnectionContext *context) {
     ULONG length = 0;
     UBYTE *utf8 = readClipboardUtf8(&length);
     if (utf8 == nullptr) return sendExtendedCutText(context, kActionProvide, nullptr, 0);
@@ -117,7 +117,7 @@ struct Inflated {
     bool complete;  // the stream ended with the text whole
 };
 
-Inflated inflateText(ClientContext *context, ULONG remaining, LONG *status) {
+Inflated inflateText(ConnectionContext *context, ULONG remaining, LONG *status) {
     Inflated result{nullptr, 0, false};
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
@@ -177,7 +177,7 @@ Inflated inflateText(ClientContext *context, ULONG remaining, LONG *status) {
     return result;
 }
 
-LONG readProvide(ClientContext *context, ULONG flags, ULONG remaining) {
+LONG readProvide(ConnectionContext *context, ULONG flags, ULONG remaining) {
     if (context->viewer.noClipboard || (flags & kFormatText) == 0) return skip(context, remaining);
     LONG status = kStatusOk;
     Inflated text = inflateText(context, remaining, &status);
@@ -202,7 +202,7 @@ LONG readProvide(ClientContext *context, ULONG flags, ULONG remaining) {
     return status;
 }
 
-LONG readCaps(ClientContext *context, ULONG flags, ULONG remaining) {
+LONG readCaps(ConnectionContext *context, ULONG flags, ULONG remaining) {
     // One size for each format the server names, text's first.
     ULONG textLimit = 0;
     const ULONG sizes = formatCount(flags);
@@ -220,7 +220,7 @@ LONG readCaps(ClientContext *context, ULONG flags, ULONG remaining) {
     return sendCaps(context);
 }
 
-LONG readExtended(ClientContext *context, ULONG length) {
+LONG readExtended(ConnectionContext *context, ULONG length) {
     if (length < 4) return kStatusCorruptedData;  // not even the flags word
     UBYTE flagBytes[4];
     LONG status = readExactly(context, flagBytes, sizeof flagBytes);
@@ -245,7 +245,7 @@ LONG readExtended(ClientContext *context, ULONG length) {
 
 }  // namespace
 
-LONG readServerCutText(ClientContext *context, const UBYTE fixed[8]) {
+LONG readServerCutText(ConnectionContext *context, const UBYTE fixed[8]) {
     const ULONG length = loadBigEndian32(fixed + 4);
     if (length == 0) return kStatusOk;
     // A negative length is the extended form: its size is the length's magnitude.
@@ -253,7 +253,7 @@ LONG readServerCutText(ClientContext *context, const UBYTE fixed[8]) {
     return readLegacyText(context, length);
 }
 
-LONG sendClipboard(ClientContext *context, bool noClipboard) {
+LONG sendClipboard(ConnectionContext *context, bool noClipboard) {
     if (noClipboard) return kStatusOk;
     const ULONG serverFlags = context->serverClipboardFlags;
     // A server of the extended form hears of the change and asks for the

@@ -5,14 +5,14 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct ConnectionContext;
 
 // The most text taken from the server in one piece; more is read and
 // dropped, so nothing the server states sets the size of a buffer.
 constexpr ULONG kCutTextLimit = 16UL * 1024 * 1024;
 
 // ServerCutText after its 8 fixed bytes (type, padding, length).
-[[nodiscard]] LONG readServerCutText(ClientContext *context, const UBYTE fixed[8]);
+[[nodiscard]] LONG readServerCutText(ConnectionContext *context, const UBYTE fixed[8]);
 // The clipboard changed: tells the server, unless noClipboard; 1 when nothing
 // was sent (also for an empty or unreadable clipboard).
-[[nodiscard]] LONG sendClipboard(ClientContext *context, bool noClipboard);
+[[nodiscard]] LONG sendClipboard(ConnectionContext *context, bool noClipboard);

@@ -1,6 +1,6 @@
 #include "clipboard/text_forms.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "config/stored_password.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

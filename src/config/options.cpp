@@ -1,6 +1,6 @@
 #include "config/options.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 
 void setOptionDefaults(char *host, ULONG *port, char *password, ViewerOptions *viewer, ProtocolOptions *protocol) {
     host[0] = '\0';

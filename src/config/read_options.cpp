@@ -1,7 +1,7 @@
 #include "config/read_options.h"
 
 #include "config/option_readers.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

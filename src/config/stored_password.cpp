@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/dos.h"
-#include "rfb/des.h"
+#include "base/des.h"
 
 namespace {
 

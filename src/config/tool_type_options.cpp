@@ -5,7 +5,7 @@
 #include "platform/dos.h"
 #include "platform/icon.h"
 #include "platform/workbench.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void expandMask(const UBYTE *bits, LONG width, LONG height, UBYTE *mask) {
 }
 
 // Drops the old shape, takes the new one and shows it.
-LONG installCursor(ClientContext *context, CursorBuffers *buffers, LONG hotX, LONG hotY, LONG width,
+LONG installCursor(DecodeContext *context, CursorBuffers *buffers, LONG hotX, LONG hotY, LONG width,
                    LONG height, LONG status) {
     freeCursor(context);
     if (status < kStatusOk) {
@@ -74,7 +74,7 @@ LONG installCursor(ClientContext *context, CursorBuffers *buffers, LONG hotX, LO
         freeBuffers(buffers);
         return status;
     }
-    CursorState *cursor = &context->display.cursor;
+    CursorState *cursor = context->cursor;
     cursor->image = buffers->image;
     cursor->mask = buffers->mask;
     cursor->saveUnder = buffers->saveUnder;
@@ -108,8 +108,8 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return best;
 }
 
-[[nodiscard]] LONG readRichShape(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers) {
-    const Framebuffer *framebuffer = &context->display.framebuffer;
+[[nodiscard]] LONG readRichShape(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+    const Framebuffer *framebuffer = context->framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
     const uint64_t widePixelBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n;
     if (widePixelBytes > 0xFFFFFFFFULL) return kStatusNoMemory;
@@ -135,8 +135,8 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return status;
 }
 
-[[nodiscard]] LONG readXShape(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers) {
-    const Framebuffer *framebuffer = &context->display.framebuffer;
+[[nodiscard]] LONG readXShape(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+    const Framebuffer *framebuffer = context->framebuffer;
     ULONG foreground = 0, background = 0;
     LONG status = readPixel(context, 3, true, &foreground);
     if (status < kStatusOk) return status;
@@ -161,16 +161,16 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return status;
 }
 
-typedef LONG (*ShapeReader)(ClientContext *context, LONG width, LONG height, CursorBuffers *buffers);
+typedef LONG (*ShapeReader)(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers);
 
-[[nodiscard]] LONG decodeCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height,
+[[nodiscard]] LONG decodeCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height,
                                 ShapeReader readShape) {
     // An empty cursor is the server hiding it: no picture until the next one.
     if (width <= 0 || height <= 0) {
         freeCursor(context);
         return kStatusOk;
     }
-    const Framebuffer *framebuffer = &context->display.framebuffer;
+    const Framebuffer *framebuffer = context->framebuffer;
     LONG status = checkCursorSize(framebuffer, width, height);
     if (status < kStatusOk) return status;
     CursorBuffers buffers{};
@@ -182,10 +182,10 @@ typedef LONG (*ShapeReader)(ClientContext *context, LONG width, LONG height, Cur
 
 }  // namespace
 
-LONG decodeRichCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
+LONG decodeRichCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
     return decodeCursor(context, hotX, hotY, width, height, readRichShape);
 }
 
-LONG decodeXCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
+LONG decodeXCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
     return decodeCursor(context, hotX, hotY, width, height, readXShape);
 }

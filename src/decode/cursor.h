@@ -4,7 +4,7 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 // Part of the display record. The picture is painted into the framebuffer only
 // while its rectangle is handed to the renderer; the save-under puts the
@@ -20,12 +20,12 @@ struct CursorState {
     LONG drawnX, drawnY, drawnWidth, drawnHeight;
 };
 
-[[nodiscard]] LONG decodeRichCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
-[[nodiscard]] LONG decodeXCursor(ClientContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
+[[nodiscard]] LONG decodeRichCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
+[[nodiscard]] LONG decodeXCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
 // Records the position and shows the cursor there; the previous picture goes.
-void moveCursor(ClientContext *context, LONG x, LONG y);
-void redrawCursor(ClientContext *context);
+void moveCursor(DecodeContext *context, LONG x, LONG y);
+void redrawCursor(DecodeContext *context);
 // Renders the framebuffer over the drawn cursor and forgets where it was.
-void hideCursor(ClientContext *context);
+void hideCursor(DecodeContext *context);
 // Drops the shape (the drawn rectangle stays recorded, for hideCursor).
-void freeCursor(ClientContext *context);
+void freeCursor(DecodeContext *context);

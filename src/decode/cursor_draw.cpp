@@ -7,9 +7,8 @@
 
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
-#include "render/render.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "decode/decode_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -49,9 +48,9 @@ void paintCursor(Framebuffer *framebuffer, const CursorState *cursor, LONG left,
 
 }  // namespace
 
-void moveCursor(ClientContext *context, LONG x, LONG y) {
-    CursorState *cursor = &context->display.cursor;
-    Framebuffer *framebuffer = &context->display.framebuffer;
+void moveCursor(DecodeContext *context, LONG x, LONG y) {
+    CursorState *cursor = context->cursor;
+    Framebuffer *framebuffer = context->framebuffer;
     cursor->x = x;
     cursor->y = y;
     if (cursor->image == nullptr || framebuffer->pixels == nullptr) return;
@@ -75,29 +74,29 @@ void moveCursor(ClientContext *context, LONG x, LONG y) {
     cursor->drawnY = clippedY;
     cursor->drawnWidth = clippedWidth;
     cursor->drawnHeight = clippedHeight;
-    renderRectNow(&context->display, clippedX, clippedY, clippedWidth, clippedHeight);
+    showChangedNow(context, clippedX, clippedY, clippedWidth, clippedHeight);
     putRect(framebuffer, cursor->saveUnder, framebuffer->bytesPerPixel, clippedX, clippedY, clippedWidth,
             clippedHeight);
 }
 
-void redrawCursor(ClientContext *context) {
-    moveCursor(context, context->display.cursor.x, context->display.cursor.y);
+void redrawCursor(DecodeContext *context) {
+    moveCursor(context, context->cursor->x, context->cursor->y);
 }
 
-void hideCursor(ClientContext *context) {
-    CursorState *cursor = &context->display.cursor;
-    const Framebuffer *framebuffer = &context->display.framebuffer;
+void hideCursor(DecodeContext *context) {
+    CursorState *cursor = context->cursor;
+    const Framebuffer *framebuffer = context->framebuffer;
     LONG x = cursor->drawnX, y = cursor->drawnY, width = cursor->drawnWidth, height = cursor->drawnHeight;
     cursor->drawnX = cursor->drawnY = cursor->drawnWidth = cursor->drawnHeight = 0;
     if (width < 1 || height < 1) return;
     // The framebuffer may have shrunk since the cursor was drawn.
     clipRectangle(framebuffer, &x, &y, &width, &height);
     if (width < 1 || height < 1) return;
-    renderRectNow(&context->display, x, y, width, height);
+    showChangedNow(context, x, y, width, height);
 }
 
-void freeCursor(ClientContext *context) {
-    CursorState *cursor = &context->display.cursor;
+void freeCursor(DecodeContext *context) {
+    CursorState *cursor = context->cursor;
     freeMemory(cursor->image);
     freeMemory(cursor->mask);
     freeMemory(cursor->saveUnder);

@@ -6,17 +6,17 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 // A FramebufferUpdate after its 4-byte header (type, padding, rectangle count).
-[[nodiscard]] LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]);
+[[nodiscard]] LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]);
 
-[[nodiscard]] LONG decodeRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeCopyRect(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeCoRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeRaw(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeCopyRect(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeCoRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
 // Hextile (5) and ZlibHex (8) share one decoder.
-[[nodiscard]] LONG decodeHextile(ClientContext *context, LONG x, LONG y, LONG width, LONG height, bool zlibVariant);
-[[nodiscard]] LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeZrle(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeHextile(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, bool zlibVariant);
+[[nodiscard]] LONG decodeZlibRaw(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeZrle(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeTight(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);

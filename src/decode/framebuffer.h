@@ -12,9 +12,9 @@
 #pragma once
 
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 enum ConversionKind : ULONG { kConvertByte = 0, kConvertRgb565 = 1, kConvertXrgb8888 = 2, kConvertGeneric = 3 };
 
@@ -59,15 +59,15 @@ void setConversion(Framebuffer *framebuffer, const PixelFormat *format);
 // Grows each buffer to at least the given size (new buffers zero-filled; size
 // 0 needs no buffer). False when an allocation failed: the caller returns
 // kStatusNoMemory.
-[[nodiscard]] bool ensureScratch(ClientContext *context, ULONG readBufferSize, ULONG decodeBufferSize);
+[[nodiscard]] bool ensureScratch(DecodeContext *context, ULONG readBufferSize, ULONG decodeBufferSize);
 // Frees both buffers; done at the end of every FramebufferUpdate.
-void releaseScratch(ClientContext *context);
+void releaseScratch(DecodeContext *context);
 
 // ---- wire pixels ------------------------------------------------------------
 
 // Reads n (1 to 4) bytes through readExactly and forms their value, most
 // significant byte first when bigEndian is set. Returns the read's status.
-[[nodiscard]] LONG readPixel(ClientContext *context, ULONG n, bool bigEndian, ULONG *value);
+[[nodiscard]] LONG readPixel(DecodeContext *context, ULONG n, bool bigEndian, ULONG *value);
 // The same from memory; returns the pointer after the pixel.
 const UBYTE *parsePixel(ULONG n, bool bigEndian, const UBYTE *source, ULONG *value);
 const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value);

@@ -4,7 +4,7 @@
 
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

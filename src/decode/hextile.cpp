@@ -9,10 +9,9 @@
 #include "decode/framebuffer.h"
 #include "decode/inflate_source.h"
 #include "decode/wire_rows.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -113,9 +112,9 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
 // a raw tile or as a plain tile's data. A tile that does not inflate leaves
 // the stream unusable for every later tile, so it ends the connection rather
 // than being skipped; the bytes it does not use are dropped.
-[[nodiscard]] LONG decodeZlibTile(ClientContext *context, ByteSource *in, ZStream *stream, const Tile &tile,
+[[nodiscard]] LONG decodeZlibTile(DecodeContext *context, ByteSource *in, ZStream *stream, const Tile &tile,
                                   UBYTE subencoding, TileColours *colours) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+    Framebuffer *framebuffer = context->framebuffer;
     LONG status = ensureBytes(in, 2);
     if (status <= 0) return status;
     const ULONG length = takeU16(in);
@@ -132,8 +131,8 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
     return status <= 0 ? status : finished;
 }
 
-[[nodiscard]] LONG decodeTile(ClientContext *context, ByteSource *in, const Tile &tile, TileColours *colours) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+[[nodiscard]] LONG decodeTile(DecodeContext *context, ByteSource *in, const Tile &tile, TileColours *colours) {
+    Framebuffer *framebuffer = context->framebuffer;
     const LONG status = ensureBytes(in, 1);
     if (status <= 0) return status;
     const UBYTE subencoding = takeU8(in);
@@ -149,7 +148,7 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
 
 }  // namespace
 
-LONG decodeHextile(ClientContext *context, LONG x, LONG y, LONG width, LONG height, bool /*zlibVariant*/) {
+LONG decodeHextile(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, bool /*zlibVariant*/) {
     ByteSource *in = serverInput(context);
     TileColours colours{0, 0};
     LONG status = kStatusOk;
@@ -160,7 +159,7 @@ LONG decodeHextile(ClientContext *context, LONG x, LONG y, LONG width, LONG heig
             status = decodeTile(context, in, tile, &colours);
         }
         // The display follows one row of tiles at a time, also up to a failure.
-        renderRect(&context->display, x, y + tileY, width, tileHeight);
+        showChanged(context, x, y + tileY, width, tileHeight);
     }
     return status;
 }

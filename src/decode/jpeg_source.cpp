@@ -13,9 +13,9 @@
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
+#include "base/resources.h"
 
 // The libjpeg object comes first, so that libjpeg's callbacks find the whole
 // record from the pointer they are given.
@@ -63,7 +63,7 @@ void termSource(j_decompress_ptr) {}
 
 // Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
 // no destructor.
-LONG decodeRows(JpegDecompressor &jpeg, ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     if (setjmp(jpeg.escape) != 0) {
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
@@ -89,7 +89,7 @@ LONG decodeRows(JpegDecompressor &jpeg, ClientContext *context, LONG x, LONG y, 
     const LONG visibleWidth = static_cast<ULONG>(width) < imageWidth ? width : static_cast<LONG>(imageWidth);
     const ULONG rows = static_cast<ULONG>(height) < imageHeight ? static_cast<ULONG>(height) : imageHeight;
 
-    Framebuffer *framebuffer = &context->display.framebuffer;
+    Framebuffer *framebuffer = context->framebuffer;
     ULONG row = 0;
     while (row < rows && jpeg.errorFlag == 0) {
         JSAMPROW line = context->decodeBuffer;
@@ -139,7 +139,7 @@ void destroyJpegDecompressor(JpegDecompressor *jpeg) {
     freeMemory(jpeg);
 }
 
-LONG decompressJpeg(ClientContext *context, const UBYTE *data, ULONG length, LONG x, LONG y, LONG width,
+LONG decompressJpeg(DecodeContext *context, const UBYTE *data, ULONG length, LONG x, LONG y, LONG width,
                     LONG height) {
     // Without connection set-up there is no decompressor to use.
     if (context->decoders == nullptr || context->decoders->jpeg == nullptr) return kStatusNoMemory;

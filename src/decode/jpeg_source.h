@@ -5,7 +5,7 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 struct JpegDecompressor;
 
 // Made at connection set-up; none when libjpeg could not get its memory.
@@ -18,5 +18,5 @@ void destroyJpegDecompressor(JpegDecompressor *jpeg);  // safe with none
 // kStatusCorruptedData for an image libjpeg cannot decode to the end of the
 // rectangle, or kStatusNoMemory. Uses the decode buffer for one row and the
 // connection's decompressor.
-[[nodiscard]] LONG decompressJpeg(ClientContext *context, const UBYTE *data, ULONG length, LONG x, LONG y,
+[[nodiscard]] LONG decompressJpeg(DecodeContext *context, const UBYTE *data, ULONG length, LONG x, LONG y,
                                   LONG width, LONG height);

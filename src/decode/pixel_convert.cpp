@@ -6,7 +6,8 @@
 #include "decode/framebuffer.h"
 #include "platform/pixel_runs.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void convertGeneric(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool
 
 }  // namespace
 
-LONG readPixel(ClientContext *context, ULONG n, bool bigEndian, ULONG *value) {
+LONG readPixel(DecodeContext *context, ULONG n, bool bigEndian, ULONG *value) {
     UBYTE bytes[4];
     if (n < 1 || n > 4) return kStatusCorruptedData;
     LONG status = readExactly(context, bytes, n);

@@ -2,17 +2,16 @@
 // rectangle reaches the display while it is still arriving.
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 constexpr LONG kBandRows = 32;
 }
 
-LONG decodeRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+LONG decodeRaw(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = context->framebuffer;
     ULONG n = framebuffer->wireBytesPerPixel;
     bool bigEndian = framebuffer->format != nullptr && framebuffer->format->bigEndian != 0;
     // width <= 65535 and n <= 4: a band always fits in 32 bits.
@@ -25,7 +24,7 @@ LONG decodeRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height) 
         if (status <= 0) break;
         convertRun(framebuffer, context->readBuffer, n, bigEndian, static_cast<ULONG>(width * rows));
         putRect(framebuffer, context->readBuffer, n, x, y + row, width, rows);
-        renderRect(&context->display, x, y + row, width, rows);
+        showChanged(context, x, y + row, width, rows);
         row += rows;
     }
     return status;

@@ -2,11 +2,10 @@
 // 16-bit (RRE) or 8-bit (CoRRE) positions relative to the rectangle.
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "render/render.h"
 #include "decode/wire_integers.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -18,8 +17,8 @@ struct Layout {
     ULONG geometryBytes() const { return compact ? 4 : 8; }
 };
 
-LONG decodeSubrectangles(ClientContext *context, LONG x, LONG y, LONG width, LONG height, Layout layout) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, Layout layout) {
+    Framebuffer *framebuffer = context->framebuffer;
     ULONG n = framebuffer->wireBytesPerPixel;
     bool bigEndian = framebuffer->format != nullptr && framebuffer->format->bigEndian != 0;
 
@@ -38,7 +37,7 @@ LONG decodeSubrectangles(ClientContext *context, LONG x, LONG y, LONG width, LON
         fillRect(framebuffer, cx, cy, cw, ch, background);
     } else {
         fillRect(framebuffer, x, y, width, height, background);
-        fillDisplayRect(&context->display, x, y, width, height, background);
+        showFilled(context, x, y, width, height, background);
     }
 
     ULONG entryBytes = n + layout.geometryBytes();
@@ -70,16 +69,16 @@ LONG decodeSubrectangles(ClientContext *context, LONG x, LONG y, LONG width, LON
         }
         done += batch;
     }
-    renderRect(&context->display, x, y, width, height);
+    showChanged(context, x, y, width, height);
     return status;
 }
 
 }  // namespace
 
-LONG decodeRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeSubrectangles(context, x, y, width, height, Layout{false});
 }
 
-LONG decodeCoRre(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeCoRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeSubrectangles(context, x, y, width, height, Layout{true});
 }

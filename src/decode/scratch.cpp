@@ -1,8 +1,8 @@
 // The decoders' two scratch buffers: grown as one update needs them, released
 // at its end so that nothing is held between updates.
 #include "decode/framebuffer.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "decode/decode_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ bool growBuffer(UBYTE **buffer, ULONG *capacity, ULONG size) {
 
 }  // namespace
 
-bool ensureScratch(ClientContext *context, ULONG readBufferSize, ULONG decodeBufferSize) {
+bool ensureScratch(DecodeContext *context, ULONG readBufferSize, ULONG decodeBufferSize) {
     if (!growBuffer(&context->readBuffer, &context->readBufferCapacity, readBufferSize)) return false;
     return growBuffer(&context->decodeBuffer, &context->decodeBufferCapacity, decodeBufferSize);
 }
 
-void releaseScratch(ClientContext *context) {
+void releaseScratch(DecodeContext *context) {
     freeMemory(context->readBuffer);
     freeMemory(context->decodeBuffer);
     context->readBuffer = nullptr;

@@ -9,10 +9,9 @@
 #include "decode/jpeg_source.h"
 #include "decode/tight.h"
 #include "decode/zlib_streams.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -20,19 +19,19 @@ enum : ULONG { kTightFill = 8, kTightJpeg = 9 };
 enum : ULONG { kFilterCopy = 0, kFilterPalette = 1, kFilterGradient = 2 };
 constexpr UBYTE kExplicitFilter = 0x40;
 
-[[nodiscard]] LONG decodeTightFill(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+[[nodiscard]] LONG decodeTightFill(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     UBYTE bytes[4];
     const LONG status = readExactly(context, bytes, pixel.bytes);
     if (status < kStatusOk) return status;
     const ULONG value = tightStoredValue(framebuffer, pixel, bytes);
     fillRect(framebuffer, x, y, width, height, value);
-    fillDisplayRect(&context->display, x, y, width, height, value);
+    showFilled(context, x, y, width, height, value);
     return status;
 }
 
-[[nodiscard]] LONG decodeTightBasic(ClientContext *context, UBYTE control, LONG x, LONG y, LONG width,
+[[nodiscard]] LONG decodeTightBasic(DecodeContext *context, UBYTE control, LONG x, LONG y, LONG width,
                                     LONG height) {
     const ULONG stream = (control >> 4) & 3;
     UBYTE filter = kFilterCopy;
@@ -48,7 +47,7 @@ constexpr UBYTE kExplicitFilter = 0x40;
     default: status = kStatusCorruptedData; break;
     }
     // Whatever a filter managed to write is shown.
-    renderRect(&context->display, x, y, width, height);
+    showChanged(context, x, y, width, height);
     return status;
 }
 
@@ -70,7 +69,7 @@ ULONG tightStoredValue(const Framebuffer *framebuffer, const TightPixel &pixel, 
     return convertPixel(framebuffer, value, pixel.bytes);
 }
 
-LONG readCompactLength(ClientContext *context, ULONG *value) {
+LONG readCompactLength(DecodeContext *context, ULONG *value) {
     ByteSource *in = serverInput(context);
     ULONG length = 0;
     for (ULONG i = 0; i < 3; ++i) {
@@ -88,7 +87,7 @@ LONG readCompactLength(ClientContext *context, ULONG *value) {
     return kStatusOk;
 }
 
-LONG openTightData(ClientContext *context, ULONG stream, ULONG size, TightData *data) {
+LONG openTightData(DecodeContext *context, ULONG stream, ULONG size, TightData *data) {
     ByteSource *in = serverInput(context);
     data->in = in;
     data->compressed = false;
@@ -114,7 +113,7 @@ void resetTightStreams(DecoderState *decoders, ULONG bits) {
     }
 }
 
-LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTight(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     // The streams, palette and decompressor come from connection set-up.
     if (context->decoders == nullptr) return kStatusNoMemory;
     UBYTE control = 0;
@@ -128,13 +127,13 @@ LONG decodeTight(ClientContext *context, LONG x, LONG y, LONG width, LONG height
     }
 }
 
-bool setUpTight(ClientContext *context) {
+bool setUpTight(DecodeContext *context) {
     // The state starts zero-filled: no stream live, an empty palette.
     context->decoders->jpeg = createJpegDecompressor();
     return context->decoders->jpeg != nullptr;
 }
 
-void tearDownTight(ClientContext *context) {
+void tearDownTight(DecodeContext *context) {
     resetTightStreams(context->decoders, 0x0F);
     destroyJpegDecompressor(context->decoders->jpeg);
     context->decoders->jpeg = nullptr;

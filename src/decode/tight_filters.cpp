@@ -8,8 +8,8 @@
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ ULONG shiftUp(ULONG value, ULONG shift) { return shift >= 32 ? 0 : value << shif
 
 }  // namespace
 
-LONG decodeTightCopy(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+LONG decodeTightCopy(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     const uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * pixel.bytes;
     if (!fitsLong(size)) return kStatusNoMemory;
@@ -87,8 +87,8 @@ namespace {
 
 }  // namespace
 
-LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     ByteSource *in = serverInput(context);
     LONG status = ensureBytes(in, 1);
@@ -117,8 +117,8 @@ LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LO
     return closeTightData(&data);
 }
 
-LONG decodeTightGradient(ClientContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
-    Framebuffer *framebuffer = &context->display.framebuffer;
+LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+    Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     const PixelFormat &format = *framebuffer->format;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);

@@ -2,12 +2,11 @@
 #include "decode/framebuffer.h"
 #include "decode/jpeg_source.h"
 #include "decode/tight.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
-LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTightJpeg(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     ULONG length = 0;
     LONG status = readCompactLength(context, &length);
     if (status < kStatusOk) return status;
@@ -16,6 +15,6 @@ LONG decodeTightJpeg(ClientContext *context, LONG x, LONG y, LONG width, LONG he
     if (status < kStatusOk) return status;
     const LONG result = decompressJpeg(context, context->readBuffer, length, x, y, width, height);
     // The rows decoded before a fault are in the framebuffer; show them too.
-    renderRect(&context->display, x, y, width, height);
+    showChanged(context, x, y, width, height);
     return result < kStatusOk ? result : status;
 }

@@ -6,27 +6,25 @@
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
-#include "render/render.h"
 #include "rfb/encodings.h"
-#include "rfb/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
-typedef LONG (*RectangleDecoder)(ClientContext *context, LONG x, LONG y, LONG width, LONG height);
+typedef LONG (*RectangleDecoder)(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
 
 struct DecoderEntry {
     LONG encoding;
     RectangleDecoder decode;
 };
 
-LONG decodeHextilePlain(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeHextilePlain(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeHextile(context, x, y, width, height, false);
 }
 
-LONG decodeZlibHex(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZlibHex(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     return decodeHextile(context, x, y, width, height, true);
 }
 
@@ -52,10 +50,10 @@ RectangleDecoder decoderFor(LONG encoding) {
 
 }  // namespace
 
-LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
+LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
     ULONG rectangles = wireU16(header + 2);
     LONG status = kStatusOk;
-    beginDisplayUpdate(&context->display);
+    beginShownUpdate(context);
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         UBYTE rectangle[12];
         status = readExactly(context, rectangle, sizeof rectangle);
@@ -65,7 +63,7 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
         LONG encoding = static_cast<LONG>(wireU32(rectangle + 8));
 
         if (RectangleDecoder decode = decoderFor(encoding)) {
-            if (!rectangleInside(&context->display.framebuffer, x, y, width, height)) {
+            if (!rectangleInside(context->framebuffer, x, y, width, height)) {
                 status = kStatusCorruptedData;
                 break;
             }
@@ -81,7 +79,8 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
         case kEncodingDesktopSize:
-            status = resizeFramebuffer(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+            if (context->resizeHook != nullptr)
+                status = context->resizeHook(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
             context->incrementalAllowed = 0;
             endOfUpdate = true;
             break;
@@ -95,7 +94,7 @@ LONG decodeFramebufferUpdate(ClientContext *context, const UBYTE header[4]) {
     }
     releaseScratch(context);
     // Also after a failure: what was decoded is shown.
-    finishDisplayUpdate(&context->display);
+    finishShownUpdate(context);
     if (status > 0) {
         redrawCursor(context);
         context->updateOutstanding = kNoUpdateOutstanding;

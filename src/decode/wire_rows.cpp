@@ -2,7 +2,7 @@
 
 #include "decode/framebuffer.h"
 #include "rfb/byte_source.h"
-#include "rfb/status.h"
+#include "base/status.h"
 
 LONG putWireRows(ByteSource *in, Framebuffer *framebuffer, ULONG n, bool bigEndian, WirePixelForm form, LONG x,
                  LONG y, LONG width, LONG height) {

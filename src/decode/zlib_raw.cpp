@@ -5,15 +5,14 @@
 #include "decode/framebuffer.h"
 #include "decode/inflate_source.h"
 #include "decode/wire_rows.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
-LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZlibRaw(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     DecoderState *state = context->decoders;
     if (state == nullptr) return kStatusNoMemory;  // the stream comes from connection set-up
-    Framebuffer *framebuffer = &context->display.framebuffer;
+    Framebuffer *framebuffer = context->framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
 
     ByteSource *in = serverInput(context);
@@ -28,6 +27,6 @@ LONG decodeZlibRaw(ClientContext *context, LONG x, LONG y, LONG width, LONG heig
                          y, width, height);
     if (status > 0) status = finishInflate(&inflater);
     if (status <= 0) return status;
-    renderRect(&context->display, x, y, width, height);
+    showChanged(context, x, y, width, height);
     return status;
 }

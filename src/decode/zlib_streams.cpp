@@ -5,8 +5,8 @@
 #include "decode/cursor.h"
 #include "decode/decoder_state.h"
 #include "decode/tight.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "decode/decode_context.h"
+#include "base/resources.h"
 
 bool initStream(ZStream *zstream) {
     std::memset(&zstream->stream, 0, sizeof zstream->stream);  // no input, no output, zlib's allocator
@@ -24,33 +24,33 @@ namespace {
 
 // A new connection starts with no shape and nothing drawn: what a previous
 // connection left (position, drawn area) belongs to another framebuffer.
-bool clearCursorState(ClientContext *context) {
+bool clearCursorState(DecodeContext *context) {
     freeCursor(context);
-    context->display.cursor = CursorState{};
+    *context->cursor = CursorState{};
     return true;
 }
 
-bool startZlibHexStreams(ClientContext *context) {
+bool startZlibHexStreams(DecodeContext *context) {
     const bool raw = initStream(&context->decoders->zlibHexRaw);
     const bool tile = initStream(&context->decoders->zlibHexTile);
     return raw && tile;
 }
 
-void endZlibHexStreams(ClientContext *context) {
+void endZlibHexStreams(DecodeContext *context) {
     endStream(&context->decoders->zlibHexRaw);
     endStream(&context->decoders->zlibHexTile);
 }
 
-bool startZlibRawStream(ClientContext *context) { return initStream(&context->decoders->zlibRaw); }
-void endZlibRawStream(ClientContext *context) { endStream(&context->decoders->zlibRaw); }
+bool startZlibRawStream(DecodeContext *context) { return initStream(&context->decoders->zlibRaw); }
+void endZlibRawStream(DecodeContext *context) { endStream(&context->decoders->zlibRaw); }
 
-bool startZrleStream(ClientContext *context) { return initStream(&context->decoders->zrle); }
-void endZrleStream(ClientContext *context) { endStream(&context->decoders->zrle); }
+bool startZrleStream(DecodeContext *context) { return initStream(&context->decoders->zrle); }
+void endZrleStream(DecodeContext *context) { endStream(&context->decoders->zrle); }
 
 
 struct DecoderStateStep {
-    bool (*setUp)(ClientContext *context);
-    void (*cleanUp)(ClientContext *context);
+    bool (*setUp)(DecodeContext *context);
+    void (*cleanUp)(DecodeContext *context);
 };
 
 // Set-up runs top to bottom, clean-up too. A decoder family with state of its
@@ -65,7 +65,7 @@ constexpr DecoderStateStep kDecoderStateSteps[] = {
 
 }  // namespace
 
-bool setUpDecoders(ClientContext *context) {
+bool setUpDecoders(DecodeContext *context) {
     tearDownDecoders(context);
     // Zero-filled: every stream not live, no palette, no decompressor.
     context->decoders = static_cast<DecoderState *>(allocClear(sizeof(DecoderState)));
@@ -81,7 +81,7 @@ bool setUpDecoders(ClientContext *context) {
     return all;
 }
 
-void tearDownDecoders(ClientContext *context) {
+void tearDownDecoders(DecodeContext *context) {
     if (context->decoders == nullptr) {
         freeCursor(context);
         return;

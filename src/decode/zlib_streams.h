@@ -9,7 +9,7 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct DecodeContext;
 
 // One inflate stream and whether inflateEnd is still due for it.
 struct ZStream {
@@ -28,6 +28,6 @@ void endStream(ZStream *zstream);
 // Makes the connection's decoder state (context->decoders; a state left from
 // before is cleaned up first) and runs every set-up step, even after one
 // fails; when any failed, runs the whole clean-up and returns false.
-[[nodiscard]] bool setUpDecoders(ClientContext *context);
+[[nodiscard]] bool setUpDecoders(DecodeContext *context);
 // Runs the clean-up steps and frees the decoder state; safe when there is none.
-void tearDownDecoders(ClientContext *context);
+void tearDownDecoders(DecodeContext *context);

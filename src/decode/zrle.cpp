@@ -12,10 +12,9 @@
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/inflate_source.h"
-#include "render/render.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
+#include "base/status.h"
+#include "decode/decode_context.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ struct Tile {
 };
 
 struct TileContext {
-    ClientContext *context;
+    DecodeContext *context;
     Framebuffer *framebuffer;
     ByteSource *in;  // the inflated bytes
     CompactPixel compact;
@@ -231,11 +230,11 @@ ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
         const UBYTE *entries = takeBytes(in, paletteSize * c);
         for (ULONG i = 0; i < paletteSize; ++i) tiles->palette[i] = storedPixelAt(tiles, entries + i * c);
     }
-    Display *display = &tiles->context->display;
+    DecodeContext *shown = tiles->context;
     if (paletteSize == 1) {
         // A one-colour palette is a solid tile, whatever the run-length bit.
         fillRect(tiles->framebuffer, tile.x, tile.y, tile.width, tile.height, tiles->palette[0]);
-        fillDisplayRect(display, tile.x, tile.y, tile.width, tile.height, tiles->palette[0]);
+        showFilled(shown, tile.x, tile.y, tile.width, tile.height, tiles->palette[0]);
         return kStatusOk;
     }
     if (subencoding == 0) {
@@ -247,16 +246,16 @@ ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
     } else {
         status = decodePackedPaletteTile(tiles, tile, paletteSize);
     }
-    renderRect(display, tile.x, tile.y, tile.width, tile.height);
+    showChanged(shown, tile.x, tile.y, tile.width, tile.height);
     return status;
 }
 
 }  // namespace
 
-LONG decodeZrle(ClientContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZrle(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     DecoderState *state = context->decoders;
     if (state == nullptr) return kStatusNoMemory;  // the stream comes from connection set-up
-    Framebuffer *framebuffer = &context->display.framebuffer;
+    Framebuffer *framebuffer = context->framebuffer;
 
     ByteSource *in = serverInput(context);
     LONG status = ensureBytes(in, 4);

@@ -1,11 +1,12 @@
 // The display record: the viewer's window or own screen with its framebuffer,
 // colour table, cursor and render state. One per run, in the client context;
-// every display operation takes it first.
+// every display operation takes it first. It is built on the renderers'
+// target, which holds the framebuffer and what the renderers read.
 #pragma once
 
 #include "decode/cursor.h"
 #include "decode/framebuffer.h"
-#include "render/pending_area.h"
+#include "render/render_target.h"
 
 struct RastPort;
 struct Window;
@@ -24,20 +25,17 @@ constexpr size_t kPublicNameCapacity = 140;
 // screen go and come back with it.
 typedef LONG (*DisplayOpenHook)(void *hookContext);
 typedef void (*DisplayCloseHook)(void *hookContext);
+// Called with hookContext after the whole framebuffer was drawn again: what
+// lies over it (the local cursor) is drawn again too.
+typedef void (*DisplayRedrawHook)(void *hookContext);
 
 enum DisplayRecordKind : LONG { kDisplayClosed = 0, kDisplayKindWindow = 1, kDisplayKindScreen = 2 };
 
-// The 1:1 renderer's own state, kept while renderMode is direct.
-struct DirectState {
-    UBYTE *lineBuffer;  // viewWidth * 128 bytes: converted bands on their way to the display
-    ULONG lineBufferSize;
-};
-
-struct Display {
+struct Display : RenderTarget {
     CursorState cursor;
-    Framebuffer framebuffer;
     DisplayOpenHook afterOpenHook;
     DisplayCloseHook beforeCloseHook;
+    DisplayRedrawHook afterRedrawHook;
     void *hookContext;
     MsgPort *sharedPort;
     char shortTitle[kShortTitleCapacity];   // the own screen's title, base of its public name
@@ -52,14 +50,9 @@ struct Display {
     ULONG depth;
     UWORD screenBar;
 
-    // How the framebuffer reaches the window (the viewport chooses).
-    LONG renderMode;  // RenderMode
-    LONG viewX, viewY;  // framebuffer pixel shown at the visible area's top left
-    LONG viewWidth, viewHeight;  // the visible area, in window pixels
+    // How the framebuffer reaches the window, beside the target's fields.
     LONG wantedViewX, wantedViewY;  // the scroll position last asked for
-    LONG marginLeft, marginTop, marginRight, marginBottom;  // window edges to the visible area
-    LONG trueColour;  // the screen holds direct colour (nonzero) or pens (0)
-    LONG kind;  // DisplayRecordKind
+    LONG marginRight, marginBottom;  // window edges to the visible area
     Window *window;
     Screen *screen;  // the own screen only
     DrawInfo *drawInfo;  // window kind only
@@ -67,10 +60,6 @@ struct Display {
     ScrollBars *scrollers;  // window kind only
     GadgetList *toolbarGadgets;
     ULONG *toolbarPens;  // [0] the count, then the pens
-    RastPort *rastPort;  // the window's, while it is open
-    DirectState direct;
-    PendingArea pending;  // what the update being taken in changed
-    LONG penTable[256];  // the pen showing each colour-table entry; -1 none
     UWORD pensLoaded;
     LONG savedTop, savedLeft, savedWidth, savedHeight;  // the box for the next opening; -1 not given
     LONG pointerState;  // PointerState

@@ -11,7 +11,7 @@
 #include "platform/gadtools.h"
 #include "platform/graphics.h"
 #include "platform/intuition.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

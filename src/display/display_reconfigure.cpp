@@ -3,7 +3,7 @@
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "platform/intuition.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

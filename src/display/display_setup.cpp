@@ -1,7 +1,7 @@
 #include "display/display_setup.h"
 
 #include "platform/intuition.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 void initDisplay(Display *display, DisplayOpenHook afterOpenHook, DisplayCloseHook beforeCloseHook, void *hookContext,
                  MsgPort *sharedPort, LONG left, LONG top, LONG width, LONG height) {

@@ -1,6 +1,6 @@
 // The frames, filled areas and group titles drawn around a dialog's gadgets.
 #include "display/gadget_layer.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The one font of every dialog, with the built-in topaz 8 to fall back on.
 #include "display/gadget_layer.h"
 #include "platform/diskfont.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

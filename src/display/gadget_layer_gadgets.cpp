@@ -2,7 +2,7 @@
 // objects of the program's classes in one list behind a context gadget.
 #include "display/gadget_layer.h"
 #include "display/toolbar_classes.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "display/gadget_layer.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

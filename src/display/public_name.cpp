@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "platform/intuition.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

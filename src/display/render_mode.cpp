@@ -4,7 +4,6 @@
 
 #include "decode/cursor.h"
 #include "display/display.h"
-#include "display/display_context.h"
 #include "display/display_pens.h"
 #include "display/viewport.h"
 #include "render/direct.h"
@@ -68,5 +67,5 @@ bool chooseRenderMode(Display *display, bool keepOverlay, bool redraw, bool forc
 void redrawAll(Display *display) {
     renderRect(display, 0, 0, static_cast<LONG>(display->framebuffer.width),
                static_cast<LONG>(display->framebuffer.height));
-    redrawCursor(contextOfDisplay(display));
+    if (display->afterRedrawHook != nullptr) display->afterRedrawHook(display->hookContext);
 }

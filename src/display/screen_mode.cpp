@@ -3,7 +3,7 @@
 #include "platform/cybergraphics.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "display/display.h"
 #include "display/viewport.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

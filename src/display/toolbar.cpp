@@ -8,7 +8,7 @@
 #include "display/gadget_layer.h"
 #include "display/toolbar_classes.h"
 #include "display/toolbar_pictures.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "display/chk8.h"
 #include "platform/cybergraphics.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

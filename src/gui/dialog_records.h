@@ -3,14 +3,14 @@
 
 #include "display/gadget_layer.h"
 
-struct ClientContext;
+struct ConnectionContext;
 
 constexpr size_t kInformationFieldCount = 10;
 constexpr size_t kInformationTextCapacity = 128;  // the desktop name's 127 characters and the NUL
 
 struct InformationWindow {
     DialogWindow dialog;
-    ClientContext *context;
+    const ConnectionContext *context;
     const char *host;
     // What the fields show, formatted when the window opens.
     char texts[kInformationFieldCount][kInformationTextCapacity];

@@ -2,7 +2,7 @@
 
 #include "gui/dialog_strings.h"
 #include "platform/intuition.h"
-#include "shell/client_context.h"
+#include "gui/gui_context.h"
 
 bool bringDialogForward(DialogWindow *record) {
     if (record->window == nullptr) return false;
@@ -11,7 +11,7 @@ bool bringDialogForward(DialogWindow *record) {
     return true;
 }
 
-bool openDialogOnViewerScreen(ClientContext *context, DialogWindow *record, const DialogPlacement &placement) {
+bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record, const DialogPlacement &placement) {
     bool locked = false;
     bool highRes = true;
     Screen *screen = lockDialogScreen(context->display.window, &locked, &highRes);

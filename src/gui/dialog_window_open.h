@@ -4,7 +4,7 @@
 
 #include "display/gadget_layer.h"
 
-struct ClientContext;
+struct ViewerContext;
 
 struct DialogPlacement {
     CONST_STRPTR title;
@@ -17,5 +17,5 @@ struct DialogPlacement {
 // True when the dialog was open and is now the active, frontmost window.
 bool bringDialogForward(DialogWindow *record);
 // On the viewer window's screen, else on the default public screen.
-[[nodiscard]] bool openDialogOnViewerScreen(ClientContext *context, DialogWindow *record,
+[[nodiscard]] bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record,
                                             const DialogPlacement &placement);

@@ -5,11 +5,11 @@
 #include "gui/dialog_strings.h"
 #include "gui/dialog_window_open.h"
 #include "platform/gadtools.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
-#include "shell/client_context.h"
-#include "shell/printable.h"
-#include "shell/resources.h"
+#include "gui/gui_context.h"
+#include "base/printable.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ void format(InformationWindow *record, UWORD id, const char *pattern, Values... 
 }  // namespace
 
 void formatInformation(InformationWindow *record) {
-    const ClientContext *context = record->context;
+    const ConnectionContext *context = record->context;
     makePrintable(record->host != nullptr ? record->host : "", record->texts[kHostField], kInformationTextCapacity);
     const SocketRecord *connection = context->connection;
     const UBYTE *ip = connection != nullptr ? connection->address + 4 : nullptr;
@@ -129,7 +129,7 @@ void formatInformation(InformationWindow *record) {
            unsigned{server.blueShift});
 }
 
-bool showInformationWindow(ClientContext *context) {
+bool showInformationWindow(GuiContext *context) {
     InformationWindow *record = &context->information;
     if (bringDialogForward(&record->dialog)) return true;
     record->context = context;

@@ -4,12 +4,12 @@
 
 #include "gui/dialog_records.h"
 
-struct ClientContext;
+struct GuiContext;
 struct IntuiMessage;
 
 // Opens it (on the viewer's screen, else the default one) or brings it
 // forward. Only while a connection is open: it shows the connection's address.
-[[nodiscard]] bool showInformationWindow(ClientContext *context);
+[[nodiscard]] bool showInformationWindow(GuiContext *context);
 void closeInformationWindow(InformationWindow *record);  // safe when closed
 // 1 when it is to close: the close gadget, Close, Return or Escape.
 LONG informationWindowEvent(InformationWindow *record, const IntuiMessage *message);

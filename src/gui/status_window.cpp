@@ -3,8 +3,8 @@
 #include "gui/dialog_strings.h"
 #include "gui/dialog_window_open.h"
 #include "platform/gadtools.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "gui/gui_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void setLine(DialogWindow *record, UWORD id, CONST_STRPTR text) {
 
 }  // namespace
 
-bool showStatusWindow(ClientContext *context) {
+bool showStatusWindow(GuiContext *context) {
     DialogWindow *record = &context->statusWindow;
     if (bringDialogForward(record)) return true;
     fillTextAttr(&context->dialogFont, &labelFont, 0);

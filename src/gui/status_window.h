@@ -4,11 +4,11 @@
 
 #include "display/gadget_layer.h"
 
-struct ClientContext;
+struct GuiContext;
 struct IntuiMessage;
 
 // Opens it (on the viewer's screen, else the default one) or brings it forward.
-[[nodiscard]] bool showStatusWindow(ClientContext *context);
+[[nodiscard]] bool showStatusWindow(GuiContext *context);
 void closeStatusWindow(DialogWindow *record);  // safe when closed
 // Either line may be none (an empty line); nothing happens with the window closed.
 void showStatus(DialogWindow *record, CONST_STRPTR firstLine, CONST_STRPTR secondLine);

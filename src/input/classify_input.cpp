@@ -53,7 +53,7 @@ void resetPointerState() {
     middleEmulated = false;
 }
 
-bool classifyInput(ClientContext *context, const IntuiMessage *message) {
+bool classifyInput(ConnectionContext *context, const IntuiMessage *message) {
     switch (message->Class) {
     case IDCMP_MOUSEMOVE:
         queuePointerEvent(message->MouseX, message->MouseY, buttons);

@@ -5,7 +5,7 @@
 #include "input/input.h"
 #include "input/keyboard.h"
 #include "rfb/client_messages.h"
-#include "shell/client_context.h"
+#include "display/viewer_context.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ LONG pointerStateWanted(const ViewerOptions &options) {
 
 }  // namespace
 
-bool mapPointer(const ClientContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
+bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
     const Display &display = context->display;
     const auto width = static_cast<LONG>(display.framebuffer.width);
     const auto height = static_cast<LONG>(display.framebuffer.height);
@@ -42,7 +42,7 @@ bool mapPointer(const ClientContext *context, LONG x, LONG y, LONG *framebufferX
            y >= display.marginTop && int64_t{y} < int64_t{display.marginTop} + display.viewHeight;
 }
 
-LONG flushInput(ClientContext *context) {
+LONG flushInput(ViewerContext *context) {
     const ViewerOptions &options = context->viewer;
     LONG result = 1;
     bool sent = false;
@@ -66,7 +66,7 @@ LONG flushInput(ClientContext *context) {
     return result > 0 ? 1 : result;
 }
 
-LONG releaseHeldInput(ClientContext *context) {
+LONG releaseHeldInput(ViewerContext *context) {
     releaseHeldKeys(context);
     return flushInput(context);
 }

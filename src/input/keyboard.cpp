@@ -4,7 +4,7 @@
 #include "input/key_tables.h"
 #include "platform/intuition.h"
 #include "platform/keymap.h"
-#include "shell/client_context.h"
+#include "rfb/connection_context.h"
 
 namespace {
 
@@ -176,7 +176,7 @@ void resetKeyboardState() {
     for (ULONG &held : heldKeysyms) held = 0;
 }
 
-void releaseHeldKeys(ClientContext *context) {
+void releaseHeldKeys(ConnectionContext *context) {
     const bool leftAmigaKey = context->viewer.noLeftAmigaKey == 0;
     for (ULONG &held : heldKeysyms) {
         if (held != 0) queueKeyEvent(held, false);
@@ -186,7 +186,7 @@ void releaseHeldKeys(ClientContext *context) {
     previousQualifiers = 0;
 }
 
-void translateKey(ClientContext *context, const IntuiMessage *message) {
+void translateKey(ConnectionContext *context, const IntuiMessage *message) {
     const bool down = message->Code <= 0x7F;
     const UWORD code = message->Code & 0x7F;
     // Caps Lock only changes what the keymap gives; the server is not told.

@@ -2,13 +2,13 @@
 // system keymap, modifiers from the qualifier changes.
 #pragma once
 
-struct ClientContext;
+struct ConnectionContext;
 struct IntuiMessage;
 
 // Queues the key events of one IDCMP_RAWKEY message (a full queue drops them).
-void translateKey(ClientContext *context, const IntuiMessage *message);
+void translateKey(ConnectionContext *context, const IntuiMessage *message);
 // Forgets the modifiers held (with the input queue, at session start).
 void resetKeyboardState();
 // Queues the releases of every key and emulated modifier still down on the
 // server: the window lost the input, or the display goes away.
-void releaseHeldKeys(ClientContext *context);
+void releaseHeldKeys(ConnectionContext *context);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "display/display.h"
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
 #include "platform/pixel_runs.h"
 #include "render/display_value.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "render/render_target.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ int64_t roundDownToColumn(int64_t value) {
 
 int64_t clampTo(int64_t value, int64_t low, int64_t high) { return std::min(std::max(value, low), high); }
 
-bool clipToView(const Display *display, LONG x, LONG y, LONG width, LONG height, bool roundToColumns,
+bool clipToView(const RenderTarget *display, LONG x, LONG y, LONG width, LONG height, bool roundToColumns,
                 ViewPart *part) {
     int64_t x1 = x;
     int64_t x2 = int64_t{x} + width;
@@ -60,7 +60,7 @@ bool clipToView(const Display *display, LONG x, LONG y, LONG width, LONG height,
     return true;
 }
 
-bool canDraw(const Display *display) {
+bool canDraw(const RenderTarget *display) {
     return display->rastPort != nullptr && display->framebuffer.pixels != nullptr;
 }
 
@@ -71,7 +71,7 @@ const Stored *storedRow(const Framebuffer &framebuffer, LONG x, LONG y) {
 
 // Colour-mapped screens: each band's pixels become pens, packed width bytes a row.
 template <typename Stored>
-void renderPens(Display *display, const ViewPart &part) {
+void renderPens(RenderTarget *display, const ViewPart &part) {
     const Framebuffer &framebuffer = display->framebuffer;
     const ULONG bandRows = display->direct.lineBufferSize / ULONG(part.width);
     if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
@@ -94,7 +94,7 @@ void renderPens(Display *display, const ViewPart &part) {
 }
 
 // True-colour screens and 5-6-5 pixels: bands of 0x00RRGGBB words.
-void renderWords565(Display *display, const ViewPart &part) {
+void renderWords565(RenderTarget *display, const ViewPart &part) {
     const Framebuffer &framebuffer = display->framebuffer;
     const ULONG rowBytes = ULONG(part.width) * 4;
     const ULONG bandRows = display->direct.lineBufferSize / rowBytes;
@@ -111,7 +111,7 @@ void renderWords565(Display *display, const ViewPart &part) {
     }
 }
 
-void renderColours(Display *display, const ViewPart &part) {
+void renderColours(RenderTarget *display, const ViewPart &part) {
     Framebuffer &framebuffer = display->framebuffer;
     switch (framebuffer.bytesPerPixel) {
     case 1:
@@ -130,7 +130,7 @@ void renderColours(Display *display, const ViewPart &part) {
 
 }  // namespace
 
-bool setUpDirect(Display *display) {
+bool setUpDirect(RenderTarget *display) {
     freeDirect(display);
     if (display->viewWidth < 1 || display->viewHeight < 1) return true;
     const uint64_t size = uint64_t(display->viewWidth) * kLineBufferRows;
@@ -141,13 +141,13 @@ bool setUpDirect(Display *display) {
     return true;
 }
 
-void freeDirect(Display *display) {
+void freeDirect(RenderTarget *display) {
     freeMemory(display->direct.lineBuffer);
     display->direct.lineBuffer = nullptr;
     display->direct.lineBufferSize = 0;
 }
 
-void renderDirect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     ViewPart part;
     if (!canDraw(display) || !clipToView(display, x, y, width, height, display->trueColour == 0, &part)) return;
     if (display->trueColour != 0) {
@@ -162,7 +162,7 @@ void renderDirect(Display *display, LONG x, LONG y, LONG width, LONG height) {
     }
 }
 
-void fillDirect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewPart part;
     if (!canDraw(display) || !clipToView(display, x, y, width, height, false, &part)) return;
     const ULONG bytesPerPixel = display->framebuffer.bytesPerPixel;

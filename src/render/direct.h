@@ -5,12 +5,12 @@
 
 #include "platform/exec_types.h"
 
-struct Display;
+struct RenderTarget;
 
 // The line buffer for viewWidth; nothing is needed (success) while the visible
 // area is empty. False when out of memory.
-[[nodiscard]] bool setUpDirect(Display *display);
-void freeDirect(Display *display);
+[[nodiscard]] bool setUpDirect(RenderTarget *display);
+void freeDirect(RenderTarget *display);
 
-void renderDirect(Display *display, LONG x, LONG y, LONG width, LONG height);
-void fillDirect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height);
+void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);

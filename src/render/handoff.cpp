@@ -1,8 +1,8 @@
-#include "display/display.h"
 #include "platform/graphics.h"
 #include "render/direct.h"
 #include "render/pending_area.h"
 #include "render/render.h"
+#include "render/render_target.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr ULONG kPlainCopy = 0xC0;
 
 // The scalers and the overlay take their rectangles here once they exist;
 // until then those modes show nothing.
-void drawRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+void drawRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     switch (display->renderMode) {
     case kRenderDirect: renderDirect(display, x, y, width, height); break;
     case kRenderScaled:
@@ -25,7 +25,7 @@ void drawRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
 
 }  // namespace
 
-void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
+void renderRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     if (display->pending.open) {
         notePending(&display->pending, x, y, width, height);
         return;
@@ -33,11 +33,11 @@ void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height) {
     drawRect(display, x, y, width, height);
 }
 
-void renderRectNow(Display *display, LONG x, LONG y, LONG width, LONG height) {
+void renderRectNow(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     drawRect(display, x, y, width, height);
 }
 
-void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+void fillDisplayRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     // The framebuffer holds the fill already: during an update it is drawn
     // with whatever lines up with it.
     if (display->pending.open) {
@@ -58,7 +58,7 @@ void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, 
 // it and a blit inside the window moves them, unless they are changes of the
 // update still waiting to be drawn; everywhere else the destination is drawn
 // again from the framebuffer.
-void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height) {
+void copyDisplayRect(RenderTarget *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height) {
     const bool sourceShown = !pendingMeets(&display->pending, sourceX, sourceY, width, height);
     if (display->kind == kKindOwnScreen && display->renderMode == kRenderDirect && sourceShown) {
         if (display->rastPort == nullptr) return;
@@ -69,12 +69,12 @@ void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG 
     }
 }
 
-void beginDisplayUpdate(Display *display) {
+void beginDisplayUpdate(RenderTarget *display) {
     display->pending.count = 0;
     display->pending.open = 1;
 }
 
-void finishDisplayUpdate(Display *display) {
+void finishDisplayUpdate(RenderTarget *display) {
     PendingArea &pending = display->pending;
     pending.open = 0;
     for (ULONG i = 0; i < pending.count; ++i) {

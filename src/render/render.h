@@ -5,23 +5,20 @@
 
 #include "platform/exec_types.h"
 
-struct Display;
+struct RenderTarget;
 struct Framebuffer;
-struct PixelFormat;
 
 enum RenderMode : ULONG { kRenderNone = 0, kRenderDirect = 1, kRenderScaled = 2, kRenderSmooth = 3, kRenderOverlay = 4 };
 
-void renderRect(Display *display, LONG x, LONG y, LONG width, LONG height);
-void fillDisplayRect(Display *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
-void copyDisplayRect(Display *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
+void renderRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height);
+void fillDisplayRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+void copyDisplayRect(RenderTarget *display, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
 
 // One FramebufferUpdate: between the two, the hand-offs above only note what
 // changed (the framebuffer holds it), and the finish draws all of it, so that
 // the host shows the update once, whole, and each pixel is converted once.
-void beginDisplayUpdate(Display *display);
-void finishDisplayUpdate(Display *display);
+void beginDisplayUpdate(RenderTarget *display);
+void finishDisplayUpdate(RenderTarget *display);
 // renderRect at once, also during an update: for what lives on the display
 // alone and is gone from the framebuffer right after (the local cursor).
-void renderRectNow(Display *display, LONG x, LONG y, LONG width, LONG height);
-
-void buildColourTable(Framebuffer *framebuffer, const PixelFormat *format);
+void renderRectNow(RenderTarget *display, LONG x, LONG y, LONG width, LONG height);

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "platform/exec_types.h"
-#include "rfb/status.h"
+#include "base/status.h"
 
 struct ByteSource {
     UBYTE *next;  // first byte not yet taken

@@ -5,23 +5,23 @@
 #include "platform/byte_order.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "rfb/connection_context.h"
+#include "base/resources.h"
 
 namespace {
-LONG sendWhole(ClientContext *context, const UBYTE *message, ULONG length) {
+LONG sendWhole(ConnectionContext *context, const UBYTE *message, ULONG length) {
     return sendBytes(context->connection, message, length);
 }
 }  // namespace
 
-LONG sendSetPixelFormat(ClientContext *context, const UBYTE format[16]) {
+LONG sendSetPixelFormat(ConnectionContext *context, const UBYTE format[16]) {
     UBYTE message[20] = {kClientSetPixelFormat};
     std::memcpy(message + 4, format, 16);
     return sendWhole(context, message, sizeof message);
 }
 
-LONG sendSetEncodings(ClientContext *context, const ProtocolOptions &options) {
+LONG sendSetEncodings(ConnectionContext *context, const ProtocolOptions &options) {
     const EncodingList list = encodingListFor(options);
     UBYTE message[4 + 4 * kMaxEncodings] = {kClientSetEncodings};
     storeBigEndian16(message + 2, static_cast<uint16_t>(list.count));
@@ -29,54 +29,25 @@ LONG sendSetEncodings(ClientContext *context, const ProtocolOptions &options) {
     return sendWhole(context, message, 4 + 4 * list.count);
 }
 
-LONG sendUpdateRequest(ClientContext *context, bool incremental) {
-    const Framebuffer &framebuffer = context->display.framebuffer;
-    UBYTE message[10] = {kClientUpdateRequest, static_cast<UBYTE>(incremental ? 1 : 0)};
-    // x and y stay 0: the client always asks for the whole framebuffer.
-    storeBigEndian16(message + 6, static_cast<uint16_t>(framebuffer.width & 0xFFFF));
-    storeBigEndian16(message + 8, static_cast<uint16_t>(framebuffer.height & 0xFFFF));
-    return sendWhole(context, message, sizeof message);
-}
-
-LONG requestUpdate(ClientContext *context) {
-    if (context->incrementalAllowed) {
-        // Without a display nothing would show the changes, so only full
-        // updates (after a refresh, a resize, a new format) are worth asking for.
-        if (context->updateOutstanding == kNoUpdateOutstanding && context->viewer.displayKind != kDisplayNone) {
-            const LONG status = sendUpdateRequest(context, true);
-            context->updateOutstanding = kIncrementalOutstanding;
-            return status;
-        }
-    } else if (context->updateOutstanding != kFullOutstanding) {
-        // A full update is wanted: ask at once, even past an unanswered
-        // incremental request, but only once.
-        const LONG status = sendUpdateRequest(context, false);
-        context->updateOutstanding = kFullOutstanding;
-        context->incrementalAllowed = 1;
-        return status;
-    }
-    return kStatusOk;
-}
-
-LONG sendKeyEvent(ClientContext *context, ULONG keysym, bool down) {
+LONG sendKeyEvent(ConnectionContext *context, ULONG keysym, bool down) {
     UBYTE message[8] = {kClientKeyEvent, static_cast<UBYTE>(down ? 1 : 0)};
     storeBigEndian32(message + 4, keysym);
     return sendWhole(context, message, sizeof message);
 }
 
-LONG sendPointerEvent(ClientContext *context, ULONG x, ULONG y, ULONG buttonMask) {
+LONG sendPointerEvent(ConnectionContext *context, ULONG x, ULONG y, ULONG buttonMask) {
     UBYTE message[6] = {kClientPointerEvent, static_cast<UBYTE>(buttonMask)};
     storeBigEndian16(message + 2, static_cast<uint16_t>(x & 0xFFFF));
     storeBigEndian16(message + 4, static_cast<uint16_t>(y & 0xFFFF));
     return sendWhole(context, message, sizeof message);
 }
 
-LONG sendSetScale(ClientContext *context, ULONG scale) {
+LONG sendSetScale(ConnectionContext *context, ULONG scale) {
     const UBYTE message[4] = {kClientSetScale, static_cast<UBYTE>(scale)};
     return sendWhole(context, message, sizeof message);
 }
 
-LONG sendCutText(ClientContext *context, const UBYTE *text, ULONG length) {
+LONG sendCutText(ConnectionContext *context, const UBYTE *text, ULONG length) {
     constexpr ULONG kHeader = 8;
     if (length > 0xFFFFFFFFUL - kHeader) return kStatusNoMemory;
     auto *message = static_cast<UBYTE *>(allocClear(kHeader + length));
@@ -89,7 +60,7 @@ LONG sendCutText(ClientContext *context, const UBYTE *text, ULONG length) {
     return status;
 }
 
-LONG sendExtendedCutText(ClientContext *context, ULONG flags, const UBYTE *payload, ULONG length) {
+LONG sendExtendedCutText(ConnectionContext *context, ULONG flags, const UBYTE *payload, ULONG length) {
     constexpr ULONG kHeader = 12;
     // The length field is negative in this form, so it holds at most 2^31.
     if (length > 0x7FFFFFFFUL - 4) return kStatusNoMemory;

@@ -6,7 +6,7 @@
 #include "config/options.h"
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct ConnectionContext;
 
 enum : UBYTE {
     kClientSetPixelFormat = 0,
@@ -18,19 +18,13 @@ enum : UBYTE {
     kClientSetScale = 8,
 };
 
-[[nodiscard]] LONG sendSetPixelFormat(ClientContext *context, const UBYTE format[16]);
-[[nodiscard]] LONG sendSetEncodings(ClientContext *context, const ProtocolOptions &options);
-// Asks for the whole framebuffer at its current size.
-[[nodiscard]] LONG sendUpdateRequest(ClientContext *context, bool incremental);
-// Sends the update request the session needs now, if any (1 when none was due):
-// one incremental request at a time, a full one as soon as one is wanted but
-// never two, and with no display only full requests.
-[[nodiscard]] LONG requestUpdate(ClientContext *context);
-[[nodiscard]] LONG sendKeyEvent(ClientContext *context, ULONG keysym, bool down);
-[[nodiscard]] LONG sendPointerEvent(ClientContext *context, ULONG x, ULONG y, ULONG buttonMask);
+[[nodiscard]] LONG sendSetPixelFormat(ConnectionContext *context, const UBYTE format[16]);
+[[nodiscard]] LONG sendSetEncodings(ConnectionContext *context, const ProtocolOptions &options);
+[[nodiscard]] LONG sendKeyEvent(ConnectionContext *context, ULONG keysym, bool down);
+[[nodiscard]] LONG sendPointerEvent(ConnectionContext *context, ULONG x, ULONG y, ULONG buttonMask);
 // The server scales what it sends by 1 / scale (low 8 bits).
-[[nodiscard]] LONG sendSetScale(ClientContext *context, ULONG scale);
+[[nodiscard]] LONG sendSetScale(ConnectionContext *context, ULONG scale);
 // ClientCutText with text as it stands (ISO 8859-1, not terminated).
-[[nodiscard]] LONG sendCutText(ClientContext *context, const UBYTE *text, ULONG length);
+[[nodiscard]] LONG sendCutText(ConnectionContext *context, const UBYTE *text, ULONG length);
 // ClientCutText in its extended form: the flags word, then payload as given.
-[[nodiscard]] LONG sendExtendedCutText(ClientContext *context, ULONG flags, const UBYTE *payload, ULONG length);
+[[nodiscard]] LONG sendExtendedCutText(ConnectionContext *context, ULONG flags, const UBYTE *payload, ULONG length);

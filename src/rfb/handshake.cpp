@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "rfb/des.h"
+#include "base/des.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "rfb/connection_context.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -24,23 +24,23 @@ constexpr ULONG kServerInitLength = 24;
 
 enum SecurityResult : ULONG { kSecurityOk = 0, kSecurityFailed = 1, kSecurityTooMany = 2 };
 
-ULONG versionOf(const ClientContext *context) { return (context->versionMajor << 16) + context->versionMinor; }
+ULONG versionOf(const ConnectionContext *context) { return (context->versionMajor << 16) + context->versionMinor; }
 
-LONG readU8(ClientContext *context, ULONG *value) {
+LONG readU8(ConnectionContext *context, ULONG *value) {
     UBYTE byte = 0;
     const LONG result = readExactly(context, &byte, 1);
     *value = byte;
     return result;
 }
 
-LONG readU32(ClientContext *context, ULONG *value) {
+LONG readU32(ConnectionContext *context, ULONG *value) {
     UBYTE bytes[4] = {};
     const LONG result = readExactly(context, bytes, sizeof bytes);
     *value = loadBigEndian32(bytes);
     return result;
 }
 
-LONG sendU8(ClientContext *context, ULONG value) {
+LONG sendU8(ConnectionContext *context, ULONG value) {
     const UBYTE byte = static_cast<UBYTE>(value);
     return sendBytes(context->connection, &byte, 1);
 }
@@ -48,7 +48,7 @@ LONG sendU8(ClientContext *context, ULONG value) {
 struct HandshakeStep {
     LONG catalogId;
     CONST_STRPTR text;
-    LONG (*run)(ClientContext *context);
+    LONG (*run)(ConnectionContext *context);
 };
 
 constexpr HandshakeStep kSteps[] = {
@@ -60,7 +60,7 @@ constexpr HandshakeStep kSteps[] = {
 
 }  // namespace
 
-LONG negotiate(ClientContext *context, StatusTextFunction showStatus) {
+LONG negotiate(ConnectionContext *context, StatusTextFunction showStatus) {
     // A reason belongs to the connection that sent it.
     context->failureReason[0] = '\0';
     LONG result = kStatusOk;
@@ -72,7 +72,7 @@ LONG negotiate(ClientContext *context, StatusTextFunction showStatus) {
     return result;
 }
 
-LONG exchangeVersion(ClientContext *context) {
+LONG exchangeVersion(ConnectionContext *context) {
     char greeting[kVersionMessageLength + 1] = {};
     const LONG got = readExactly(context, greeting, kVersionMessageLength);
     if (got <= 0) return got;
@@ -97,7 +97,7 @@ LONG exchangeVersion(ClientContext *context) {
     return sent == 0 ? kStatusNegotiationFailed : sent;
 }
 
-LONG negotiateSecurity(ClientContext *context) {
+LONG negotiateSecurity(ConnectionContext *context) {
     const ULONG version = versionOf(context);
     LONG result = kStatusInvalidAuthentication;
     ULONG type = kSecurityInvalid;
@@ -127,7 +127,7 @@ LONG negotiateSecurity(ClientContext *context) {
     return authenticate(context, type);
 }
 
-LONG authenticate(ClientContext *context, ULONG type) {
+LONG authenticate(ConnectionContext *context, ULONG type) {
     const ULONG version = versionOf(context);
     LONG result;
     switch (type) {
@@ -161,7 +161,7 @@ LONG authenticate(ClientContext *context, ULONG type) {
     return securityResult == kSecurityTooMany ? kStatusTooManyUsers : kStatusAuthenticationFailed;
 }
 
-LONG readFailureReason(ClientContext *context) {
+LONG readFailureReason(ConnectionContext *context) {
     ULONG length = 0;
     LONG result = readU32(context, &length);
     if (result <= 0) return result;
@@ -171,7 +171,7 @@ LONG readFailureReason(ClientContext *context) {
     return result;
 }
 
-LONG vncAuthenticate(ClientContext *context) {
+LONG vncAuthenticate(ConnectionContext *context) {
     UBYTE challenge[kChallengeLength];
     LONG result = readExactly(context, challenge, sizeof challenge);
     if (result <= 0) return result;
@@ -184,9 +184,9 @@ LONG vncAuthenticate(ClientContext *context) {
     return sendBytes(context->connection, challenge, sizeof challenge);
 }
 
-LONG sendClientInit(ClientContext *context) { return sendU8(context, context->protocol.shared ? 1 : 0); }
+LONG sendClientInit(ConnectionContext *context) { return sendU8(context, context->protocol.shared ? 1 : 0); }
 
-LONG readServerInit(ClientContext *context) {
+LONG readServerInit(ConnectionContext *context) {
     UBYTE init[kServerInitLength];
     LONG result = readExactly(context, init, sizeof init);
     if (result <= 0) return result;

@@ -5,22 +5,22 @@
 
 #include "platform/exec_types.h"
 
-struct ClientContext;
+struct ConnectionContext;
 
 // Shows a progress text (and an optional second line) in the status window.
-typedef void (*StatusTextFunction)(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail);
+typedef void (*StatusTextFunction)(ConnectionContext *context, CONST_STRPTR text, CONST_STRPTR detail);
 
 // Runs every step in order, showing each one's text first (showStatus may be
 // none); the result is ServerInit's.
-[[nodiscard]] LONG negotiate(ClientContext *context, StatusTextFunction showStatus);
+[[nodiscard]] LONG negotiate(ConnectionContext *context, StatusTextFunction showStatus);
 
-[[nodiscard]] LONG exchangeVersion(ClientContext *context);
-[[nodiscard]] LONG negotiateSecurity(ClientContext *context);
-[[nodiscard]] LONG authenticate(ClientContext *context, ULONG type);
-[[nodiscard]] LONG vncAuthenticate(ClientContext *context);
-[[nodiscard]] LONG readFailureReason(ClientContext *context);
-[[nodiscard]] LONG sendClientInit(ClientContext *context);
-[[nodiscard]] LONG readServerInit(ClientContext *context);
+[[nodiscard]] LONG exchangeVersion(ConnectionContext *context);
+[[nodiscard]] LONG negotiateSecurity(ConnectionContext *context);
+[[nodiscard]] LONG authenticate(ConnectionContext *context, ULONG type);
+[[nodiscard]] LONG vncAuthenticate(ConnectionContext *context);
+[[nodiscard]] LONG readFailureReason(ConnectionContext *context);
+[[nodiscard]] LONG sendClientInit(ConnectionContext *context);
+[[nodiscard]] LONG readServerInit(ConnectionContext *context);
 
 // Security types the client knows.
 enum SecurityType : ULONG { kSecurityInvalid = 0, kSecurityNone = 1, kSecurityVncAuth = 2, kSecurityTight = 16 };

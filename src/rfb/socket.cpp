@@ -9,9 +9,9 @@
 
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
-#include "rfb/status.h"
-#include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "rfb/connection_context.h"
+#include "base/resources.h"
 
 // A null record or buffer here is a bug in the caller, not a condition to
 // report: stop with the runtime's own assertion text so it is found at once.
@@ -90,7 +90,7 @@ long long monotonicMs() {
 
 long long lastWaitMs = 0;
 
-bool guiWantsService(const ClientContext *context) {
+bool guiWantsService(const ConnectionContext *context) {
     const ULONG pending = SetSignal(0, 0) & (guiSignalMask(context) | SIGBREAKF_CTRL_C);
     return pending != 0 || monotonicMs() - lastWaitMs >= kServeEventsEveryMs;
 }
@@ -101,7 +101,7 @@ namespace {
 
 // The one real wait: for the socket (when there is one) and the GUI's signals.
 // immediate: only look, do not block (the host's events are still pumped).
-LONG waitOnce(ClientContext *context, ULONG *signals, bool immediate) {
+LONG waitOnce(ConnectionContext *context, ULONG *signals, bool immediate) {
     *signals = guiSignalMask(context);
     clearDescriptorSet(&context->readSet, sizeof context->readSet);
     if (context->connection != nullptr && context->connection->descriptor >= 0)
@@ -122,7 +122,7 @@ LONG waitOnce(ClientContext *context, ULONG *signals, bool immediate) {
 // many arrived, also when it fails). Bytes that are already there are taken
 // without a wait while the GUI is not due; otherwise one wait covers the
 // socket and the GUI, and GUI signals are served before the socket is read.
-LONG receiveServingEvents(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+LONG receiveServingEvents(ConnectionContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
     const LONG descriptor = context->connection->descriptor;
     for (;;) {
         if (!guiWantsService(context)) {
@@ -156,7 +156,7 @@ LONG receiveServingEvents(ClientContext *context, UBYTE *buffer, ULONG need, ULO
 }
 
 // The FLAG way: plain blocking receives, the GUI waits.
-LONG receiveBlocking(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+LONG receiveBlocking(ConnectionContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
     while (*got < need) {
         const LONG k = receiveBytes(context->connection, buffer + *got, room - *got);
         if (k <= 0) return k;
@@ -165,7 +165,7 @@ LONG receiveBlocking(ClientContext *context, UBYTE *buffer, ULONG need, ULONG ro
     return kStatusOk;
 }
 
-LONG receive(ClientContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
+LONG receive(ConnectionContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
     *got = 0;
     if (context->viewer.blockingReads) return receiveBlocking(context, buffer, need, room, got);
     return receiveServingEvents(context, buffer, need, room, got);
@@ -196,7 +196,7 @@ LONG readDirectFromSocket(ByteSource *source, UBYTE *buffer, ULONG n) {
 
 }  // namespace
 
-ByteSource *serverInput(ClientContext *context) {
+ByteSource *serverInput(ConnectionContext *context) {
     if (context->input != nullptr) return context->input;
     SocketRecord *connection = context->connection;
     if (connection == nullptr) {
@@ -215,14 +215,14 @@ ByteSource *serverInput(ClientContext *context) {
     return &reader->source;
 }
 
-ULONG bufferedServerBytes(const ClientContext *context) {
+ULONG bufferedServerBytes(const ConnectionContext *context) {
     if (context->input != nullptr) return bytesAvailable(context->input);
     const SocketRecord *connection = context->connection;
     if (connection == nullptr || connection->reader.source.refill == nullptr) return 0;
     return bytesAvailable(&connection->reader.source);
 }
 
-LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals) {
+LONG waitForSocketOrSignals(ConnectionContext *context, ULONG *signals) {
     if (bufferedServerBytes(context) > 0) {
         // The next message may be whole in the buffer, and the socket would not
         // say so: only the GUI can make this wait anything but immediate.
@@ -321,13 +321,13 @@ LONG receiveBytes(SocketRecord *Socket, void *Buffer, ULONG length) {
     return static_cast<LONG>(recv(Socket->descriptor, Buffer, length, 0));
 }
 
-LONG readExactly(ClientContext *context, void *buffer, ULONG n) {
+LONG readExactly(ConnectionContext *context, void *buffer, ULONG n) {
     if (n == 0) return kReadNothing;
     const LONG status = readBytes(serverInput(context), buffer, n);
     return status > 0 ? successOf(n) : status;
 }
 
-LONG readAndSkip(ClientContext *context, void *buffer, ULONG maximum, ULONG n) {
+LONG readAndSkip(ConnectionContext *context, void *buffer, ULONG maximum, ULONG n) {
     if (n == 0) return kReadNothing;
     const ULONG kept = maximum < n ? maximum : n;
     ByteSource *input = serverInput(context);

@@ -6,7 +6,7 @@
 #include "platform/utility.h"
 #include "rfb/byte_source.h"
 
-struct ClientContext;
+struct ConnectionContext;
 
 // The read-ahead buffer: one receive takes whatever the server has sent, up to
 // this much, and the many small reads of a message come from memory.
@@ -17,7 +17,7 @@ static_assert(kReadAheadSize >= kLargestTake, "a reader's largest take must fit 
 // received and not yet read. A zero-filled reader is an empty one.
 struct SocketReader {
     ByteSource source;
-    ClientContext *context;  // whose GUI a waiting read serves
+    ConnectionContext *context;  // whose GUI a waiting read serves
     UBYTE buffer[kReadAheadSize];
 };
 
@@ -55,10 +55,10 @@ LONG receiveBytes(SocketRecord *connection, void *buffer, ULONG length);
 // test or fuzzer set one, else the connection's read-ahead buffer (bound to
 // context, whose GUI it serves while it waits). With neither, a source on
 // which every read is a network error.
-[[nodiscard]] ByteSource *serverInput(ClientContext *context);
+[[nodiscard]] ByteSource *serverInput(ConnectionContext *context);
 // Bytes received from the server and not yet read: while there are any, a
 // wait must not block.
-[[nodiscard]] ULONG bufferedServerBytes(const ClientContext *context);
+[[nodiscard]] ULONG bufferedServerBytes(const ConnectionContext *context);
 
 // What readExactly gives for a read of no bytes: success at once, without
 // touching the socket (an empty desktop name or reason still reads fine).
@@ -67,10 +67,10 @@ constexpr LONG kReadNothing = 1;
 // Fills buffer with exactly n bytes. Returns n (kReadNothing for n = 0), or the
 // first result of 0 or less: 0 the server closed, -1 a network error, or the
 // status a GUI event handled during the wait ended with.
-[[nodiscard]] LONG readExactly(ClientContext *context, void *buffer, ULONG n);
+[[nodiscard]] LONG readExactly(ConnectionContext *context, void *buffer, ULONG n);
 // Reads the first min(maximum, n) of the next n bytes into buffer and drops the
 // rest; returns n (kReadNothing for n = 0) or the failing result.
-[[nodiscard]] LONG readAndSkip(ClientContext *context, void *buffer, ULONG maximum, ULONG n);
+[[nodiscard]] LONG readAndSkip(ConnectionContext *context, void *buffer, ULONG maximum, ULONG n);
 
 void clearDescriptorSet(void *set, ULONG bytes);
 
@@ -82,4 +82,4 @@ enum WaitKind : LONG { kSignalsArrived = 2, kSocketReadable = 3 };
 // wait failed. With server bytes already buffered it does not block: the
 // GUI's signals are looked at (by a wait that returns at once, when the GUI
 // is due) and the buffered bytes count as a readable socket.
-[[nodiscard]] LONG waitForSocketOrSignals(ClientContext *context, ULONG *signals);
+[[nodiscard]] LONG waitForSocketOrSignals(ConnectionContext *context, ULONG *signals);

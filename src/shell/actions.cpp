@@ -1,14 +1,14 @@
 #include "shell/actions.h"
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"
 #include "input/input.h"
 #include "platform/intuition.h"
 #include "platform/keymap.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "gui/status_window.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/error_report.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/session.h"
 
 namespace {
@@ -18,8 +18,8 @@ namespace {
 // The stack's error number, taken when the last connection was closed.
 LONG lastErrorNumber = 0;
 
-void showProgress(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail) {
-    showStatus(&context->statusWindow, text, detail);
+void showProgress(ConnectionContext *connection, CONST_STRPTR text, CONST_STRPTR detail) {
+    showStatus(&clientContextOf(connection)->statusWindow, text, detail);
 }
 
 [[nodiscard]] LONG connectThroughStack(ClientContext *context, SessionRunner session);

@@ -1,7 +1,7 @@
 #include "shell/dispatch.h"
 
 #include "clipboard/cut_text.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"
@@ -10,7 +10,7 @@
 #include "platform/gadtools.h"
 #include "platform/workbench.h"
 #include "rfb/client_messages.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/actions.h"
 #include "shell/client_context.h"
 
@@ -101,4 +101,8 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     if (closeInformation) closeInformationWindow(&context->information);
     if (result > 0 && action > kActionNone) result = performAction(context, action);
     return result;
+}
+
+LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals) {
+    return dispatchEvents(clientContextOf(connection), signals);
 }

@@ -6,5 +6,8 @@
 #include "platform/exec_types.h"
 
 struct ClientContext;
+struct ConnectionContext;
 
 [[nodiscard]] LONG dispatchEvents(ClientContext *context, ULONG signals);
+// dispatchEvents as the connection's hook for a waiting read.
+[[nodiscard]] LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals);

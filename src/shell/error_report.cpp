@@ -4,8 +4,8 @@
 
 #include "platform/intuition.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
-#include "shell/resources.h"
+#include "base/printable.h"
+#include "base/resources.h"
 
 void showErrorRequester(CONST_STRPTR message, CONST_STRPTR reason) {
     char body[kFailureReasonCapacity + 256];

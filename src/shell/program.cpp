@@ -6,18 +6,19 @@
 #include "config/read_options.h"
 #include "display/display_setup.h"
 #include "display/gadget_layer.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar_classes.h"
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 #include "platform/bsdsocket.h"
 #include "platform/dos.h"
 #include "platform/exec.h"
 #include "platform/icon.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/connection.h"
 #include "shell/dispatch.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "shell/server_dispatch.h"
 #include "shell/session.h"
 
 namespace {
@@ -40,6 +41,7 @@ LONG connectionCycle(ClientContext *context) {
     const ViewerOptions &viewer = context->viewer;
     initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
                 viewer.top, viewer.width, viewer.height);
+    context->display.afterRedrawHook = redrawCursorOver;
     LONG status = kStatusOk;
     do {
         status = connectAndRun(context, runSession);
@@ -63,7 +65,8 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
                        static_cast<ULONG>(context->viewer.fontSize));
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = dispatchEvents;
+        context->dispatchEvents = serveWhileWaiting;
+        context->resizeHook = resizeOnDesktopSize;
         installDisplayHooks();
         if (hostGiven && passwordGiven) {
             exitStatus = exitStatusFor(connectionCycle(context));
@@ -86,6 +89,7 @@ int runWithClasses(WBStartup *startup) {
     int exitStatus = kExitFailure;
     ClientContext *context = &theContext;
     std::memset(context, 0, sizeof *context);
+    attachDisplay(context);
     context->clipboardSignal = -1;
     context->sharedPort = CreateMsgPort();
     context->appIconPort = CreateMsgPort();

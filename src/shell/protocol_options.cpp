@@ -1,11 +1,12 @@
 #include "shell/protocol_options.h"
 
 #include "decode/cursor.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/display_hooks.h"
-#include "rfb/status.h"
+#include "shell/display_hooks.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

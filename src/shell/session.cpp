@@ -3,20 +3,22 @@
 #include <cstdio>
 
 #include "decode/cursor.h"
+#include "decode/update_request.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "decode/framebuffer.h"
 #include "input/input.h"
 #include "input/input_queue.h"
 #include "platform/exec.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
+#include "base/printable.h"
 #include "shell/protocol_options.h"
 
 LONG waitForEvents(ClientContext *context, ULONG *signals) { return waitForSocketOrSignals(context, signals); }

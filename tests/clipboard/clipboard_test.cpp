@@ -13,12 +13,12 @@
 #include "platform/exec.h"
 #include "platform/host/host.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 
 #include <zlib.h>
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 

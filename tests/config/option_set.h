@@ -14,7 +14,7 @@
 #include "config/read_options.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 struct OptionSet {
     char host[kHostCapacity];

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "support/stored_pixels.h"
 
 namespace {

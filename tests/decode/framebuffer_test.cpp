@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "shell/client_context.h"
 #include "support/stored_pixels.h"

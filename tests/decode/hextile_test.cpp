@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/decode_cases.h"
 #include "support/decoder_session.h"
 #include "support/encode_hextile.h"

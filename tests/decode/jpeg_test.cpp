@@ -11,7 +11,7 @@
 #include "decode/framebuffer.h"
 #include "decode/tight.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/encode_tight.h"
 #include "support/rfb_bytes.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
-#include "rfb/status.h"
+#include "rfb/pixel_format.h"
+#include "base/status.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 

@@ -14,10 +14,11 @@
 
 #include "../tools/recording_file.h"
 #include "decode/framebuffer.h"
+#include "render/colour_table.h"
 #include "render/render.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/decoder_session.h"
 #include "support/scripted_server.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/encode_basic.h"
 #include "support/rfb_bytes.h"
 #include "support/stored_pixels.h"

@@ -12,7 +12,7 @@
 #include "decode/tight.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/decode_cases.h"
 #include "support/encode_basic.h"

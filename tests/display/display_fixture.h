@@ -9,17 +9,19 @@
 
 #include "decode/framebuffer.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar_classes.h"
 #include "platform/cybergraphics.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "platform/intuition_private.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "shell/server_dispatch.h"
 
 class DisplayTest : public ::testing::Test {
 protected:
@@ -29,10 +31,13 @@ protected:
         ASSERT_TRUE(openLibraries());
         ASSERT_TRUE(makeClasses(toolbarClassTable));
         context = std::make_unique<ClientContext>();
+        context->resizeHook = resizeOnDesktopSize;
+        attachDisplay(context.get());
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);
         context->sharedPort = port;
         initDisplay(&display(), nullptr, nullptr, context.get(), port, -1, -1, -1, -1);
+        display().afterRedrawHook = redrawCursorOver;
     }
 
     void TearDown() override {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "display_fixture.h"

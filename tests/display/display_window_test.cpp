@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "display/scroll_bars.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
 #include "display_fixture.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display_fixture.h"
 
 namespace {

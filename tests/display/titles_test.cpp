@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "display/session_display.h"
-#include "render/pixel_format.h"
+#include "shell/session_display.h"
+#include "rfb/pixel_format.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

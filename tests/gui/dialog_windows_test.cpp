@@ -5,14 +5,14 @@
 #include <cstring>
 #include <string>
 
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "platform/cybergraphics.h"
 #include "platform/gadtools.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"

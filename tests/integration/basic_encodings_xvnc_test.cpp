@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel_format.h"
+#include "decode/update_request.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "support/live_client.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"

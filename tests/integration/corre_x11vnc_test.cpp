@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
 #include "support/live_client.h"

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "decode/cursor.h"
+#include "decode/update_request.h"
 #include "render/display_value.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
 #include "shell/protocol_options.h"
 #include "support/display_window.h"

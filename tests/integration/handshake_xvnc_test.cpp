@@ -9,9 +9,9 @@
 
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/scripted_server.h"
 #include "support/xvnc_server.h"
 

@@ -13,7 +13,8 @@
 
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "decode/update_request.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"

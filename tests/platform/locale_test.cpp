@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/locale.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
 #include "support/rfb_bytes.h"
 

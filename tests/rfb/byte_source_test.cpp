@@ -10,7 +10,7 @@
 
 #include "platform/exec.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"
 

@@ -4,10 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "render/pixel_format.h"
+#include "decode/update_request.h"
+#include "rfb/pixel_format.h"
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 
@@ -183,7 +183,7 @@ TEST(Handshake, AnEmptyDesktopNameSucceeds) {
 }
 
 std::vector<std::string> shownTexts;
-void recordStatus(ClientContext *, CONST_STRPTR text, CONST_STRPTR detail) {
+void recordStatus(ConnectionContext *, CONST_STRPTR text, CONST_STRPTR detail) {
     shownTexts.push_back(text);
     EXPECT_EQ(detail, nullptr);
 }

@@ -15,7 +15,7 @@
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
 #include "platform/exec.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"
 
@@ -99,7 +99,7 @@ struct DispatchRecord {
 };
 DispatchRecord dispatched;
 
-LONG recordDispatch(ClientContext *, ULONG signals) {
+LONG recordDispatch(ConnectionContext *, ULONG signals) {
     ++dispatched.calls;
     dispatched.signals |= signals;
     if (dispatched.result > 0 && dispatched.release != nullptr) dispatched.release->open();

@@ -5,20 +5,22 @@
 #include <cstring>
 #include <vector>
 
+#include "decode/update_request.h"
 #include "display/display_setup.h"
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "display/toolbar_classes.h"
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 #include "gui/status_window.h"
 #include "input/input_queue.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "platform/intuition_private.h"
-#include "render/pixel_format.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
 #include "render/render.h"
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 #include "rfb/client_messages.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/actions.h"
 #include "shell/dispatch.h"
 #include "shell/session.h"
@@ -43,7 +45,7 @@ protected:
         openDialogFont(&context->dialogFont, nullptr, 0);
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = dispatchEvents;
+        context->dispatchEvents = serveWhileWaiting;
         installDisplayHooks();
         context->serverWidth = 64;
         context->serverHeight = 48;
@@ -53,6 +55,7 @@ protected:
         buildColourTable(&context->display.framebuffer, &kFormat16MColours);
         initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, -1, -1, -1,
                     -1);
+        context->display.afterRedrawHook = redrawCursorOver;
         clearInput();
         context->viewer.displayKind = kDisplayWindow;
         context->viewer.screenDepth = 24;  // as a session sets it from the pixel format

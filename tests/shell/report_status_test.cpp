@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/connection.h"
 #include "support/scripted_server.h"

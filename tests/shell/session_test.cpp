@@ -9,10 +9,11 @@
 #include "display/toolbar_classes.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/session.h"
+#include "shell/session_display.h"
 #include "support/scripted_server.h"
 
 namespace {
@@ -64,7 +65,8 @@ ChangeDuringUpdate *pendingChange;
 // Stands in for the options window: NOCOPYRECT is switched on while the
 // first update is still on its way; a second wake-up right after lets the
 // loop make one full pass before the update arrives.
-LONG changeOptions(ClientContext *context, ULONG) {
+LONG changeOptions(ConnectionContext *connection, ULONG) {
+    ClientContext *context = clientContextOf(connection);
     ChangeDuringUpdate &change = *pendingChange;
     if (++change.calls == 1) {
         change.updateOutstandingSeen = context->updateOutstanding;
@@ -120,6 +122,7 @@ TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
     context->dispatchEvents = changeOptions;
     context->viewer.displayKind = kDisplayWindow;
     initDisplay(&context->display, nullptr, nullptr, context, port, -1, -1, -1, -1);
+    context->display.afterRedrawHook = redrawCursorOver;
     serverIsTrueColour(context, 64, 48);
     ASSERT_TRUE(setUpDecoders(context));
 

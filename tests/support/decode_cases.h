@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "support/wire_picture.h"
 
 struct FormatCase {

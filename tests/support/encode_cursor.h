@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "support/wire_picture.h"
 
 // One bit per pixel, most significant first, rows padded to whole bytes, from

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "support/encode_zlib.h"
 #include "support/wire_picture.h"
 

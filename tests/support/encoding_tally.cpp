@@ -8,9 +8,9 @@
 
 #include "decode/decoders.h"
 #include "rfb/encodings.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {

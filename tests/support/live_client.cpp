@@ -4,13 +4,15 @@
 
 #include <cstdlib>
 
+#include "decode/update_request.h"
 #include "decode/zlib_streams.h"
+#include "render/colour_table.h"
 #include "render/render.h"
 #include "rfb/client_messages.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
-#include "shell/resources.h"
+#include "base/status.h"
+#include "base/resources.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
 #include "support/stored_pixels.h"

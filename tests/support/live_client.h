@@ -11,7 +11,7 @@
 
 #include "decode/framebuffer.h"
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "shell/client_context.h"
 #include "support/encoding_tally.h"
 

@@ -14,7 +14,7 @@
 #include "decode/framebuffer.h"
 #include "decode/zlib_streams.h"
 #include "rfb/byte_source.h"
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 #include "shell/client_context.h"
 #include "support/scripted_server.h"
 

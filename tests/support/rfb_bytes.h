@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/exec_types.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 
 // The value of colour 0xRRGGBB in a true-colour format: each 8-bit component
 // scaled to the format's maximum ((c * (max + 1)) / 256, so for 2^k - 1 maxima

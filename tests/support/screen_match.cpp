@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "render/display_value.h"
-#include "render/pixel_format.h"
+#include "rfb/pixel_format.h"
 #include "support/live_client.h"
 #include "support/stored_pixels.h"
 

@@ -15,7 +15,8 @@
 
 #include "config/options.h"
 #include "rfb/socket.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "shell/server_dispatch.h"
 
 Gate::Gate() : descriptor_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -276,6 +277,8 @@ std::unique_ptr<ClientContext> makeClientContext() {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
+    context->resizeHook = resizeOnDesktopSize;
+    attachDisplay(context.get());
     return context;
 }
 

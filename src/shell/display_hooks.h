@@ -1,5 +1,5 @@
-// What the protocol engine asks of the viewer display, which stands above it
-// and installs its operations here once it exists. With none installed (no
+// What the server-message dispatch and the options ask of the viewer display,
+// whose operations are installed here once it exists. With none installed (no
 // display, or a test without one) every operation succeeds and does nothing.
 #pragma once
 

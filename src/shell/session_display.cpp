@@ -1,10 +1,11 @@
-#include "display/session_display.h"
+#include "shell/session_display.h"
 
+#include "decode/cursor.h"
 #include "display/display_setup.h"
 #include "display/viewport.h"
 #include "platform/intuition.h"
-#include "rfb/display_hooks.h"
-#include "rfb/status.h"
+#include "shell/display_hooks.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 
 namespace {
@@ -98,3 +99,5 @@ LONG applyDisplayOptions(ClientContext *context) {
 }
 
 void installDisplayHooks() { setDisplayHooks(&kViewerDisplayHooks); }
+
+void redrawCursorOver(void *hookContext) { redrawCursor(static_cast<ClientContext *>(hookContext)); }

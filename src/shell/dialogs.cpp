@@ -1,6 +1,6 @@
-#include "gui/dialogs.h"
+#include "shell/dialogs.h"
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "platform/asl.h"
@@ -14,7 +14,7 @@ struct DialogEntry {
     ULONG bit;
     Window *(*window)(ClientContext *context);
     void (*close)(ClientContext *context);
-    bool (*show)(ClientContext *context);
+    bool (*show)(GuiContext *context);
 };
 
 // In the order they are closed. The connection and options windows join

@@ -10,10 +10,10 @@
 #include "clipboard/clipboard.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
-#include "render/pixel_format.h"
-#include "rfb/display_hooks.h"
-#include "rfb/server_dispatch.h"
-#include "rfb/status.h"
+#include "rfb/pixel_format.h"
+#include "shell/display_hooks.h"
+#include "shell/server_dispatch.h"
+#include "base/status.h"
 #include "shell/client_context.h"
 #include "support/rfb_bytes.h"
 #include "support/scripted_server.h"
@@ -49,7 +49,7 @@ std::string hostClipboard() {
     return copy;
 }
 
-class Dispatch : public ::testing::Test {
+class ServerDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         calls = DisplayCalls{};
@@ -83,7 +83,7 @@ protected:
     void TearDownPeer() {
         if (peer_) freeFramebuffer(&peer_->context()->display.framebuffer);
     }
-    ~Dispatch() override { TearDownPeer(); }
+    ~ServerDispatch() override { TearDownPeer(); }
 
     ULONG pixelAt(ULONG x, ULONG y) {
         const Framebuffer &framebuffer = peer_->context()->display.framebuffer;
@@ -97,7 +97,7 @@ protected:
     std::unique_ptr<ScriptedConnection> peer_;
 };
 
-TEST_F(Dispatch, FramebufferUpdateReachesTheDecoders) {
+TEST_F(ServerDispatch, FramebufferUpdateReachesTheDecoders) {
     ScriptedConnection *peer = connect(RfbBytes()
                                            .updateHeader(1)
                                            .rectangle(1, 1, 2, 1, 0)  // Raw
@@ -109,7 +109,7 @@ TEST_F(Dispatch, FramebufferUpdateReachesTheDecoders) {
     EXPECT_EQ(pixelAt(0, 0), 0u);
 }
 
-TEST_F(Dispatch, ColourMapBeyondTheTableIsReadAndDropped) {
+TEST_F(ServerDispatch, ColourMapBeyondTheTableIsReadAndDropped) {
     RfbBytes bytes;
     bytes.u8(1).u8(0).u16(250).u16(10);  // first colour 250, 10 colours
     for (ULONG i = 0; i < 10; ++i) bytes.u16(0x1100 * (i + 1)).u16(0x2233).u16(0xFFFF);
@@ -132,7 +132,7 @@ TEST_F(Dispatch, ColourMapBeyondTheTableIsReadAndDropped) {
     EXPECT_EQ(headlessBeepCount(), beeps + 1);
 }
 
-TEST_F(Dispatch, ColourCountStaysInsideTheTable) {
+TEST_F(ServerDispatch, ColourCountStaysInsideTheTable) {
     RfbBytes bytes;
     bytes.u8(1).u8(0).u16(0).u16(300);
     for (ULONG i = 0; i < 300; ++i) bytes.u16(0).u16(0).u16(0);
@@ -141,13 +141,13 @@ TEST_F(Dispatch, ColourCountStaysInsideTheTable) {
     EXPECT_EQ(peer->context()->display.framebuffer.colourCount, 256u);
 }
 
-TEST_F(Dispatch, ColourMapWithoutARenderModeIsOutOfMemory) {
+TEST_F(ServerDispatch, ColourMapWithoutARenderModeIsOutOfMemory) {
     calls.renderModeWorks = false;
     ScriptedConnection *peer = connect(RfbBytes().u8(1).u8(0).u16(0).u16(1).u16(0).u16(0).u16(0));
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusNoMemory);
 }
 
-TEST_F(Dispatch, BellBeepsAndReadsNothingMore) {
+TEST_F(ServerDispatch, BellBeepsAndReadsNothingMore) {
     ScriptedConnection *peer = connect(RfbBytes().u8(2).u8(2));
     const unsigned long beeps = headlessBeepCount();
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusOk);
@@ -157,7 +157,7 @@ TEST_F(Dispatch, BellBeepsAndReadsNothingMore) {
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusDisconnected);
 }
 
-TEST_F(Dispatch, CutTextGoesToTheClipboardAndIsNotEchoed) {
+TEST_F(ServerDispatch, CutTextGoesToTheClipboardAndIsNotEchoed) {
     ScriptedConnection *peer =
         connect(RfbBytes().u8(3).u8(0).u16(0).u32(4).u8('c').u8(0xE9).u8('\r').u8('\n'));
     EXPECT_GT(dispatchServerMessage(peer->context()), 0);
@@ -170,7 +170,7 @@ TEST_F(Dispatch, CutTextGoesToTheClipboardAndIsNotEchoed) {
     EXPECT_NE(SetSignal(0, signalMask()) & signalMask(), 0u);
 }
 
-TEST_F(Dispatch, CutTextThatIsNotWantedOrEmptyKeepsTheStreamInStep) {
+TEST_F(ServerDispatch, CutTextThatIsNotWantedOrEmptyKeepsTheStreamInStep) {
     struct Case {
         const char *name;
         UWORD noClipboard;
@@ -197,7 +197,7 @@ TEST_F(Dispatch, CutTextThatIsNotWantedOrEmptyKeepsTheStreamInStep) {
     }
 }
 
-TEST_F(Dispatch, HugeCutTextIsDroppedAsItArrives) {
+TEST_F(ServerDispatch, HugeCutTextIsDroppedAsItArrives) {
     // No buffer is made for 2 GiB of text: it is read and dropped in pieces,
     // here until the server goes away part-way. (A length with the top bit
     // set is the extended form.)
@@ -209,7 +209,7 @@ TEST_F(Dispatch, HugeCutTextIsDroppedAsItArrives) {
     EXPECT_EQ(hostClipboard(), "before");
 }
 
-TEST_F(Dispatch, ResizeReallocatesAndAsksForAFullUpdate) {
+TEST_F(ServerDispatch, ResizeReallocatesAndAsksForAFullUpdate) {
     ScriptedConnection *peer = connect(RfbBytes().u8(4).u8(0).u16(6).u16(3).u8(4).u8(0).u16(6).u16(3));
     ClientContext *context = peer->context();
     context->incrementalAllowed = 1;
@@ -233,7 +233,7 @@ TEST_F(Dispatch, ResizeReallocatesAndAsksForAFullUpdate) {
     EXPECT_EQ(calls.applyOptions, 2);
 }
 
-TEST_F(Dispatch, FileListIsPrintedWithoutControlBytes) {
+TEST_F(ServerDispatch, FileListIsPrintedWithoutControlBytes) {
     const std::string names("a\x1b]0;owned\x07z\0ok\x9b" "2J\0caf\xE9\0", 24);
     RfbBytes bytes;
     bytes.u8(130).u8(1).u16(4).u16(static_cast<ULONG>(names.size())).u16(7);
@@ -258,12 +258,12 @@ TEST_F(Dispatch, FileListIsPrintedWithoutControlBytes) {
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusOk);  // the Bell after it
 }
 
-TEST_F(Dispatch, UnknownTypeIsCorruptedData) {
+TEST_F(ServerDispatch, UnknownTypeIsCorruptedData) {
     ScriptedConnection *peer = connect(RfbBytes().u8(77).u8(2));
     EXPECT_EQ(dispatchServerMessage(peer->context()), kStatusCorruptedData);
 }
 
-TEST_F(Dispatch, EveryTruncatedMessageFailsCleanly) {
+TEST_F(ServerDispatch, EveryTruncatedMessageFailsCleanly) {
     const std::vector<std::pair<const char *, RfbBytes>> messages = {
         {"update", RfbBytes().updateHeader(1).rectangle(0, 0, 1, 1, 0).pixel(kFormat16MColours, 0xFF)},
         {"colour map", RfbBytes().u8(1).u8(0).u16(3).u16(2).u16(1).u16(2).u16(3).u16(4).u16(5).u16(6)},

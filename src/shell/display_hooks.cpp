@@ -1,6 +1,6 @@
-#include "rfb/display_hooks.h"
+#include "shell/display_hooks.h"
 
-#include "rfb/status.h"
+#include "base/status.h"
 
 namespace {
 const DisplayHooks *installed = nullptr;

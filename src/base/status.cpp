@@ -1,6 +1,6 @@
-#include "rfb/status.h"
+#include "base/status.h"
 
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

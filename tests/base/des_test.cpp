@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "rfb/des.h"
+#include "base/des.h"
 #include "support/run_binary.h"
 
 namespace {

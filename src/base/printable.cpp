@@ -1,4 +1,4 @@
-#include "shell/printable.h"
+#include "base/printable.h"
 
 void makePrintable(const char *text, char *buffer, size_t size) {
     if (size == 0) return;

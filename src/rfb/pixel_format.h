@@ -20,8 +20,6 @@ struct PixelFormat {
 PixelFormat parsePixelFormat(const UBYTE wire[16]);
 void serialisePixelFormat(const PixelFormat &format, UBYTE wire[16]);
 
-struct Framebuffer;
-
 // The five formats the client can ask for besides the server's own: 8, 64 and
 // 256 colours (one byte), 65536 colours (5-6-5) and 16M colours (0x00RRGGBB),
 // all big-endian true colour.
@@ -34,10 +32,3 @@ extern const PixelFormat kFormat16MColours;
 // The format asked for by the DEPTH option: 0 to 2 the server's own format,
 // else the built-in format of that many bits.
 [[nodiscard]] PixelFormat formatForDepth(ULONG depth, const PixelFormat &serverFormat);
-
-// The server's colour map: colour i becomes colourTable[firstColour + i] from
-// the high bytes of its 16-bit components; indices above 255 are skipped.
-// setColourMapEntries also sets colourCount to count; entries holds count
-// colours of 6 bytes (red, green, blue, big-endian u16 each).
-void setColourMapEntry(Framebuffer *framebuffer, ULONG index, UWORD red, UWORD green, UWORD blue);
-void setColourMapEntries(Framebuffer *framebuffer, ULONG firstColour, ULONG count, const UBYTE *entries);

@@ -4,6 +4,7 @@
 #include "platform/exec_types.h"
 
 struct ClientContext;
+struct DecodeContext;
 
 enum : UBYTE {
     kServerFramebufferUpdate = 0,
@@ -23,3 +24,5 @@ enum : UBYTE {
 
 // The server's screen now has this size (the resize message, DesktopSize).
 [[nodiscard]] LONG resizeFramebuffer(ClientContext *context, ULONG width, ULONG height);
+// resizeFramebuffer as the decoders' hook for DesktopSize.
+[[nodiscard]] LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height);

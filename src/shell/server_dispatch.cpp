@@ -1,4 +1,4 @@
-#include "rfb/server_dispatch.h"
+#include "shell/server_dispatch.h"
 
 #include <array>
 #include <cstdio>
@@ -8,13 +8,14 @@
 #include "decode/decoders.h"
 #include "platform/byte_order.h"
 #include "platform/intuition.h"
-#include "render/pixel_format.h"
-#include "rfb/display_hooks.h"
+#include "render/colour_table.h"
+#include "rfb/pixel_format.h"
+#include "shell/display_hooks.h"
 #include "rfb/socket.h"
-#include "rfb/status.h"
+#include "base/status.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
-#include "shell/resources.h"
+#include "base/printable.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -148,4 +149,8 @@ LONG readFileList(ClientContext *context, const UBYTE fixed[8]) {
     freeMemory(records);
     freeMemory(names);
     return status;
+}
+
+LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height) {
+    return resizeFramebuffer(clientContextOf(context), width, height);
 }

@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/session_display.h"
+#include "shell/session_display.h"
 #include "shell/client_context.h"
-#include "shell/printable.h"
+#include "base/printable.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "base/resources.h"
 
 #include "platform/locale.h"
 

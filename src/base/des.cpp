@@ -1,4 +1,4 @@
-#include "rfb/des.h"
+#include "base/des.h"
 
 #include <array>
 #include <cstdint>

@@ -19,6 +19,10 @@ void removeAppIcon(ClientContext *context);
 CONST_STRPTR formatScreenTitle(ClientContext *context);
 CONST_STRPTR formatShortTitle(ClientContext *context);
 
+// The display's redraw hook: the cursor over the framebuffer (the hook context
+// is the client context).
+void redrawCursorOver(void *hookContext);
+
 // Lets the protocol engine's colour-map, pixel-format and resize paths reach
 // the display (render mode, display options, title).
 void installDisplayHooks();

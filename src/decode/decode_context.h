@@ -1,0 +1,56 @@
+// The decoders' record on top of the connection: their state across updates,
+// the scratch buffers of one update, where the session stands with its update
+// requests, the framebuffer and cursor they draw (which the display holds),
+// where their changes go and the hook for a new screen size. The viewer's context (and so
+// the client context) is built on it.
+#pragma once
+
+#include "decode/cursor.h"
+#include "decode/framebuffer.h"
+#include "decode/update_hooks.h"
+#include "platform/exec_types.h"
+#include "rfb/connection_context.h"
+
+struct DecoderState;
+
+enum UpdateOutstanding : ULONG { kNoUpdateOutstanding = 0, kIncrementalOutstanding = 1, kFullOutstanding = 2 };
+
+struct DecodeContext : ConnectionContext {
+    DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
+    FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
+
+    // decoder scratch buffers, grow-only within one update
+    UBYTE *readBuffer;
+    UBYTE *decodeBuffer;
+    ULONG readBufferCapacity;
+    ULONG decodeBufferCapacity;
+
+    ULONG updateOutstanding;  // UpdateOutstanding
+    UWORD incrementalAllowed;
+
+    // Set by the layer that holds them (attachDisplay); no sink: changes stay
+    // in the framebuffer.
+    Framebuffer *framebuffer;
+    CursorState *cursor;
+    const UpdateSink *sink;
+    void *sinkTarget;
+};
+
+inline void beginShownUpdate(DecodeContext *context) {
+    if (context->sink != nullptr) context->sink->begin(context->sinkTarget);
+}
+inline void finishShownUpdate(DecodeContext *context) {
+    if (context->sink != nullptr) context->sink->finish(context->sinkTarget);
+}
+inline void showChanged(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+    if (context->sink != nullptr) context->sink->changed(context->sinkTarget, x, y, width, height);
+}
+inline void showFilled(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+    if (context->sink != nullptr) context->sink->filled(context->sinkTarget, x, y, width, height, storedValue);
+}
+inline void showCopied(DecodeContext *context, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height) {
+    if (context->sink != nullptr) context->sink->copied(context->sinkTarget, sourceX, sourceY, x, y, width, height);
+}
+inline void showChangedNow(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+    if (context->sink != nullptr) context->sink->changedNow(context->sinkTarget, x, y, width, height);
+}

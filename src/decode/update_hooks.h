@@ -1,0 +1,27 @@
+// What the update loop asks of the layers above it, which install the hooks:
+// the decoders only take in the server's pixels, the shell decides what a new
+// screen size means for the framebuffer and the display.
+#pragma once
+
+#include "platform/exec_types.h"
+
+struct DecodeContext;
+
+// Where the decoders' changes go, as they are made: the renderer above
+// installs itself, with the target it draws into. The framebuffer holds every
+// change already; these only bring it to the screen.
+struct UpdateSink {
+    // One FramebufferUpdate lies between begin and finish.
+    void (*begin)(void *target);
+    void (*finish)(void *target);
+    // The rectangle changed, was filled with one stored value, or copied.
+    void (*changed)(void *target, LONG x, LONG y, LONG width, LONG height);
+    void (*filled)(void *target, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+    void (*copied)(void *target, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
+    // changed, shown at once even during an update (the local cursor).
+    void (*changedNow)(void *target, LONG x, LONG y, LONG width, LONG height);
+};
+
+// The server's screen now has this size (DesktopSize); returns a status. With
+// none installed the size is not taken up and the update goes on.
+typedef LONG (*FramebufferResizeHook)(DecodeContext *context, ULONG width, ULONG height);

@@ -1,0 +1,16 @@
+// The dialogs' records on top of the viewer: what the dialog windows take.
+// The client context is built on it.
+#pragma once
+
+#include "display/viewer_context.h"
+#include "gui/dialog_records.h"
+
+struct GuiContext : ViewerContext {
+    DialogWindow statusWindow;
+    InformationWindow information;
+    DialogFont dialogFont;
+    ULONG openDialogs[kOpenDialogSlots];  // DialogBit of each dialog closed with the display, back to front
+    APTR fileRequester;
+    APTR screenModeRequester;
+    APTR fontRequester;
+};

@@ -1,0 +1,63 @@
+// The connection's record: the socket and its reader, what the handshake
+// learnt of the server, and what a waiting read listens to besides the server.
+// Every protocol operation takes it; the client context of the shell is built
+// on it, so the layers above hand their context down as it stands.
+#pragma once
+
+#include <sys/select.h>
+
+#include "config/options.h"
+#include "platform/exec.h"
+
+struct SocketRecord;
+struct ByteSource;
+struct ConnectionContext;
+
+constexpr size_t kDesktopNameCapacity = 128;
+constexpr size_t kFailureReasonCapacity = 1024;
+
+// Serves the program's windows, AppIcon and clipboard while a read waits for
+// the server; returns a status (greater than 0 goes on). The shell installs its
+// dispatcher here; the protocol engine only calls it.
+typedef LONG (*EventDispatcher)(ConnectionContext *context, ULONG signals);
+
+struct ConnectionContext {
+    char host[kHostCapacity];  // the server's
+    ULONG port;
+    SocketRecord *connection;
+    ByteSource *input;  // where server bytes come from; none: the connection's reader
+    fd_set readSet;
+    ULONG versionMajor;
+    ULONG versionMinor;
+    ULONG serverWidth;
+    ULONG serverHeight;
+    UWORD tightServer;  // the server listed the tight security type; never cleared
+    UBYTE serverFormat[16];
+    char desktopName[kDesktopNameCapacity];
+    char failureReason[kFailureReasonCapacity];
+    char password[kPasswordCapacity];
+    // What the server said of its extended clipboard (0: it has none, cut
+    // text goes in ISO 8859-1), and the most text it takes unasked.
+    ULONG serverClipboardFlags;
+    ULONG serverClipboardTextLimit;
+
+    // The options in force: the connection reads how to wait and what to ask
+    // for, the layers above the rest.
+    ProtocolOptions protocol;
+    ViewerOptions viewer;
+
+    // event sources of the one wait
+    MsgPort *sharedPort;
+    MsgPort *appIconPort;
+    BYTE clipboardSignal;
+    EventDispatcher dispatchEvents;
+};
+
+// The signals the GUI side of a wait listens to: both ports and the clipboard.
+inline ULONG guiSignalMask(const ConnectionContext *context) {
+    ULONG mask = 0;
+    if (context->sharedPort != nullptr) mask |= 1UL << context->sharedPort->mp_SigBit;
+    if (context->appIconPort != nullptr) mask |= 1UL << context->appIconPort->mp_SigBit;
+    if (context->clipboardSignal >= 0 && context->clipboardSignal <= 31) mask |= 1UL << context->clipboardSignal;
+    return mask;
+}
