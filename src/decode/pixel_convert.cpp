@@ -110,9 +110,9 @@ const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value) {
 
 void swapPixelBytes(UBYTE *buffer, ULONG n, ULONG count) {
     switch (n) {
-    case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, swapped16); return;
+    case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, [](UWORD v) { return swapped16(v); }); return;
     case 3: swapFirstAndThird(buffer, count); return;
-    case 4: mapPixelRun<ULONG, ULONG>(buffer, buffer, count, swapped32); return;
+    case 4: mapPixelRun<ULONG, ULONG>(buffer, buffer, count, [](ULONG v) { return swapped32(v); }); return;
     default: return;
     }
 }
