@@ -108,11 +108,23 @@ const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value) {
     return parsePixel(n, true, source, value);
 }
 
+// Four-byte swaps go value by value: the compiler makes each one byte-swap
+// instruction, where blocks through local copies stall on every load of what
+// was just stored (two-byte swaps make good vector code in blocks).
+void swap32InPlace(UBYTE *buffer, ULONG count) {
+    for (ULONG i = 0; i < count; ++i, buffer += 4) {
+        ULONG value;
+        std::memcpy(&value, buffer, sizeof value);
+        value = swapped32(value);
+        std::memcpy(buffer, &value, sizeof value);
+    }
+}
+
 void swapPixelBytes(UBYTE *buffer, ULONG n, ULONG count) {
     switch (n) {
     case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, [](UWORD v) { return swapped16(v); }); return;
     case 3: swapFirstAndThird(buffer, count); return;
-    case 4: mapPixelRun<ULONG, ULONG>(buffer, buffer, count, [](ULONG v) { return swapped32(v); }); return;
+    case 4: swap32InPlace(buffer, count); return;
     default: return;
     }
 }
