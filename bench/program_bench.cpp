@@ -12,7 +12,7 @@
 // For each recording the table gives the rectangle area of its updates
 // (CopyRect included) in megapixels, and the medians of: megapixels per
 // second while the updates were taken in (from the first update sent to the
-// request that answered the last), the ratio ours / theirs of that (above 1:
+// request that answered the empty update after the last), the ratio ours / theirs of that (above 1:
 // we are faster), and for each program the CPU seconds (user + system) and
 // the wall time of a whole run, start to exit. The recordings are short, so
 // a whole run is mostly the program starting and ending.
