@@ -139,6 +139,18 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
         putRow(row, sourceRow, n, stored, static_cast<size_t>(span.width));
 }
 
+void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
+    if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    const size_t sourceStride = static_cast<size_t>(width) * 4;
+    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * 4;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
+        mapPixelRun<ULONG, ULONG>(sourceRow, row, static_cast<size_t>(span.width),
+                                  [](ULONG word) { return word & 0x00FFFFFFUL; });
+}
+
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     if (!drawable(framebuffer)) return;
     Span span = clipped(framebuffer, x, y, width, height);

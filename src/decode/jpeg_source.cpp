@@ -14,7 +14,6 @@
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
-#include "platform/pixel_runs.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/resources.h"
@@ -128,10 +127,12 @@ LONG decodeRows(JpegDecompressor &jpeg, ClientContext *context, LONG x, LONG y, 
         const ULONG got = jpeg_read_scanlines(&jpeg.info, lines, wanted);
         if (got == 0) break;
         for (ULONG i = 0; i < got; ++i) {
-            if (n == 4)
-                mapPixelRun<ULONG, ULONG>(lines[i], lines[i], size_t(visibleWidth),
-                                          [](ULONG word) { return word & 0x00FFFFFFUL; });
-            putRect(framebuffer, lines[i], n, x, y + static_cast<LONG>(row + i), visibleWidth, 1);
+            const LONG top = y + static_cast<LONG>(row + i);
+            if (n == 4) {
+                putColourWords(framebuffer, lines[i], x, top, visibleWidth, 1);
+            } else {
+                putRect(framebuffer, lines[i], n, x, top, visibleWidth, 1);
+            }
         }
         row += got;
     }
