@@ -25,27 +25,7 @@ done
 [[ -x $binary ]] || { echo "no farsight at $binary: build it first" >&2; exit 1; }
 command -v xtigervncviewer >/dev/null || { echo "xtigervncviewer is missing (tigervnc-viewer)" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_display() {
-  local n=$1
-  while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-  echo "$n"
-}
-await_socket() {
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$1 ]] && return 0; sleep 0.1; done
-  echo "display :$1 did not start" >&2; exit 1
-}
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
+source "$root/bench/session_helpers.sh"
 
 server=$(free_display 70)
 port=$((5900 + server))

@@ -14,6 +14,7 @@
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
+#include "platform/byte_order.h"
 #include "rfb/status.h"
 #include "shell/client_context.h"
 #include "shell/resources.h"
@@ -62,12 +63,6 @@ void termSource(j_decompress_ptr) {}
     std::longjmp(recordOf(info)->escape, 1);
 }
 
-bool hostIsBigEndian() {
-    const UWORD probe = 0x0102;
-    UBYTE first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x01;
-}
 
 // Rows handed out by one call to libjpeg, at most.
 constexpr ULONG kRowsPerRead = 16;

@@ -4,18 +4,13 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "platform/byte_order.h"
 #include "platform/pixel_runs.h"
 #include "rfb/socket.h"
 #include "rfb/status.h"
 
 namespace {
 
-bool hostIsBigEndian() {
-    const UWORD probe = 0x0102;
-    UBYTE first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x01;
-}
 
 UWORD swapped16(UWORD value) { return static_cast<UWORD>((value >> 8) | (value << 8)); }
 ULONG swapped32(ULONG value) {

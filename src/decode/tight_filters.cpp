@@ -6,6 +6,7 @@
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
+#include "platform/byte_order.h"
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
@@ -116,12 +117,6 @@ LONG decodeTightPalette(ClientContext *context, ULONG stream, LONG x, LONG y, LO
 
 namespace {
 
-bool hostIsBigEndian() {
-    const UWORD probe = 0x0102;
-    UBYTE first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x01;
-}
 
 // How the gradient's components sit in a data pixel and in the format's own
 // layout. Shifts come from the server's pixel format, so they may be

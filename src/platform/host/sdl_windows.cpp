@@ -10,6 +10,7 @@
 
 #include "../cybergraphics.h"
 #include "../graphics.h"
+#include "../byte_order.h"
 #include "sdl_private.h"
 
 namespace {
@@ -169,12 +170,6 @@ bool putsDirectly(HostWindow *window) {
     return true;
 }
 
-bool hostIsBigEndian() {
-    const uint16_t probe = 0x0102;
-    uint8_t first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x01;
-}
 
 void putBoxes(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count, int width, int height) {
     Display *display = sdlDisplay();
