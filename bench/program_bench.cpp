@@ -4,12 +4,15 @@
 // in a window, and to libvnc_replay, a libvncclient viewer; the two take
 // turns, N runs each, in one run of the benchmark.
 //
-//     program_bench [--runs N] [--only NAME] [RECORDINGS_DIR]
+//     program_bench [--runs N] [--only NAME] [--against FARSIGHT] [RECORDINGS_DIR]
+//
+// --against puts another build of farsight in libvncclient's place, to weigh
+// a change before and after; the area column then counts nothing.
 //
 // For each recording the table gives the rectangle area of its updates
 // (CopyRect included) in megapixels, and the medians of: megapixels per
 // second while the updates were taken in (from the first update sent to the
-// request that answered the last), the ratio ours / theirs of that (above 1:
+// request that answered the empty update after the last), the ratio ours / theirs of that (above 1:
 // we are faster), and for each program the CPU seconds (user + system) and
 // the wall time of a whole run, start to exit. The recordings are short, so
 // a whole run is mostly the program starting and ending.
@@ -42,6 +45,7 @@ using Clock = std::chrono::steady_clock;
 struct Arguments {
     int runs = 11;
     std::string only;
+    std::string against;  // another farsight binary in the peer's place
     std::string directory = FARSIGHT_RECORDINGS_DIR;
 };
 
@@ -53,6 +57,8 @@ bool parseArguments(int argc, char **argv, Arguments *arguments) {
             if (arguments->runs < 1) return false;
         } else if (key == "--only" && i + 1 < argc) {
             arguments->only = argv[++i];
+        } else if (key == "--against" && i + 1 < argc) {
+            arguments->against = argv[++i];
         } else if (key.rfind("--", 0) == 0) {
             return false;
         } else {
@@ -185,7 +191,7 @@ bool areaOf(const Run &run, double *megapixels) {
 int main(int argc, char **argv) {
     Arguments arguments;
     if (!parseArguments(argc, argv, &arguments)) {
-        std::fputs("usage: program_bench [--runs N] [--only NAME] [RECORDINGS_DIR]\n", stderr);
+        std::fputs("usage: program_bench [--runs N] [--only NAME] [--against FARSIGHT] [RECORDINGS_DIR]\n", stderr);
         return 1;
     }
     std::vector<std::string> paths;
@@ -213,8 +219,14 @@ int main(int argc, char **argv) {
     const std::vector<std::string> ours = {FARSIGHT_BINARY, "127.0.0.1", "PORT=@PORT@", "PASS=replay", "WINDOW"};
     const std::vector<std::string> ourEnvironment =
         environmentWith({"FARSIGHT_HOST=headless", "XDG_CONFIG_HOME=" + scratch, "LANG=C", "FARSIGHT_SNAPSHOT="});
-    const std::vector<std::string> theirs = {LIBVNC_REPLAY_BINARY, "127.0.0.1", "@PORT@", "replay"};
-    const std::vector<std::string> theirEnvironment = environmentWith({});
+    const bool againstOurs = !arguments.against.empty();
+    std::vector<std::string> theirs = {LIBVNC_REPLAY_BINARY, "127.0.0.1", "@PORT@", "replay"};
+    std::vector<std::string> theirEnvironment = environmentWith({});
+    if (againstOurs) {
+        theirs = ours;
+        theirs[0] = arguments.against;
+        theirEnvironment = ourEnvironment;
+    }
 
     std::printf("%d runs each, medians\n", arguments.runs);
     std::printf("%-18s %6s %9s %9s %6s  %9s %9s  %9s %9s\n", "", "", "ours", "libvnc", "", "ours", "libvnc", "ours",
@@ -241,7 +253,11 @@ int main(int argc, char **argv) {
             if (!theirRuns.back().ok) failure = "libvnc_replay: " + theirRuns.back().problem;
         }
         double megapixels = 0;
-        if (failure.empty() && !areaOf(theirRuns.front(), &megapixels)) failure = "libvnc_replay reported no area";
+        if (againstOurs) {
+            megapixels = 1;
+        } else if (failure.empty() && !areaOf(theirRuns.front(), &megapixels)) {
+            failure = "libvnc_replay reported no area";
+        }
         if (!failure.empty()) {
             std::printf("%-18s %s\n", name.c_str(), failure.c_str());
             ++failures;

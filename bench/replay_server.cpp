@@ -186,12 +186,23 @@ bool ReplayServer::replay(int connection) {
     const size_t messages = r.messageStarts.size();
     ClientBytes in(connection);
     size_t next = 0;
+    bool closingSent = false;
     Clock::time_point firstSent;
     for (;;) {
         bool request = false;
         if (!takeMessage(in, &request)) return false;
         if (!request) continue;
         if (next == messages) {
+            // The request after the last update says the client has read it,
+            // not that it is done with it: a client may ask again before it
+            // draws. An empty update, answered in turn, shows that everything
+            // before it is finished.
+            if (!closingSent) {
+                const uint8_t empty[4] = {kServerUpdate, 0, 0, 0};
+                if (!sendAll(connection, empty, sizeof empty)) return false;
+                closingSent = true;
+                continue;
+            }
             result_.updateSeconds = std::chrono::duration<double>(Clock::now() - firstSent).count();
             return true;
         }

@@ -2,9 +2,9 @@
 // as the recorded server did: RFB 3.8 with VNC authentication (any answer is
 // accepted), a ServerInit announcing the recording's size and pixel format,
 // then each recorded FramebufferUpdate in answer to one FramebufferUpdateRequest
-// (messages of other kinds go along with the update that follows them). The
-// request that answers the last update ends the replay: the server closes,
-// which ends a viewer's session.
+// (messages of other kinds go along with the update that follows them). After
+// the last one comes an empty update; the request that answers it ends the
+// replay: the server closes, which ends a viewer's session.
 #pragma once
 
 #include <sys/types.h>
@@ -18,8 +18,9 @@
 
 struct ReplayResult {
     bool complete = false;  // every update was sent and answered
-    // From sending the first update to the request that answered the last:
-    // the time the client took to take in every update.
+    // From sending the first update to the request that answered the empty
+    // one after the last: the time the client took to take in every update
+    // and finish with it.
     double updateSeconds = 0;
     std::string problem;  // why not complete
 };

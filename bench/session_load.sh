@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The weight of a live session: farsight connected to a local Xvnc (800 x 600,
-# VNC authentication) for SECONDS, with the desktop idle (a still xterm) or
+# The weight of a live session: farsight connected to a local Xvnc (800 x 600
+# unless --geometry says otherwise, VNC authentication) for SECONDS, with the desktop idle (a still xterm) or
 # busy (an xterm printing as fast as it can). Prints the CPU seconds farsight
 # used in that time, its threads and its resident memory (now and at peak).
 #
-#     bench/session_load.sh [--host sdl|headless] [--busy] [--seconds N]
+#     bench/session_load.sh [--host sdl|headless] [--busy] [--seconds N] [--geometry WxH]
 #
 # With --host sdl (the default) farsight shows the session on an Xvfb screen
 # of its own; with headless it shows it nowhere. SDL_FRAMEBUFFER_ACCELERATION
@@ -13,46 +13,25 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 binary=${FARSIGHT:-$root/build/src/farsight}
-host=sdl busy=0 seconds=10
+host=sdl busy=0 seconds=10 geometry=800x600
 while (($#)); do
   case $1 in
     --host) host=$2; shift 2 ;;
     --busy) busy=1; shift ;;
     --seconds) seconds=$2; shift 2 ;;
-    *) echo "usage: $0 [--host sdl|headless] [--busy] [--seconds N]" >&2; exit 1 ;;
+    --geometry) geometry=$2; shift 2 ;;
+    *) echo "usage: $0 [--host sdl|headless] [--busy] [--seconds N] [--geometry WxH]" >&2; exit 1 ;;
   esac
 done
 [[ -x $binary ]] || { echo "no farsight at $binary: build it first" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-free_display() {
-  local n=$1
-  while [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]]; do n=$((n + 1)); done
-  echo "$n"
-}
-await_socket() {
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$1 ]] && return 0; sleep 0.1; done
-  echo "display :$1 did not start" >&2; exit 1
-}
-# user + system clock ticks of a whole process: every thread it has or had
-# (the per-thread counters miss what a pool of rendering threads used)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-status_field() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
+source "$root/bench/session_helpers.sh"
 
 server=$(free_display 70)
 port=$((5900 + server))
 printf 'secret\n' | vncpasswd -f >"$work/passwd"
 Xvnc ":$server" -rfbport "$port" -localhost -interface 127.0.0.1 -SecurityTypes VncAuth \
-  -PasswordFile "$work/passwd" -geometry 800x600 -depth 24 >"$work/xvnc.log" 2>&1 &
+  -PasswordFile "$work/passwd" -geometry "$geometry" -depth 24 >"$work/xvnc.log" 2>&1 &
 pids+=($!)
 await_socket "$server"
 if ((busy)); then
@@ -65,7 +44,9 @@ pids+=($!)
 environment=(XDG_CONFIG_HOME="$work/config" LANG=C)
 if [[ $host == sdl ]]; then
   screen=$(free_display $((server + 1)))
-  Xvfb ":$screen" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # Room for the whole desktop in the window, as a user with a screen that large.
+  width=${geometry%x*} height=${geometry#*x}
+  Xvfb ":$screen" -screen 0 "$((width < 1280 ? 1280 : width + 64))x$((height < 1024 ? 1024 : height + 128))x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   await_socket "$screen"
   environment+=(DISPLAY=":$screen" FARSIGHT_HOST=)
@@ -82,7 +63,7 @@ hz=$(getconf CLK_TCK)
 before=$(cpu_ticks "$viewer")
 sleep "$seconds"
 after=$(cpu_ticks "$viewer")
-echo "host $host, desktop $( ((busy)) && echo busy || echo idle ), $seconds s:" \
+echo "host $host, desktop $geometry $( ((busy)) && echo busy || echo idle ), $seconds s:" \
   "CPU $(awk -v t=$((after - before)) -v hz="$hz" 'BEGIN {printf "%.2f", t / hz}') s," \
   "threads $(status_field "$viewer" Threads)," \
   "resident $(status_field "$viewer" VmRSS) kB (peak $(status_field "$viewer" VmHWM) kB)"

@@ -94,6 +94,9 @@ void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width
 // Copies width x height pixels of n bytes (already converted by convertRun,
 // rows packed) into the framebuffer at (x, y).
 void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LONG y, LONG width, LONG height);
+// Host-order 0x..RRGGBB words (rows packed) into a four-byte framebuffer,
+// the top byte dropped; nothing for other stored sizes.
+void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
 void setPixel(Framebuffer *framebuffer, LONG x, LONG y, ULONG storedValue);
 // Writes count pixels from pixel number startIndex of a tile tileWidth pixels

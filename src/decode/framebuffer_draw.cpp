@@ -37,22 +37,6 @@ size_t rowBytes(const Framebuffer *framebuffer) {
     return static_cast<size_t>(framebuffer->width) * framebuffer->bytesPerPixel;
 }
 
-// Fills `count` pixels of one row, then doubles the filled part for speed.
-void fillRow(UBYTE *row, ULONG bytes, size_t count, ULONG value) {
-    if (count == 0) return;
-    if (bytes == 1) {
-        std::memset(row, static_cast<UBYTE>(value), count);
-        return;
-    }
-    storeStoredPixel(row, bytes, value);
-    size_t done = 1;
-    while (done < count) {
-        size_t chunk = done < count - done ? done : count - done;
-        std::memcpy(row + done * bytes, row, chunk * bytes);
-        done += chunk;
-    }
-}
-
 bool drawable(const Framebuffer *framebuffer) {
     return framebuffer->pixels != nullptr &&
            (framebuffer->bytesPerPixel == 1 || framebuffer->bytesPerPixel == 2 || framebuffer->bytesPerPixel == 4);
@@ -139,17 +123,33 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
         putRow(row, sourceRow, n, stored, static_cast<size_t>(span.width));
 }
 
+void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
+    if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    const size_t sourceStride = static_cast<size_t>(width) * 4;
+    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * 4;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
+        mapPixelRun<ULONG, ULONG>(sourceRow, row, static_cast<size_t>(span.width),
+                                  [](ULONG word) { return word & 0x00FFFFFFUL; });
+}
+
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     if (!drawable(framebuffer)) return;
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
     ULONG bytes = framebuffer->bytesPerPixel;
-    UBYTE *first = pixelAddress(framebuffer, span.x, span.y);
-    fillRow(first, bytes, static_cast<size_t>(span.width), storedValue);
-    UBYTE *row = first;
-    for (LONG line = 1; line < span.height; ++line) {
-        row += rowBytes(framebuffer);
-        std::memcpy(row, first, static_cast<size_t>(span.width) * bytes);
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    const size_t count = static_cast<size_t>(span.width);
+    // Every row is written from the value, never read back from the one
+    // above: a fill only stores.
+    for (LONG line = 0; line < span.height; ++line, row += rowBytes(framebuffer)) {
+        switch (bytes) {
+        case 1: std::memset(row, static_cast<UBYTE>(storedValue), count); break;
+        case 2: fillPixelRun<UWORD>(row, count, static_cast<UWORD>(storedValue)); break;
+        default: fillPixelRun<ULONG>(row, count, storedValue); break;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include <jpeglib.h>
 
@@ -16,6 +17,7 @@
 #include "base/status.h"
 #include "decode/decode_context.h"
 #include "base/resources.h"
+#include "platform/byte_order.h"
 
 // The libjpeg object comes first, so that libjpeg's callbacks find the whole
 // record from the pointer they are given.
@@ -61,6 +63,24 @@ void termSource(j_decompress_ptr) {}
     std::longjmp(recordOf(info)->escape, 1);
 }
 
+
+// Rows handed out by one call to libjpeg, at most.
+constexpr ULONG kRowsPerRead = 16;
+
+// Four-byte stored pixels are host-order 0x00RRGGBB words: libjpeg writes
+// them itself, byte order and all, when it knows the order; only its filler
+// byte is cleared afterwards. Other stored forms take three bytes a pixel.
+J_COLOR_SPACE outputSpaceFor(const Framebuffer *framebuffer, int *components) {
+#ifdef JCS_EXTENSIONS
+    if (framebuffer->bytesPerPixel == 4) {
+        *components = 4;
+        return hostIsBigEndian() ? JCS_EXT_XRGB : JCS_EXT_BGRX;
+    }
+#endif
+    *components = 3;
+    return JCS_RGB;
+}
+
 // Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
 // no destructor.
 LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
@@ -72,15 +92,19 @@ LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, 
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
     }
-    // Servers send colour images, whose default is RGB already; a grey one is
-    // widened to RGB so that every row has three bytes a pixel.
-    jpeg.info.out_color_space = JCS_RGB;
-    if (!jpeg_start_decompress(&jpeg.info) || jpeg.errorFlag != 0 || jpeg.info.output_components != 3) {
+    Framebuffer *framebuffer = context->framebuffer;
+    // Servers send colour images; a grey one is widened to colour so that
+    // every row has the same bytes a pixel.
+    int components = 3;
+    jpeg.info.out_color_space = outputSpaceFor(framebuffer, &components);
+    if (!jpeg_start_decompress(&jpeg.info) || jpeg.errorFlag != 0 || jpeg.info.output_components != components) {
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
     }
-    // A row of the image, however wide it claims to be, must fit the buffer.
-    if (!ensureScratch(context, 0, jpeg.info.output_width * 3)) {
+    const ULONG n = static_cast<ULONG>(components);
+    // Rows of the image, however wide it claims to be, must fit the buffer.
+    const uint64_t bandBytes = uint64_t{jpeg.info.output_width} * n * kRowsPerRead;
+    if (bandBytes > 0xFFFFFFFFULL || !ensureScratch(context, 0, static_cast<ULONG>(bandBytes))) {
         jpeg_abort_decompress(&jpeg.info);
         return kStatusNoMemory;
     }
@@ -88,14 +112,24 @@ LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, 
     const ULONG imageHeight = jpeg.info.output_height;
     const LONG visibleWidth = static_cast<ULONG>(width) < imageWidth ? width : static_cast<LONG>(imageWidth);
     const ULONG rows = static_cast<ULONG>(height) < imageHeight ? static_cast<ULONG>(height) : imageHeight;
+    const size_t rowBytes = size_t{imageWidth} * n;
 
-    Framebuffer *framebuffer = context->framebuffer;
+    JSAMPROW lines[kRowsPerRead];
+    for (ULONG i = 0; i < kRowsPerRead; ++i) lines[i] = context->decodeBuffer + i * rowBytes;
     ULONG row = 0;
     while (row < rows && jpeg.errorFlag == 0) {
-        JSAMPROW line = context->decodeBuffer;
-        if (jpeg_read_scanlines(&jpeg.info, &line, 1) != 1) break;
-        putRect(framebuffer, context->decodeBuffer, 3, x, y + static_cast<LONG>(row), visibleWidth, 1);
-        ++row;
+        const ULONG wanted = rows - row < kRowsPerRead ? rows - row : kRowsPerRead;
+        const ULONG got = jpeg_read_scanlines(&jpeg.info, lines, wanted);
+        if (got == 0) break;
+        for (ULONG i = 0; i < got; ++i) {
+            const LONG top = y + static_cast<LONG>(row + i);
+            if (n == 4) {
+                putColourWords(framebuffer, lines[i], x, top, visibleWidth, 1);
+            } else {
+                putRect(framebuffer, lines[i], n, x, top, visibleWidth, 1);
+            }
+        }
+        row += got;
     }
     if (row < rows || jpeg.errorFlag != 0) {
         jpeg_abort_decompress(&jpeg.info);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "platform/byte_order.h"
 #include "platform/pixel_runs.h"
 #include "rfb/socket.h"
 #include "base/status.h"
@@ -11,12 +12,6 @@
 
 namespace {
 
-bool hostIsBigEndian() {
-    const UWORD probe = 0x0102;
-    UBYTE first;
-    std::memcpy(&first, &probe, 1);
-    return first == 0x01;
-}
 
 UWORD swapped16(UWORD value) { return static_cast<UWORD>((value >> 8) | (value << 8)); }
 ULONG swapped32(ULONG value) {
@@ -109,11 +104,23 @@ const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value) {
     return parsePixel(n, true, source, value);
 }
 
+// Four-byte swaps go value by value: the compiler makes each one byte-swap
+// instruction, where blocks through local copies stall on every load of what
+// was just stored (two-byte swaps make good vector code in blocks).
+void swap32InPlace(UBYTE *buffer, ULONG count) {
+    for (ULONG i = 0; i < count; ++i, buffer += 4) {
+        ULONG value;
+        std::memcpy(&value, buffer, sizeof value);
+        value = swapped32(value);
+        std::memcpy(buffer, &value, sizeof value);
+    }
+}
+
 void swapPixelBytes(UBYTE *buffer, ULONG n, ULONG count) {
     switch (n) {
-    case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, swapped16); return;
+    case 2: mapPixelRun<UWORD, UWORD>(buffer, buffer, count, [](UWORD v) { return swapped16(v); }); return;
     case 3: swapFirstAndThird(buffer, count); return;
-    case 4: mapPixelRun<ULONG, ULONG>(buffer, buffer, count, swapped32); return;
+    case 4: swap32InPlace(buffer, count); return;
     default: return;
     }
 }

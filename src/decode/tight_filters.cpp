@@ -2,9 +2,11 @@
 // palette (a colour list and indices, one bit per pixel for two colours) and
 // gradient (differences from a prediction made from the neighbours).
 #include <cstdint>
+#include <cstring>
 
 #include "decode/decoder_state.h"
 #include "decode/framebuffer.h"
+#include "platform/byte_order.h"
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
@@ -14,10 +16,6 @@
 namespace {
 
 [[nodiscard]] bool fitsLong(uint64_t size) { return size <= 0xFFFFFFFFULL; }
-
-// Shifts come from the server's pixel format, so they may be anything.
-ULONG shiftDown(ULONG value, ULONG shift) { return shift >= 32 ? 0 : value >> shift; }
-ULONG shiftUp(ULONG value, ULONG shift) { return shift >= 32 ? 0 : value << shift; }
 
 }  // namespace
 
@@ -117,6 +115,61 @@ LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LO
     return closeTightData(&data);
 }
 
+namespace {
+
+
+// How the gradient's components sit in a data pixel and in the format's own
+// layout. Shifts come from the server's pixel format, so they may be
+// anything: in 64 bits a shift of up to 63 leaves nothing of a 32-bit value
+// past 31, as the format means.
+struct GradientShape {
+    LONG maxima[3];
+    ULONG dataShifts[3];
+    ULONG formatShifts[3];
+};
+
+ULONG shiftLimit(ULONG shift) { return shift > 63 ? 63 : shift; }
+
+template <ULONG N>
+ULONG wireValueAt(const UBYTE *bytes, bool bigEndian) {
+    ULONG value = 0;
+    if (bigEndian) {
+        for (ULONG i = 0; i < N; ++i) value = (value << 8) | bytes[i];
+    } else {
+        for (ULONG i = N; i > 0; --i) value = (value << 8) | bytes[i - 1];
+    }
+    return value;
+}
+
+// Pixels start to start + count of a row: each component is the data's plus
+// the prediction from the left, upper and upper-left neighbours, clamped.
+// The pixel size is fixed per instance, so the loop reads each pixel inline.
+template <ULONG N>
+void predictPiece(const UBYTE *bytes, bool bigEndian, LONG start, LONG count, const UWORD *previous, UWORD *current,
+                  ULONG *output, const GradientShape &shape) {
+    for (LONG column = start; column < start + count; ++column, bytes += N) {
+        const uint64_t value = wireValueAt<N>(bytes, bigEndian);
+        uint64_t composed = 0;
+        for (int c = 0; c < 3; ++c) {
+            const size_t at = static_cast<size_t>(column) * 3 + c;
+            LONG prediction = previous[at];
+            if (column > 0) {
+                prediction = static_cast<LONG>(current[at - 3]) + previous[at] - previous[at - 3];
+                if (prediction < 0) prediction = 0;
+                if (prediction > shape.maxima[c]) prediction = shape.maxima[c];
+            }
+            const ULONG component =
+                (static_cast<ULONG>(value >> shape.dataShifts[c]) + static_cast<ULONG>(prediction)) &
+                static_cast<ULONG>(shape.maxima[c]);
+            current[at] = static_cast<UWORD>(component);
+            composed |= uint64_t{component} << shape.formatShifts[c];
+        }
+        output[column] = static_cast<ULONG>(composed);
+    }
+}
+
+}  // namespace
+
 LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
@@ -140,11 +193,17 @@ LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, L
 
     // The three-byte form carries 8-bit components at 16, 8 and 0 whatever the
     // format's shifts; the result is put together in the format's own layout.
-    const ULONG maxima[3] = {pixel.rgb ? 255U : format.redMax, pixel.rgb ? 255U : format.greenMax,
-                             pixel.rgb ? 255U : format.blueMax};
-    const ULONG dataShifts[3] = {pixel.rgb ? 16U : format.redShift, pixel.rgb ? 8U : format.greenShift,
-                                 pixel.rgb ? 0U : format.blueShift};
-    const ULONG formatShifts[3] = {format.redShift, format.greenShift, format.blueShift};
+    const GradientShape shape = {
+        {static_cast<LONG>(pixel.rgb ? 255U : format.redMax), static_cast<LONG>(pixel.rgb ? 255U : format.greenMax),
+         static_cast<LONG>(pixel.rgb ? 255U : format.blueMax)},
+        {shiftLimit(pixel.rgb ? 16U : format.redShift), shiftLimit(pixel.rgb ? 8U : format.greenShift),
+         shiftLimit(pixel.rgb ? 0U : format.blueShift)},
+        {shiftLimit(format.redShift), shiftLimit(format.greenShift), shiftLimit(format.blueShift)}};
+    // The composed values are the format's own pixels in host order: the
+    // generic conversion turns them into stored values a row at a time; the
+    // other kinds store them as they are.
+    const ULONG wire = framebuffer->wireBytesPerPixel;
+    const bool convertRows = framebuffer->conversionKind == kConvertGeneric && wire >= 2 && wire <= 4;
 
     ByteSource *in = data.in;
     const LONG piece = static_cast<LONG>(kLargestTake / pixel.bytes);
@@ -156,27 +215,18 @@ LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, L
             status = ensureBytes(in, static_cast<ULONG>(count) * pixel.bytes);
             if (status < kStatusOk) return status;
             const UBYTE *bytes = takeBytes(in, static_cast<ULONG>(count) * pixel.bytes);
-            for (LONG column = start; column < start + count; ++column) {
-                ULONG value = 0;
-                bytes = parsePixel(pixel.bytes, pixel.bigEndian, bytes, &value);
-                ULONG composed = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const size_t at = static_cast<size_t>(column) * 3 + c;
-                    LONG prediction = previous[at];
-                    if (column > 0) {
-                        prediction = static_cast<LONG>(current[at - 3]) + previous[at] - previous[at - 3];
-                        if (prediction < 0) prediction = 0;
-                        if (prediction > static_cast<LONG>(maxima[c])) prediction = static_cast<LONG>(maxima[c]);
-                    }
-                    const ULONG component =
-                        (shiftDown(value, dataShifts[c]) + static_cast<ULONG>(prediction)) & maxima[c];
-                    current[at] = static_cast<UWORD>(component);
-                    composed |= shiftUp(component, formatShifts[c]);
-                }
-                output[column] = convertPixel(framebuffer, composed, framebuffer->wireBytesPerPixel);
+            switch (pixel.bytes) {
+            case 1: predictPiece<1>(bytes, pixel.bigEndian, start, count, previous, current, output, shape); break;
+            case 2: predictPiece<2>(bytes, pixel.bigEndian, start, count, previous, current, output, shape); break;
+            case 3: predictPiece<3>(bytes, pixel.bigEndian, start, count, previous, current, output, shape); break;
+            default: predictPiece<4>(bytes, pixel.bigEndian, start, count, previous, current, output, shape); break;
             }
         }
-        if (width > 0) putRect(framebuffer, context->readBuffer, 4, x, y + row, width, 1);
+        if (width > 0) {
+            if (convertRows)
+                convertRun(framebuffer, context->readBuffer, 4, hostIsBigEndian(), static_cast<ULONG>(width));
+            putRect(framebuffer, context->readBuffer, 4, x, y + row, width, 1);
+        }
     }
     return closeTightData(&data);
 }

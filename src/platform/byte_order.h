@@ -4,6 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+// Whether the host keeps the most significant byte of a value first: what
+// wire and file orders are compared with before anything is swapped.
+inline bool hostIsBigEndian() {
+    const uint16_t probe = 0x0102;
+    uint8_t first;
+    std::memcpy(&first, &probe, 1);
+    return first == 0x01;
+}
 
 inline uint16_t loadBigEndian16(const uint8_t *p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 

@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -216,11 +217,37 @@ namespace {
 struct alignas(16) BlockHeader {
     size_t size;
 };
+
+// An Amiga's memory is real the moment AllocVec returns it. Large blocks
+// (framebuffers, bitmaps) are mapped with their pages in place and cleared by
+// the kernel, so that the first update drawn into them does not stop at every
+// page for the kernel to find and clear one, and nothing clears them twice.
+// Under AddressSanitizer every block stays on its heap, where overruns show.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FARSIGHT_HEAP_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(FARSIGHT_HEAP_CHECKED)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+constexpr size_t kMappedBlockSize = 256 * 1024;
+
+bool mappedBlock(size_t byteSize) { return kMapLargeBlocks && byteSize >= kMappedBlockSize; }
+
 }  // namespace
 
 APTR AllocVec(ULONG byteSize, ULONG requirements) {
     size_t total = sizeof(BlockHeader) + static_cast<size_t>(byteSize);
-    void *raw = (requirements & MEMF_CLEAR) ? calloc(1, total) : malloc(total);
+    void *raw = nullptr;
+    if (mappedBlock(byteSize)) {
+        raw = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (raw == MAP_FAILED) raw = nullptr;
+    } else {
+        raw = (requirements & MEMF_CLEAR) ? calloc(1, total) : malloc(total);
+    }
     if (raw == nullptr) return nullptr;
     auto *header = static_cast<BlockHeader *>(raw);
     header->size = byteSize;
@@ -229,7 +256,12 @@ APTR AllocVec(ULONG byteSize, ULONG requirements) {
 
 void FreeVec(APTR memoryBlock) {
     if (memoryBlock == nullptr) return;
-    free(static_cast<BlockHeader *>(memoryBlock) - 1);
+    BlockHeader *header = static_cast<BlockHeader *>(memoryBlock) - 1;
+    if (mappedBlock(header->size)) {
+        munmap(header, sizeof(BlockHeader) + header->size);
+        return;
+    }
+    free(header);
 }
 
 void InitSemaphore(SignalSemaphore *semaphore) {

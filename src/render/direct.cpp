@@ -104,7 +104,7 @@ void renderWords565(RenderTarget *display, const ViewPart &part) {
         UBYTE *out = display->direct.lineBuffer;
         for (LONG row = 0; row < rows; ++row, out += rowBytes)
             mapPixelRun<UWORD, ULONG>(storedRow<UWORD>(framebuffer, part.x, part.y + done + row), out, size_t(part.width),
-                                      xrgbOf565);
+                                      [](UWORD v) { return xrgbOf565(v); });
         WritePixelArray(display->direct.lineBuffer, 0, 0, rowBytes, display->rastPort, UWORD(part.left),
                         UWORD(part.top + done), UWORD(part.width), UWORD(rows), RECTFMT_ARGB);
         done += rows;

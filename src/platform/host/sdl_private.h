@@ -14,6 +14,12 @@ struct HostWindow {
     bool cursorHidden;
     // Moves and sizes we asked for, whose reports are not news.
     int pendingMoves, pendingSizes;
+    // On X11 a true-colour bitmap whose pixels the window's visual takes as
+    // they are goes to the window straight from its own memory; none yet
+    // looked at, or no such visual: through SDL's window surface.
+    int directPut;  // 0 not looked at, 1 yes, -1 no
+    Visual *visual;
+    int depth;
 };
 
 // The X connection under SDL; none on other video drivers.

@@ -1,13 +1,16 @@
 // The SDL backend's windows: borderless (intuition draws the frames), each
 // showing its bitmap through the window surface.
 #include <SDL_syswm.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "../cybergraphics.h"
 #include "../graphics.h"
+#include "../byte_order.h"
 #include "sdl_private.h"
 
 namespace {
@@ -144,10 +147,63 @@ void copyBox(SDL_Surface *surface, const BitMap *bitMap, const ULONG *palette, c
     }
 }
 
+// X11 with a visual of 0x00RRGGBB words: the bitmap is the picture the X
+// server takes, so no window surface is needed. SDL's surface would be a
+// second copy of every window (33 MB for a 4K desktop) and a copy into it
+// at each update; an image put from the bitmap costs the same one copy, into
+// the connection, and Xlib turns the words into the server's byte order.
+bool putsDirectly(HostWindow *window) {
+    if (window->directPut != 0) return window->directPut > 0;
+    window->directPut = -1;
+    Display *display = sdlDisplay();
+    const Window xWindow = display != nullptr ? xWindowOf(window->window) : 0;
+    XWindowAttributes attributes;
+    if (xWindow == 0 || XGetWindowAttributes(display, xWindow, &attributes) == 0 || attributes.visual == nullptr)
+        return false;
+    const Visual *visual = attributes.visual;
+    if (attributes.depth != 24 || visual->red_mask != 0xFF0000UL || visual->green_mask != 0x00FF00UL ||
+        visual->blue_mask != 0x0000FFUL)
+        return false;
+    window->visual = attributes.visual;
+    window->depth = attributes.depth;
+    window->directPut = 1;
+    return true;
+}
+
+
+void putBoxes(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count, int width, int height) {
+    Display *display = sdlDisplay();
+    const Window xWindow = xWindowOf(window->window);
+    XImage *image = XCreateImage(display, window->visual, static_cast<unsigned>(window->depth), ZPixmap, 0,
+                                 reinterpret_cast<char *>(bitMap->Memory), bitMap->Width, bitMap->Rows, 32,
+                                 static_cast<int>(bitMap->BytesPerRow));
+    if (image == nullptr) return;
+    // The words are the host's: Xlib converts them where the server's order differs.
+    image->byte_order = hostIsBigEndian() ? MSBFirst : LSBFirst;
+    GC gc = DefaultGC(display, DefaultScreen(display));
+    for (int i = 0; i < count; ++i) {
+        HostBox box = boxes[i];
+        if (!clipHostBox(&box, width, height)) continue;
+        XPutImage(display, xWindow, gc, image, box.x, box.y, box.x, box.y, static_cast<unsigned>(box.width),
+                  static_cast<unsigned>(box.height));
+    }
+    image->data = nullptr;  // the bitmap's, not the image's
+    XDestroyImage(image);
+    XFlush(display);
+}
+
 }  // namespace
 
 void sdlShowBitMapBoxes(HostWindow *window, const BitMap *bitMap, const HostBox *boxes, int count) {
     window->picture = bitMap;
+    if (bitMap != nullptr && bitMap->Memory != nullptr && bitMap->PixelFormat == PIXFMT_ARGB32 &&
+        putsDirectly(window)) {
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GetWindowSize(window->window, &windowWidth, &windowHeight);
+        putBoxes(window, bitMap, boxes, count, std::min(windowWidth, static_cast<int>(bitMap->Width)),
+                 std::min(windowHeight, static_cast<int>(bitMap->Rows)));
+        return;
+    }
     SDL_Surface *surface = SDL_GetWindowSurface(window->window);
     if (surface == nullptr || bitMap == nullptr || bitMap->Memory == nullptr) return;
     ULONG palette[256];
