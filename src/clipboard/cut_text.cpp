@@ -69,6 +69,14 @@ LONG sendCaps(ConnectionContext *context) {
     return sendExtendedCutText(context, kOurCaps, sizes, sizeof sizes);
 }
 
+// Tells the server whether the clipboard holds text (it asks for it then).
+LONG sendNotice(ConnectionContext *context) {
+    ULONG length = 0;
+    UBYTE *text = readClipboardUtf8(&length);
+    freeMemory(text);
+    return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
+}
+
 // The clipboard's text as the extended form carries it: UTF-8 with CR LF line
 // ends and a terminating zero, after its length, compressed.
 LONG provideText(ConnectionContext *context) {
@@ -232,12 +240,7 @@ LONG readExtended(ConnectionContext *context, ULONG length) {
     status = skip(context, remaining);
     if (status <= 0 || context->viewer.noClipboard) return status;
     if ((flags & kActionRequest) && (flags & kFormatText)) return provideText(context);
-    if (flags & kActionPeek) {
-        ULONG textLength = 0;
-        UBYTE *text = readClipboardUtf8(&textLength);
-        freeMemory(text);
-        return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
-    }
+    if (flags & kActionPeek) return sendNotice(context);
     if ((flags & kActionNotify) && (flags & kFormatText) && (context->serverClipboardFlags & kActionRequest))
         return sendExtendedCutText(context, kActionRequest | kFormatText, nullptr, 0);
     return kStatusOk;
@@ -260,12 +263,7 @@ LONG sendClipboard(ConnectionContext *context, bool noClipboard) {
     // text when it wants it. One that cannot tell of changes itself is a
     // library server whose program may take only the classic form (x11vnc
     // drops extended text unseen): it gets that.
-    if (serverFlags & kActionNotify) {
-        ULONG length = 0;
-        UBYTE *text = readClipboardUtf8(&length);
-        freeMemory(text);
-        return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
-    }
+    if (serverFlags & kActionNotify) return sendNotice(context);
 
     ULONG length = 0;
     UBYTE *text = readClipboard(&length);

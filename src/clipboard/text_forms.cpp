@@ -1,6 +1,7 @@
 #include "clipboard/text_forms.h"
 
 #include "base/resources.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -11,23 +12,13 @@ UBYTE *roomFor(ULONG length) {
     return static_cast<UBYTE *>(allocClear(length * 2 + 1));
 }
 
-ULONG sequenceLength(UBYTE lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
 }  // namespace
 
 bool isUtf8(const UBYTE *text, ULONG length) {
     for (ULONG i = 0; i < length;) {
-        const ULONG size = sequenceLength(text[i]);
-        if (size == 0 || size > length - i) return false;
-        for (ULONG k = 1; k < size; ++k)
-            if ((text[i + k] & 0xC0) != 0x80) return false;
-        i += size;
+        uint32_t code;
+        i += static_cast<ULONG>(decodeUtf8(text + i, length - i, &code));
+        if (code == kBrokenUtf8) return false;
     }
     return true;
 }
@@ -37,15 +28,10 @@ UBYTE *latin1FromUtf8(const UBYTE *text, ULONG length, ULONG *resultLength) {
     if (out == nullptr) return nullptr;
     ULONG n = 0;
     for (ULONG i = 0; i < length;) {
-        const ULONG size = sequenceLength(text[i]);
-        ULONG code = size == 1 ? text[i] : size == 0 ? 0 : (text[i] & (0x7FU >> size));
-        ULONG taken = 1;
-        while (size > 1 && taken < size && i + taken < length && (text[i + taken] & 0xC0) == 0x80) {
-            code = (code << 6) | (text[i + taken] & 0x3FU);
-            ++taken;
-        }
-        out[n++] = (size != 0 && taken == size && code <= 0xFF) ? static_cast<UBYTE>(code) : '?';
-        i += taken;
+        uint32_t code;
+        i += static_cast<ULONG>(decodeUtf8(text + i, length - i, &code));
+        // A broken sequence or a character ISO 8859-1 does not have.
+        out[n++] = code <= 0xFF ? static_cast<UBYTE>(code) : '?';
     }
     *resultLength = n;
     return out;

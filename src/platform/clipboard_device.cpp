@@ -10,6 +10,7 @@
 
 #include "byte_order.h"
 #include "host/host.h"
+#include "utf8.h"
 #include "utility.h"
 
 namespace {
@@ -42,36 +43,14 @@ Device clipboardDevice = {{{nullptr, nullptr, NT_LIBRARY, 0, const_cast<char *>(
 std::string latin1FromUtf8(const char *text) {
     std::string out;
     const auto *p = reinterpret_cast<const unsigned char *>(text);
-    while (*p != 0) {
-        unsigned char c = *p;
-        ULONG code;
-        int extra;
-        if (c < 0x80) {
-            code = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        } else {
-            out += '?';
-            ++p;
-            continue;
-        }
-        ++p;
-        int taken = 0;
-        while (taken < extra && (*p & 0xC0) == 0x80) {
-            code = (code << 6) | (*p & 0x3F);
-            ++p;
-            ++taken;
-        }
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        uint32_t code;
+        const size_t taken = decodeUtf8(p, left, &code);
         // A broken sequence or a character ISO 8859-1 does not have.
-        out += (taken == extra && code <= 0xFF) ? static_cast<char>(code) : '?';
+        out += code <= 0xFF ? static_cast<char>(code) : '?';
+        p += taken;
+        left -= taken;
     }
     return out;
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "keymap_tables.h"
+#include "utf8.h"
 
 namespace {
 
@@ -209,15 +210,7 @@ void followHostLayout() {
     }
     if (!newKeymap) return;
     xkb_layout_index_t group = layout.group;
-    xkb_keymap *keymap = xkb_x11_keymap_new_from_device(layout.context, layout.x, layout.device,
-                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (keymap == nullptr) return;
-    xkb_state *state = xkb_x11_state_new_from_device(keymap, layout.x, layout.device);
-    if (state != nullptr) {
-        group = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
-        xkb_state_unref(state);
-    }
-    install(keymap, group);
+    if (xkb_keymap *keymap = keymapFromX(layout.context, &group)) install(keymap, group);
 }
 
 void setModifiers(UWORD qualifier) {
@@ -243,17 +236,14 @@ bool isDead(xkb_keysym_t keysym) { return keysym >= XKB_KEY_dead_grave && keysym
 bool codePointsFromUtf8(const char *text, ULONG *out, int capacity, int *count) {
     *count = 0;
     const auto *p = reinterpret_cast<const UBYTE *>(text);
-    while (*p != 0) {
-        int length = *p < 0x80 ? 1 : (*p & 0xE0) == 0xC0 ? 2 : (*p & 0xF0) == 0xE0 ? 3 : (*p & 0xF8) == 0xF0 ? 4 : 0;
-        if (length == 0) return false;
-        ULONG codePoint = length == 1 ? *p : (*p & (0x7FU >> length));
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (p[i] & 0x3FU);
-        }
-        p += length;
-        if (*count == capacity) return false;
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        uint32_t codePoint;
+        const size_t taken = decodeUtf8(p, left, &codePoint);
+        if (codePoint == kBrokenUtf8 || *count == capacity) return false;
         out[(*count)++] = codePoint;
+        p += taken;
+        left -= taken;
     }
     return true;
 }
