@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/eventually.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
@@ -15,8 +16,8 @@ extern char **environ;
 namespace {
 
 constexpr ULONG kRootTileWidth = 200, kRootTileHeight = 150;
-// Enough looks for a slow machine; each is a whole screen dump.
-constexpr int kLooks = 500;
+// Programs start and windows draw slowly on a loaded machine.
+constexpr int kPatienceSeconds = 120;
 
 ULONG noise(ULONG x, ULONG y) { return ((x * 2654435761u) ^ (y * 40503u * 2654435761u)) >> 8 & 0xFFFFFF; }
 
@@ -69,16 +70,15 @@ pid_t TestDesktop::spawn(const std::vector<std::string> &args) {
 }
 
 bool TestDesktop::findWindow(const std::string &className, std::string *window) {
-    for (int look = 0; look < kLooks; ++look) {
-        const ProgramRun found = runBinary(
+    const bool found = eventuallyWithin(kPatienceSeconds, [&] {
+        const ProgramRun search = runBinary(
             "/bin/sh", {"-c", "exec xdotool search --onlyvisible --class \"$1\"", "sh", className}, environment_);
-        if (found.exitStatus == 0 && !found.out.empty()) {
-            *window = found.out.substr(0, found.out.find('\n'));
-            return true;
-        }
-    }
-    error_ = "no window of class " + className + " appeared";
-    return false;
+        if (search.exitStatus != 0 || search.out.empty()) return false;
+        *window = search.out.substr(0, search.out.find('\n'));
+        return true;
+    });
+    if (!found) error_ = "no window of class " + className + " appeared";
+    return found;
 }
 
 bool TestDesktop::imageShown(const ScreenImage &screen) const {
@@ -142,20 +142,23 @@ bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height
 
     // Both windows draw themselves once mapped: wait until the screen shows
     // the picture and some text.
-    for (int look = 0; look < kLooks; ++look) {
+    bool wrongScreen = false;
+    const bool shown = eventuallyWithin(kPatienceSeconds, [&] {
         const ScreenImage screen = dumpScreen(display_);
         if (!screen.ok() || screen.width != width || screen.height != height) {
             error_ = screen.ok() ? "screen of another size" : screen.error;
-            return false;
+            wrongScreen = true;
+            return true;
         }
         ULONG root = 0;
         for (ULONG y = 0; y < height; ++y)
             for (ULONG x = 0; x < width; ++x)
                 if (screen.at(x, y) == rootColour(x, y)) ++root;
-        if (imageShown(screen) && terminalTextShown(screen) && root > width * height / 2) return true;
-    }
-    error_ = "the windows never showed";
-    return false;
+        return imageShown(screen) && terminalTextShown(screen) && root > width * height / 2;
+    });
+    if (wrongScreen) return false;
+    if (!shown) error_ = "the windows never showed";
+    return shown;
 }
 
 bool TestDesktop::moveImage(Spot to) {
@@ -176,12 +179,10 @@ bool TestDesktop::showTerminal(bool shown) {
     if (!run("xdotool", {shown ? "windowmap" : "windowunmap", terminalWindow_})) return false;
     if (!shown) return true;
     // The X server paints the window's background; the text comes later.
-    for (int look = 0; look < kLooks; ++look) {
-        const ScreenImage screen = dumpScreen(display_);
-        if (screen.ok() && terminalTextShown(screen)) return true;
-    }
-    error_ = "the terminal's text never showed again";
-    return false;
+    const bool shownAgain =
+        eventuallyWithin(kPatienceSeconds, [this] { return terminalTextShown(dumpScreen(display_)); });
+    if (!shownAgain) error_ = "the terminal's text never showed again";
+    return shownAgain;
 }
 
 bool TestDesktop::setRootCursor(const std::string &name) {
