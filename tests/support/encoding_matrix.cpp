@@ -1,6 +1,7 @@
 #include "support/encoding_matrix.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "rfb/client_messages.h"
 #include "rfb/encodings.h"
