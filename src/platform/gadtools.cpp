@@ -125,6 +125,10 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
         data->list.selected = -1;
         data->list.scrollWidth = 16;
     }
+    if (kind == SLIDER_KIND) {
+        data->slider.max = 15;
+        data->slider.levelPlace = PLACETEXT_LEFT;
+    }
     setGadToolsAttrs(gadget, data, tags, true, nullptr);
     previous->NextGadget = gadget;
     return gadget;
@@ -173,7 +177,9 @@ LONG GT_GetGadgetAttrsA(Gadget *gadget, Window *, void *, const TagItem *tags) {
             case GTIN_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->stringInfo.LongInt)); break;
             default: {
                 bool known = false;
-                const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known) : 0;
+                const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known)
+                                   : data->kind == SLIDER_KIND ? sliderAttr(data, tag, &known)
+                                                               : 0;
                 if (!known) return false;
                 *out = value;
                 break;

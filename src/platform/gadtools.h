@@ -93,6 +93,10 @@ constexpr ULONG BBFT_BUTTON = 1;
 constexpr ULONG BBFT_RIDGE = 2;
 constexpr ULONG BBFT_ICONDROPBOX = 3;
 
+// A slider's PGA_Freedom.
+constexpr ULONG LORIENT_HORIZ = 1;
+constexpr ULONG LORIENT_VERT = 2;
+
 constexpr ULONG GTJ_LEFT = 0;
 constexpr ULONG GTJ_RIGHT = 1;
 constexpr ULONG GTJ_CENTER = 2;

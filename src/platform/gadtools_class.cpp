@@ -141,9 +141,10 @@ IPTR render(Class *cl, Object *object, const gpRender *message) {
             drawString(rastPort, data, gInfo, box);
             break;
         case LISTVIEW_KIND: renderListView(rastPort, data, gInfo, box); break;
+        case SLIDER_KIND: renderSlider(rastPort, data, gInfo, box); break;
         default: return 0;  // the context gadget shows nothing
     }
-    drawLabel(rastPort, data, gInfo, box);
+    drawLabel(rastPort, data, gInfo, data->kind == SLIDER_KIND ? sliderLabelBox(data, gInfo, rastPort, box) : box);
     if (gadget->Flags & GFLG_DISABLED) ghost(rastPort, drawInfo, box);
     return 0;
 }
@@ -156,7 +157,7 @@ bool over(const Gadget *gadget, const gpInput *input) {
 
 bool takesPointer(ULONG kind) {
     return kind == BUTTON_KIND || kind == CHECKBOX_KIND || kind == CYCLE_KIND || kind == STRING_KIND ||
-           kind == INTEGER_KIND || kind == LISTVIEW_KIND;
+           kind == INTEGER_KIND || kind == LISTVIEW_KIND || kind == SLIDER_KIND;
 }
 
 bool isField(ULONG kind) { return kind == STRING_KIND || kind == INTEGER_KIND; }
@@ -192,6 +193,7 @@ IPTR goActive(Object *object, gpInput *input) {
     auto *gadget = reinterpret_cast<Gadget *>(object);
     GadToolsData *data = gadToolsData(gadget);
     if (data->kind == LISTVIEW_KIND) return listViewGoActive(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderGoActive(gadget, data, input);
     if (isField(data->kind)) {
         data->editing = true;
         data->stringInfo.BufferPos = static_cast<WORD>(std::strlen(data->stringInfo.Buffer));
@@ -209,6 +211,7 @@ IPTR handleInput(Object *object, gpInput *input) {
     const InputEvent *event = input->gpi_IEvent;
     if (event == nullptr) return GMR_MEANWHILE;
     if (data->kind == LISTVIEW_KIND) return listViewInput(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderInput(gadget, data, input);
     if (isField(data->kind)) {
         if (event->ie_Class == IECLASS_RAWKEY) {
             const IPTR result = editString(gadget, data, input, input->gpi_Termination);
@@ -245,6 +248,11 @@ IPTR dispatch(Class *cl, Object *object, Msg msg) {
                 redrawGadget(object, gInfo);
             } else if (data->kind == LISTVIEW_KIND) {
                 data->list.press = ListViewState::Press::none;
+            } else if (data->kind == SLIDER_KIND) {
+                if (data->slider.dragging) {
+                    data->slider.dragging = false;
+                    redrawGadget(object, gInfo);
+                }
             } else {
                 showPressed(object, gInfo, false);
             }
@@ -328,10 +336,12 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                 return true;
             default:
                 if (data->kind == LISTVIEW_KIND) return setListViewAttr(data, tag, value);
+                if (data->kind == SLIDER_KIND) return setSliderAttr(data, tag, value);
                 return false;
         }
     });
     if (data->kind == LISTVIEW_KIND) finishListViewAttrs(gadget, data, tags, window);
+    if (data->kind == SLIDER_KIND) finishSliderAttrs(data);
     // Labels may come after the active choice in the list.
     if (const TagItem *active = FindTagItem(GTCY_Active, tags)) {
         data->active = std::clamp<LONG>(static_cast<LONG>(active->ti_Data), 0, std::max<LONG>(0, data->labelCount - 1));

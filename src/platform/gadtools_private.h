@@ -92,6 +92,8 @@ void renderSlider(RastPort *rastPort, GadToolsData *data, const GadgetInfo *gInf
 IPTR sliderGoActive(Gadget *gadget, GadToolsData *data, gpInput *input);
 IPTR sliderInput(Gadget *gadget, GadToolsData *data, gpInput *input);
 bool setSliderAttr(GadToolsData *data, Tag tag, IPTR value);
+// The box the label is placed by: the slider's, with the level when they share a side.
+IBox sliderLabelBox(const GadToolsData *data, const GadgetInfo *gInfo, RastPort *rastPort, const IBox &box);
 void finishSliderAttrs(GadToolsData *data);
 IPTR sliderAttr(const GadToolsData *data, Tag tag, bool *known);
 
