@@ -114,5 +114,9 @@ struct TextPen {
 // Prints count characters with their top at y.
 void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count);
 LONG fontHeight(const RastPort *rastPort);
+// A number in the program's printf-like format (none: "%ld"): its integer
+// conversions get the number; anything else in the format is printed as it
+// stands, so that a wrong format cannot read what is not there.
+void formatNumber(CONST_STRPTR format, LONG number, char *out, size_t size);
 // How many characters of text fit in width pixels.
 ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width);
