@@ -150,7 +150,15 @@ TEST_F(SdlGadgets, ADialogIsWorkedWithTheMouseAndTheKeyboard) {
     const TagItem listTags[] = {{GTLV_Labels, reinterpret_cast<IPTR>(hosts.get())}, {GTLV_ShowSelected, 0},
                                 {TAG_DONE, 0}};
     Gadget *entries = make(LISTVIEW_KIND, 4, 90, 110, 200, 110, "Hosts", listTags);
-    ASSERT_NE(entries, nullptr);
+    static CONST_STRPTR choices[] = {"Window", "Full screen", "No display", nullptr};
+    const TagItem cycleTags[] = {{GTCY_Labels, reinterpret_cast<IPTR>(choices)}, {TAG_DONE, 0}};
+    Gadget *display = make(CYCLE_KIND, 5, 90, 84, 120, 16, "Display", cycleTags);
+    const TagItem numberTags[] = {{GTNM_Number, 42}, {GTNM_Border, TRUE}, {GTNM_Justification, GTJ_CENTER},
+                                  {TAG_DONE, 0}};
+    make(NUMBER_KIND, 6, 300, 84, 30, 16, "Scale", numberTags);
+    const TagItem thresholdTags[] = {{GTIN_Number, 50}, {GA_Disabled, TRUE}, {TAG_DONE, 0}};
+    make(INTEGER_KIND, 7, 300, 60, 40, 16, "%", thresholdTags, PLACETEXT_RIGHT);
+    ASSERT_NE(last, nullptr);
     AddGList(window, list, static_cast<UWORD>(~0), -1, nullptr);
     GT_RefreshWindow(window, nullptr);
 
@@ -207,9 +215,23 @@ TEST_F(SdlGadgets, ADialogIsWorkedWithTheMouseAndTheKeyboard) {
     ASSERT_TRUE(xdotool({"key", "v"}));
     seen = until(IDCMP_VANILLAKEY, nullptr);
     EXPECT_EQ(seen.back().Code, 'v');
+    ASSERT_TRUE(clickOn(display, 60, 8));
+    seen = until(IDCMP_GADGETUP, display);
+    EXPECT_EQ(seen.back().Code, 1);
     ASSERT_TRUE(clickOn(viewOnly, 10, 7));
     seen = until(IDCMP_GADGETUP, viewOnly);
     EXPECT_NE(viewOnly->Flags & GFLG_SELECTED, 0);
+    // The tick shows.
+    EXPECT_TRUE(pumpUntil([&] {
+        screen = dumpScreen(xvfb.display());
+        int ink = 0;
+        for (int y = 3; y < viewOnly->Height - 3; ++y) {
+            for (int x = 3; x < viewOnly->Width - 3; ++x) {
+                ink += inner(viewOnly->LeftEdge + x, viewOnly->TopEdge + y) == 0;
+            }
+        }
+        return ink > 10;
+    }));
     keepScreenshot(xvfb.display(), "sdl-gadgets.png");
 }
 
