@@ -246,6 +246,11 @@ IPTR dispatch(Class *cl, Object *object, Msg msg) {
         case GM_RENDER: return render(cl, object, reinterpret_cast<gpRender *>(msg));
         case GM_GOACTIVE: return goActive(object, reinterpret_cast<gpInput *>(msg));
         case GM_HANDLEINPUT: return handleInput(object, reinterpret_cast<gpInput *>(msg));
+        case GM_WHEEL: {
+            GadToolsData *data = dataOf(cl, object);
+            if (data->kind != LISTVIEW_KIND) return 0;
+            return listViewWheel(reinterpret_cast<Gadget *>(object), data, reinterpret_cast<gpWheel *>(msg));
+        }
         case GM_GOINACTIVE: {
             GadToolsData *data = dataOf(cl, object);
             auto *gInfo = reinterpret_cast<gpGoInactive *>(msg)->gpgi_GInfo;

@@ -79,6 +79,7 @@ void drawString(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *
 void renderListView(RastPort *rastPort, GadToolsData *data, const GadgetInfo *gInfo, const IBox &box);
 IPTR listViewGoActive(Gadget *gadget, GadToolsData *data, gpInput *input);
 IPTR listViewInput(Gadget *gadget, GadToolsData *data, gpInput *input);
+IPTR listViewWheel(Gadget *gadget, GadToolsData *data, const gpWheel *wheel);
 // True when the tag is one of the list view's.
 bool setListViewAttr(GadToolsData *data, Tag tag, IPTR value);
 // What depends on the other attributes: the entry to bring in sight, the
