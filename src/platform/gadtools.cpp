@@ -155,6 +155,10 @@ void GT_SetGadgetAttrsA(Gadget *gadget, Window *window, void *, const TagItem *t
     GadToolsData *data = gadToolsData(gadget);
     if (data == nullptr) return;
     if (const TagItem *disabled = FindTagItem(GA_Disabled, tags)) {
+        // A field being typed into stops taking keys once disabled.
+        if (disabled->ti_Data && windowIsOpen(window) && recordOf(window)->activeGadget == gadget) {
+            abortActiveGadget(window);
+        }
         gadget->Flags =
             static_cast<UWORD>(disabled->ti_Data ? (gadget->Flags | GFLG_DISABLED) : (gadget->Flags & ~GFLG_DISABLED));
     }

@@ -32,7 +32,11 @@ WORD length(const StringInfo &info) { return static_cast<WORD>(std::strlen(info.
 void finish(GadToolsData *data) {
     StringInfo &info = data->stringInfo;
     info.NumChars = length(info);
-    if (data->kind == INTEGER_KIND) info.LongInt = static_cast<LONG>(std::strtol(info.Buffer, nullptr, 10));
+    // Digits beyond what a LONG holds give its limit, not a wrapped value.
+    if (data->kind == INTEGER_KIND) {
+        info.LongInt = static_cast<LONG>(
+            std::clamp<long long>(std::strtoll(info.Buffer, nullptr, 10), -0x7FFFFFFFLL - 1, 0x7FFFFFFFLL));
+    }
 }
 
 // The work record of one edit, the work buffer a copy of the field's text.

@@ -129,6 +129,11 @@ TEST_F(Fields, EachKeyIsAnEditOperationTheHookSees) {
     host().pumpEvents();
     EXPECT_EQ(recorder.ops, (std::vector<UWORD>{EO_BADFORMAT, EO_INSERTCHAR}));
     EXPECT_STREQ(text(number), "1");
+    // More digits than a LONG holds give its limit.
+    press(kX, IEQUALIFIER_RCOMMAND);
+    for (int i = 0; i < 10; ++i) press(0x09, 0);  // 9
+    EXPECT_STREQ(text(number), "9999999999");
+    EXPECT_EQ(attr(number, GTIN_Number), 0x7FFFFFFFu);
 }
 
 TEST_F(Fields, APasswordHookKeepsWhatIsTypedAndShowsTheMask) {
@@ -225,8 +230,12 @@ TEST_F(Fields, TabAndShiftTabGoRoundTheFieldsAndEachEndIsReportedWithItsKey) {
     EXPECT_EQ(ActivateGadget(button, window, nullptr), FALSE);
     set(third, GA_Disabled, TRUE);
     EXPECT_EQ(ActivateGadget(third, window, nullptr), FALSE);
+    // A field disabled while typed into lets the keys go to the window.
+    EXPECT_EQ(ActivateGadget(first, window, nullptr), TRUE);
+    set(first, GA_Disabled, TRUE);
     press(kV, 0);
     EXPECT_EQ(ups().size(), 1u);
+    EXPECT_STREQ(text(first), "onea");
 }
 
 TEST_F(Fields, TheKeyLetterOfALabelIsUnderlinedInPlaceOfItsMarker) {
