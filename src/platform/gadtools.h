@@ -3,6 +3,20 @@
 // Our gadgets are plain Gadgets with a record of ours behind them (the
 // kind, its state and its label); the window draws and drives them like any
 // other gadget, and GT_GetIMsg hides what a kind handles on its own.
+//
+// What each kind reports (IAddress the gadget):
+// - BUTTON, CHECKBOX: GADGETUP on a release over it (the checkbox toggled first).
+// - CYCLE: GADGETUP with the new choice in Code (Shift: the previous choice).
+// - STRING, INTEGER: GADGETUP when the field ends: Code 0 for Return, 9 for
+//   Tab or Shift-Tab (which go on round the fields), 27 for Escape, or what
+//   the edit hook put in the SGWork's Code. A click elsewhere leaves the
+//   field without a message. GTST_EditHook sees every edit (intuition.h).
+// - LISTVIEW: GADGETUP with the ordinal chosen in Code; scrolling reports nothing.
+// - SLIDER: GADGETDOWN on the press, MOUSEMOVE for each new level while it is
+//   worked, GADGETUP on the release, each with the level in Code (a WORD).
+// With GT_Underscore, the label's marked letter is drawn underlined; the key
+// reaches the window as IDCMP_VANILLAKEY while no field takes the keys, for
+// the dialog to act on.
 #pragma once
 
 #include "boopsi.h"
