@@ -142,3 +142,40 @@ TextFont *sharedFont(const TextAttr *textAttr);
 // --- AppIcons (workbench_appicon.cpp) ------------------------------------------
 // An event of an AppIcon's host window: true when it was one.
 bool appIconEvent(const HostEvent &event);
+
+// --- modal requesters (intuition_modal.cpp) ------------------------------------
+// The parent of a requester asleep for the requester's life: a busy pointer
+// (its own given back after), and no input while a modal window is up.
+class ModalSleep {
+public:
+    explicit ModalSleep(Window *parent);
+    ~ModalSleep();
+    ModalSleep(const ModalSleep &) = delete;
+    ModalSleep &operator=(const ModalSleep &) = delete;
+
+private:
+    Window *parent_;
+    UWORD *pointer_ = nullptr;
+    BYTE height_ = 0, width_ = 0, xOffset_ = 0, yOffset_ = 0;
+};
+// From begin to end only the requester's window takes input (keys go to it
+// wherever the focus is); nested requesters stack.
+void beginModal(Window *requester);
+void endModal(Window *requester);
+Window *modalWindow();  // none when no requester is up
+// Shows what was drawn, waits for input and turns it into messages. False on
+// the headless host once nothing is queued: the requester answers for itself.
+bool pumpModalInput();
+// Called with each requester's window once it is open and drawn, so that a
+// test can drive it (on the headless host, by queuing input for it).
+using RequesterHook = void (*)(Window *requester, void *data);
+void setRequesterHookForTesting(RequesterHook hook, void *data);
+
+// --- EasyRequest's window (intuition_requester_window.cpp) ------------------------
+// The index of the button chosen: by a click, its key (its first letter),
+// Return (the first) or Escape (the last); -1 when the window cannot open.
+// fallback is the answer when the host has nobody to give one.
+int runEasyWindow(Window *parent, const std::string &title, const std::string &body,
+                  const std::vector<std::string> &buttons, int fallback);
+// The button a typed character answers with, or -1.
+int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE character);
