@@ -118,9 +118,13 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
     if (screen == nullptr) return -1;
     const std::vector<std::string> lines = linesOf(body);
     const Layout layout = layoutFor(&screen->RastPort, lines, buttons, screen);
+    // The frame as the window will have it: a title bar in the screen's font.
+    const int titleBar = screen->WBorTop + (screen->Font != nullptr ? screen->Font->ta_YSize : 8) + 1;
+    const int outerWidth = layout.innerWidth + screen->WBorLeft + screen->WBorRight;
+    const int outerHeight = layout.innerHeight + titleBar + screen->WBorBottom;
     const TagItem windowTags[] = {
-        {WA_Left, static_cast<IPTR>(std::max(0, (screen->Width - layout.innerWidth) / 2))},
-        {WA_Top, static_cast<IPTR>(std::max(0, (screen->Height - layout.innerHeight) / 2))},
+        {WA_Left, static_cast<IPTR>(std::max(0, (screen->Width - outerWidth) / 2))},
+        {WA_Top, static_cast<IPTR>(std::max(0, (screen->Height - outerHeight) / 2))},
         {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
         {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
         {WA_Title, reinterpret_cast<IPTR>(title.c_str())},
