@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr ULONG kDoubleClickMicros = 500000;
-
 IPTR attribute(Gadget *gadget, Tag tag) {
     IPTR value = 0;
     const TagItem get[] = {{tag, reinterpret_cast<IPTR>(&value)}, {TAG_DONE, 0}};
@@ -69,9 +67,8 @@ void setListLabels(FormField *field, Window *window, LabelList *labels, const st
 
 bool isDoubleClick(const IntuiMessage &message, LONG *lastOrdinal, ULONG *lastSeconds, ULONG *lastMicros) {
     const auto ordinal = static_cast<LONG>(message.Code);
-    const unsigned long long now = message.Seconds * 1000000ULL + message.Micros;
-    const unsigned long long before = *lastSeconds * 1000000ULL + *lastMicros;
-    const bool twice = ordinal == *lastOrdinal && now >= before && now - before <= kDoubleClickMicros;
+    const bool twice =
+        ordinal == *lastOrdinal && DoubleClick(*lastSeconds, *lastMicros, message.Seconds, message.Micros) != FALSE;
     // A third click starts the next double-click afresh.
     *lastOrdinal = twice ? -1 : ordinal;
     *lastSeconds = message.Seconds;
