@@ -1,6 +1,6 @@
 // Name patterns as the file requester filters with them: ? one character,
 // #x any number of x (#? anything), (a|b) either, ' quotes the next
-// character, % nothing; letters match either case. The name is run through
+// character, % nothing; ASCII letters match either case. The name is run through
 // the pattern as a set of positions, so no pattern, however nested, costs
 // more than its length times the name's.
 #include <vector>
@@ -8,6 +8,12 @@
 #include "asl_private.h"
 
 namespace {
+
+// Host names are UTF-8: only ASCII letters fold, so that no byte of a longer
+// character is taken for another.
+unsigned char folded(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 0x20) : c; }
+
+bool continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 struct Node;
 using Sequence = std::vector<Node>;
@@ -17,11 +23,6 @@ struct Node {
     unsigned char character;
     std::vector<Sequence> choices;  // either: the alternatives; repeat: the one repeated
 };
-
-unsigned char folded(unsigned char c) {
-    const bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-    return lower ? static_cast<unsigned char>(c - 0x20) : c;
-}
 
 class Parser {
 public:
@@ -85,9 +86,17 @@ Positions advance(const Node &node, const Positions &from, const unsigned char *
     Positions to(length + 1, 0);
     switch (node.kind) {
     case Node::Kind::character:
-    case Node::Kind::any:
         for (size_t i = 0; i < length; ++i) {
-            if (from[i] && (node.kind == Node::Kind::any || folded(name[i]) == folded(node.character))) to[i + 1] = 1;
+            if (from[i] && folded(name[i]) == folded(node.character)) to[i + 1] = 1;
+        }
+        break;
+    case Node::Kind::any:
+        // One character, however many bytes it takes.
+        for (size_t i = 0; i < length; ++i) {
+            if (!from[i]) continue;
+            size_t next = i + 1;
+            while (next < length && continuation(name[next])) ++next;
+            to[next] = 1;
         }
         break;
     case Node::Kind::either:

@@ -69,7 +69,7 @@ void setListLabels(FormField *field, Window *window, LabelList *labels, const st
 bool isDoubleClick(const IntuiMessage &message, LONG *lastOrdinal, ULONG *lastSeconds, ULONG *lastMicros);
 
 // --- names and drawers (asl_pattern.cpp, asl_drawer.cpp) -------------------------
-// Whether the name fits the pattern (? #x (a|b) ' %, letters in either case);
+// Whether the name fits the pattern (? #x (a|b) ' %, ASCII letters in either case);
 // an empty or missing pattern fits everything.
 bool patternMatches(const char *pattern, const char *name);
 

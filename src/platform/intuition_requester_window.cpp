@@ -4,6 +4,7 @@
 
 #include "gadtools.h"
 #include "intuition_private.h"
+#include "latin1_case.h"
 
 namespace {
 
@@ -13,11 +14,6 @@ constexpr WORD kButtonPadding = 12;  // each side of a button's label
 constexpr WORD kButtonGap = 8;
 constexpr WORD kMinButtonWidth = 60;
 constexpr UBYTE kReturn = 13, kEscape = 27;
-
-UBYTE upperLatin1(UBYTE c) {
-    const bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-    return lower ? static_cast<UBYTE>(c - 0x20) : c;
-}
 
 std::vector<std::string> linesOf(const std::string &body) {
     std::vector<std::string> lines;
@@ -100,10 +96,10 @@ int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE charact
     if (buttons.empty()) return -1;
     if (character == kReturn) return 0;
     if (character == kEscape) return static_cast<int>(buttons.size()) - 1;
-    const UBYTE wanted = upperLatin1(character);
+    const UBYTE wanted = latin1Upper(character);
     if (wanted == ' ') return -1;
     for (size_t i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i].empty() && upperLatin1(static_cast<UBYTE>(buttons[i][0])) == wanted) {
+        if (!buttons[i].empty() && latin1Upper(static_cast<UBYTE>(buttons[i][0])) == wanted) {
             return static_cast<int>(i);
         }
     }

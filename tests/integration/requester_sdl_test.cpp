@@ -5,15 +5,19 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/asl.h"
+#include "platform/dos.h"
 #include "platform/graphics.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "platform/intuition_private.h"
+#include "support/test_directory.h"
 #include "support/x11vnc_server.h"
 #include "support/xwd_screen.h"
 
@@ -85,12 +89,14 @@ protected:
         for (Gadget *gadget = requester->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
             if (gadget->Width == 0) continue;
             buttons.push_back({left + gadget->LeftEdge + gadget->Width / 2, top + gadget->TopEdge + gadget->Height / 2, 0});
+            gadgetCorners.push_back({left + gadget->LeftEdge, top + gadget->TopEdge, 0});
             expected.push_back({left + gadget->LeftEdge, top + gadget->TopEdge, bitMapColour(picture, gadget->LeftEdge, gadget->TopEdge)});
         }
         for (const auto &[x, y] : {std::pair{2, 2}, std::pair{requester->Width / 2, requester->BorderTop + 3},
                                    std::pair{requester->Width - 3, requester->Height - 3}}) {
             expected.push_back({left + x, top + y, bitMapColour(picture, x, y)});
         }
+        rowHeight = requester->WScreen->RastPort.Font->tf_YSize + 1;
         const std::vector<std::string> act = action(buttons);
         user = std::thread([this, expected, act] {
             for (int tries = 0; tries < 200 && !seen; ++tries) {
@@ -101,7 +107,8 @@ protected:
             }
             if (const char *directory = std::getenv("FARSIGHT_ARTIFACTS"); directory != nullptr && *directory) {
                 (void)std::system(("xwd -root -silent -display " + xvfb.display() + " | convert xwd:- '" +
-                                   directory + "/requester-sdl.png'").c_str());
+                                   directory + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                   ".png'").c_str());
             }
             acted = run(act) == 0;
         });
@@ -117,7 +124,9 @@ protected:
     X11vncServer xvfb;  // only its X server
     bool hadDisplay = false;
     std::string display;
-    std::vector<Point> buttons;  // the middle of each, on the display
+    std::vector<Point> buttons;  // the middle of each gadget, on the display
+    std::vector<Point> gadgetCorners;
+    int rowHeight = 0;
     std::function<std::vector<std::string>(const std::vector<Point> &)> action;
     std::thread user;
     bool seen = false, acted = false;
@@ -145,6 +154,34 @@ TEST_F(SdlRequester, AButtonsFirstLetterAnswersWithIt) {
     user.join();
     EXPECT_TRUE(seen) << "the requester never showed";
     EXPECT_TRUE(acted);
+}
+
+// The file requester's list under X: an icon chosen with a double-click is
+// the answer, in the drawer shown.
+TEST_F(SdlRequester, AFileChosenTwiceInTheListIsTheAnswer) {
+    const std::string folder = makeTestDirectory("requester-sdl");
+    for (const char *name : {"Home.info", "Office.info", "readme.txt"}) std::ofstream(folder + "/" + name) << "x";
+    auto *file = static_cast<FileRequester *>(AllocAslRequest(ASL_FileRequest, nullptr));
+    ASSERT_NE(file, nullptr);
+    action = [this](const std::vector<Point> &) {
+        const Point &list = gadgetCorners.at(0);
+        return std::vector<std::string>{"xdotool", "mousemove", "--sync", std::to_string(list.x + 20),
+                                        std::to_string(list.y + 2 + rowHeight + rowHeight / 2), "click", "--repeat",
+                                        "2", "1"};
+    };
+    const TagItem tags[] = {{ASLFR_InitialDrawer, reinterpret_cast<IPTR>(folder.c_str())},
+                            {ASLFR_InitialPattern, reinterpret_cast<IPTR>("#?.info")},
+                            {ASLFR_TitleText, reinterpret_cast<IPTR>("Save current configuration")},
+                            {TAG_DONE, 0}};
+    SetIoErr(99);
+    EXPECT_TRUE(AslRequest(file, tags));
+    EXPECT_EQ(IoErr(), 0);
+    EXPECT_EQ(std::string(file->fr_Drawer), folder);
+    EXPECT_EQ(std::string(file->fr_File), "Office.info");
+    user.join();
+    EXPECT_TRUE(seen) << "the requester never showed";
+    FreeAslRequest(file);
+    removeTestDirectory(folder);
 }
 
 }  // namespace

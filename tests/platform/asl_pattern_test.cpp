@@ -41,6 +41,8 @@ TEST(AslPattern, MatchesTheWayTheFileRequesterFilters) {
         {"'#?", "ax", false},
         {"(a|b", "a", true},     // an unclosed group ends with the pattern
         {"#", "#", true},
+        {"?.info", "\xC3\xA9.info", true},  // one character of two bytes
+        {"\xC3\xA9", "\xC3\x89", false},    // only ASCII letters fold: the bytes stay themselves
         {"", "anything", true},  // no pattern lets everything through
         {"#?#?#?#?#?#?#?#?#?#?b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", false},
         {"#(#a|#%)x", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaay", false},  // no endless repeat of nothing
