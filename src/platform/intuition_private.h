@@ -172,10 +172,13 @@ using RequesterHook = void (*)(Window *requester, void *data);
 void setRequesterHookForTesting(RequesterHook hook, void *data);
 
 // --- EasyRequest's window (intuition_requester_window.cpp) ------------------------
-// The index of the button chosen: by a click, its key (its first letter),
-// Return (the first) or Escape (the last); -1 when the window cannot open.
+// The index of the button chosen: by a click, its key (the letter marked
+// with '_' in its label, else its first), Return (the first) or Escape (the
+// last); -1 when the window cannot open.
 // fallback is the answer when the host has nobody to give one.
 int runEasyWindow(Window *parent, const std::string &title, const std::string &body,
                   const std::vector<std::string> &buttons, int fallback);
+// Each button's key, upper case; 0 where an earlier button has the letter.
+std::vector<UBYTE> requesterButtonKeys(const std::vector<std::string> &buttons);
 // The button a typed character answers with, or -1.
 int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE character);

@@ -92,18 +92,27 @@ void drawBody(Window *window, APTR visualInfo, const Layout &layout, const std::
 
 }  // namespace
 
+std::vector<UBYTE> requesterButtonKeys(const std::vector<std::string> &buttons) {
+    std::vector<UBYTE> keys;
+    for (const std::string &label : buttons) {
+        const size_t marker = label.find('_');
+        const bool marked = marker != std::string::npos && marker + 1 < label.size();
+        UBYTE key = label.empty() ? 0 : latin1Upper(static_cast<UBYTE>(label[marked ? marker + 1 : 0]));
+        // A letter already taken stays the earlier button's.
+        if (key == ' ' || std::find(keys.begin(), keys.end(), key) != keys.end()) key = 0;
+        keys.push_back(key);
+    }
+    return keys;
+}
+
 int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE character) {
     if (buttons.empty()) return -1;
     if (character == kReturn) return 0;
     if (character == kEscape) return static_cast<int>(buttons.size()) - 1;
     const UBYTE wanted = latin1Upper(character);
-    if (wanted == ' ') return -1;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        if (!buttons[i].empty() && latin1Upper(static_cast<UBYTE>(buttons[i][0])) == wanted) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    const std::vector<UBYTE> keys = requesterButtonKeys(buttons);
+    const auto found = std::find(keys.begin(), keys.end(), wanted);
+    return wanted != 0 && found != keys.end() ? static_cast<int>(found - keys.begin()) : -1;
 }
 
 int runEasyWindow(Window *parent, const std::string &title, const std::string &body,
@@ -141,11 +150,22 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
     gadget.ng_Width = layout.buttonWidth;
     gadget.ng_Height = layout.buttonHeight;
     gadget.ng_Flags = PLACETEXT_IN;
+    // Each button's key is underlined: the letter marked with '_', else the first.
+    const std::vector<UBYTE> keys = requesterButtonKeys(buttons);
+    std::vector<std::string> labels;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        std::string label = buttons[i];
+        const size_t marker = label.find('_');
+        if (keys[i] == 0 && marker != std::string::npos) label.erase(marker, 1);
+        if (keys[i] != 0 && marker == std::string::npos) label.insert(0, 1, '_');
+        labels.push_back(label);
+    }
+    const TagItem underscore[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
     for (size_t i = 0; i < buttons.size(); ++i) {
         gadget.ng_LeftEdge = static_cast<WORD>(window->BorderLeft + buttonLeft(layout, i, buttons.size()));
-        gadget.ng_GadgetText = buttons[i].c_str();
+        gadget.ng_GadgetText = labels[i].c_str();
         gadget.ng_GadgetID = static_cast<UWORD>(i);
-        previous = CreateGadgetA(BUTTON_KIND, previous, &gadget, nullptr);
+        previous = CreateGadgetA(BUTTON_KIND, previous, &gadget, underscore);
     }
     int chosen = -1;
     if (previous != nullptr) {

@@ -12,7 +12,8 @@
 namespace {
 
 constexpr UWORD kReturn = 0x44, kEscape = 0x45;
-constexpr UWORD kKeyC = 0x33, kKeyM = 0x37, kKeyN = 0x36, kKeyO = 0x18, kKeyY = 0x15, kKeyX = 0x32;
+constexpr UWORD kKeyC = 0x33, kKeyM = 0x37, kKeyN = 0x36, kKeyO = 0x18, kKeyS = 0x21, kKeyV = 0x34, kKeyX = 0x32,
+                kKeyY = 0x15;
 
 struct Button {
     WORD left, top, width, height;
@@ -96,6 +97,9 @@ TEST_F(EasyRequest, AnswersAreNumberedFromTheLeftWithTheLastZero) {
         {"Yes|Maybe|No", {}, 1, 2},
         {"Yes|Maybe|No", {}, 0, 1},
         {"Yes|Maybe|No", {}, 2, 0},
+        {"Copy|Cancel", {kKeyC}, -1, 1},  // a letter taken stays the first button's
+        {"Sa_ve|_Save as|Cancel", {kKeyS}, -1, 2},  // a marked letter is the key
+        {"Sa_ve|_Save as|Cancel", {kKeyV}, -1, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.gadgets) + " clicked " + std::to_string(c.clicked));
