@@ -63,6 +63,13 @@ FormResult fileUsed(void *data, Window *window, size_t index, const IntuiMessage
     }
 }
 
+// An answer names a file: with none, the caller would make one of nothing
+// but the ending it adds.
+bool named(void *data, Window *) {
+    const auto *choice = static_cast<const FileChoice *>(data);
+    return !fieldText(choice->fields[kFileField]).empty();
+}
+
 }  // namespace
 
 std::string joinDrawer(const std::string &drawer, const std::string &name) {
@@ -103,7 +110,7 @@ BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char 
     choice.fields = fields;
     // Nobody is there to name a file: writing one unasked would be worse than not.
     const FormSpec spec{title != nullptr ? title : "File", aslParent(defaults, tags), aslSleeps(defaults, tags),
-                        fields, kFieldCount, "Parent", fileUsed, &choice, FormResult::cancelled};
+                        fields, kFieldCount, "Parent", fileUsed, named, &choice, FormResult::cancelled};
     const FormResult result = runForm(spec);
     if (result != FormResult::confirmed) return aslAnswer(result);
     std::snprintf(drawer, drawerSize, "%s", fields[kDrawerField].text.c_str());

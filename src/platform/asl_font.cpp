@@ -108,7 +108,7 @@ BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const
                           {INTEGER_KIND, "Size", sizeTags, 0, nullptr, 0, {}}};
     FontChoice choice{fields, &families, minHeight, -1, 0, 0};
     const FormSpec spec{title != nullptr ? title : "Font", aslParent(defaults, tags), aslSleeps(defaults, tags),
-                        fields, 4, nullptr, fontUsed, &choice, FormResult::confirmed};
+                        fields, 4, nullptr, fontUsed, nullptr, &choice, FormResult::confirmed};
     const FormResult result = runForm(spec);
     if (result != FormResult::confirmed) return aslAnswer(result);
     if (!fields[kNameField].text.empty()) name = withoutEnding(fields[kNameField].text);

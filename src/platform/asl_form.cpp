@@ -117,6 +117,10 @@ FormResult serve(const FormSpec &spec, Window *window) {
                     result = spec.used(spec.data, window, id == kMiddle ? spec.count : id, copy);
                 }
             }
+            if (result == FormResult::confirmed && spec.answerable != nullptr && !spec.answerable(spec.data, window)) {
+                DisplayBeep(window->WScreen);
+                result = FormResult::open;
+            }
             if (result != FormResult::open) break;
         }
         if (result == FormResult::open && !pumpModalInput()) result = spec.unattended;
@@ -145,6 +149,7 @@ FormResult runForm(const FormSpec &spec) {
                        IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
         {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
         {TAG_DONE, 0}};
+    const ModalSleep sleeping(spec.parent, spec.sleepParent);
     Window *window = OpenWindowTagList(nullptr, windowTags);
     if (!onParent) UnlockPubScreen(nullptr, screen);
     if (window == nullptr) return FormResult::failed;
@@ -156,12 +161,9 @@ FormResult runForm(const FormSpec &spec) {
         AddGList(window, list, static_cast<UWORD>(~0), -1, nullptr);
         GT_RefreshWindow(window, nullptr);
         presentAll();
-        {
-            const ModalSleep sleeping(spec.sleepParent ? spec.parent : nullptr);
-            beginModal(window);
-            result = serve(spec, window);
-            endModal(window);
-        }
+        beginModal(window);
+        result = serve(spec, window);
+        endModal(window);
         presentAll();  // what the window showed last is what a snapshot keeps
         // The caller reads the fields before they go.
         if (result == FormResult::confirmed) {

@@ -32,6 +32,9 @@ struct FormSpec {
     // message's code. It may change the gadgets (GT_SetGadgetAttrsA with
     // the window) and end the requester by returning confirmed or cancelled.
     FormResult (*used)(void *data, Window *window, size_t index, const IntuiMessage &message);
+    // Whether the fields as they are now make an answer; none: always. When
+    // they do not, OK flashes the screen and the requester stays.
+    bool (*answerable)(void *data, Window *window);
     void *data;
     // The answer when nobody is there to give one (the headless host with
     // no input queued for the window).

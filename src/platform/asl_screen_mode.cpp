@@ -97,6 +97,7 @@ BOOL screenModeRequest(ScreenModeRequester *mode, const TagItem *defaults, const
                         askDepth ? size_t{2} : size_t{1},
                         nullptr,
                         modeUsed,
+                        nullptr,
                         &choice,
                         FormResult::confirmed};
     const FormResult result = runForm(spec);

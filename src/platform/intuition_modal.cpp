@@ -56,8 +56,10 @@ UWORD *busyPointer() {
 
 }  // namespace
 
-ModalSleep::ModalSleep(Window *parent) : parent_(windowIsOpen(parent) ? parent : nullptr) {
-    if (parent_ == nullptr) return;
+ModalSleep::ModalSleep(Window *parent, bool asleep)
+    : parent_(windowIsOpen(parent) ? parent : nullptr), asleep_(asleep && parent_ != nullptr),
+      wasActive_(parent_ != nullptr && activeWindow() == parent_) {
+    if (!asleep_) return;
     pointer_ = parent_->Pointer;
     height_ = parent_->PtrHeight;
     width_ = parent_->PtrWidth;
@@ -69,11 +71,13 @@ ModalSleep::ModalSleep(Window *parent) : parent_(windowIsOpen(parent) ? parent :
 
 ModalSleep::~ModalSleep() {
     if (!windowIsOpen(parent_)) return;
-    if (pointer_ != nullptr) {
+    if (asleep_ && pointer_ != nullptr) {
         SetPointer(parent_, pointer_, height_, width_, xOffset_, yOffset_);
-    } else {
+    } else if (asleep_) {
         ClearPointer(parent_);
     }
+    // The keys go back where they went before the requester took them.
+    if (wasActive_ && activeWindow() != parent_) ActivateWindow(parent_);
 }
 
 void beginModal(Window *requester) {

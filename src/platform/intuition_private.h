@@ -144,17 +144,19 @@ TextFont *sharedFont(const TextAttr *textAttr);
 bool appIconEvent(const HostEvent &event);
 
 // --- modal requesters (intuition_modal.cpp) ------------------------------------
-// The parent of a requester asleep for the requester's life: a busy pointer
-// (its own given back after), and no input while a modal window is up.
+// The parent of a requester for the requester's life, the requester's window
+// opened and closed within it: asleep (when asked) under a busy pointer, its
+// own given back after; active again after when it was active before.
 class ModalSleep {
 public:
-    explicit ModalSleep(Window *parent);
+    explicit ModalSleep(Window *parent, bool asleep = true);
     ~ModalSleep();
     ModalSleep(const ModalSleep &) = delete;
     ModalSleep &operator=(const ModalSleep &) = delete;
 
 private:
     Window *parent_;
+    bool asleep_, wasActive_;
     UWORD *pointer_ = nullptr;
     BYTE height_ = 0, width_ = 0, xOffset_ = 0, yOffset_ = 0;
 };

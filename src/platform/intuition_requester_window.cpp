@@ -137,6 +137,7 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
         {WA_IDCMP, IDCMP_GADGETUP | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
         {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
         {TAG_DONE, 0}};
+    const ModalSleep sleeping(parent);
     Window *window = OpenWindowTagList(nullptr, windowTags);
     if (!onParent) UnlockPubScreen(nullptr, screen);
     if (window == nullptr) return -1;
@@ -173,7 +174,6 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
         GT_RefreshWindow(window, nullptr);
         drawBody(window, visualInfo, layout, lines);
         presentAll();
-        const ModalSleep sleeping(parent);
         beginModal(window);
         const int last = static_cast<int>(buttons.size()) - 1;
         while (chosen < 0) {

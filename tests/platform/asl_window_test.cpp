@@ -85,7 +85,8 @@ protected:
 
 // The list shows the drawers and the files the pattern lets through; a
 // drawer chosen is gone into, Parent goes back up, a file chosen twice or a
-// name typed with Return is the answer; Escape and nobody cancel with IoErr 0.
+// name typed with Return is the answer; Escape and nobody cancel with IoErr 0,
+// and OK waits for a name.
 TEST_F(AslWindow, FileRequesterAnswersWithDrawerAndFile) {
     auto *file = static_cast<FileRequester *>(AllocAslRequest(ASL_FileRequest, nullptr));
     ASSERT_NE(file, nullptr);
@@ -96,11 +97,14 @@ TEST_F(AslWindow, FileRequesterAnswersWithDrawerAndFile) {
         std::function<void()> act;
         BOOL answer;
         std::string expectedDrawer, expectedFile;
+        unsigned long beeps = 0;
     };
     const Case cases[] = {
         {"nobody", folder, [] {}, FALSE, "", ""},
         {"Escape", folder, [&] { type({kEscape}); }, FALSE, "", ""},
         {"Cancel", folder, [&] { clickGadget(5); }, FALSE, "", ""},
+        // OK names no file: the screen flashes and the requester waits on.
+        {"OK with no name", folder, [&] { clickGadget(3); }, FALSE, "", "", 1},
         // Configs/, alpha.info, Zeta.info: notes.txt is not an icon.
         {"a file twice", folder, [&] { clickRow(0, 1, 2); }, TRUE, folder, "alpha.info"},
         {"a file, then OK", folder, [&] { clickRow(0, 2); clickGadget(3); }, TRUE, folder, "Zeta.info"},
@@ -117,7 +121,9 @@ TEST_F(AslWindow, FileRequesterAnswersWithDrawerAndFile) {
                                 {ASLFR_TitleText, reinterpret_cast<IPTR>("Save current configuration")},
                                 {TAG_DONE, 0}};
         file->fr_Drawer[0] = file->fr_File[0] = '\0';
+        const unsigned long beeps = headlessBeepCount();
         EXPECT_EQ(request(file, tags), c.answer);
+        EXPECT_EQ(headlessBeepCount() - beeps, c.beeps);
         EXPECT_EQ(IoErr(), 0);
         EXPECT_EQ(printed, "Save current configuration: " + c.drawer + " [OK|Cancel]\n");
         if (c.answer) {

@@ -157,7 +157,7 @@ TEST_F(EasyRequest, FormatsTextAndButtonsFromTheArguments) {
 }
 
 // While it waits, the parent window sleeps under a busy pointer and takes
-// no input; afterwards its own pointer is back and it is awake again. Without
+// no input; afterwards its own pointer is back and it is active again. Without
 // a title of its own the requester takes the parent's.
 TEST_F(EasyRequest, ParentSleepsUntilAnswered) {
     Window *parent = open("Viewer", 10, 10, 300, 200, WFLG_DRAGBAR | WFLG_ACTIVATE);
@@ -181,6 +181,7 @@ TEST_F(EasyRequest, ParentSleepsUntilAnswered) {
     ASSERT_TRUE(headlessWindowState(hostOf(parent), &after));
     EXPECT_FALSE(after.pointerSet);
     EXPECT_TRUE(drain().empty());  // the click never reached the parent
+    EXPECT_EQ(activeWindow(), parent);  // and its keys are its own again
 
     drive = nullptr;
     click(parent, 50, 50);
