@@ -30,6 +30,32 @@ WORD widthOf(RastPort *rastPort, const std::string &text) {
     return TextLength(rastPort, text.c_str(), static_cast<ULONG>(text.size()));
 }
 
+// Lines wider than the room break after their last word that fits (a word
+// wider than the room where it must): a server's long reason is read whole.
+std::vector<std::string> wrapped(RastPort *measure, const std::vector<std::string> &lines, WORD room) {
+    std::vector<std::string> out;
+    for (std::string rest : lines) {
+        bool broken = false;
+        while (widthOf(measure, rest) > room) {
+            size_t fits = rest.size();
+            while (fits > 1 && TextLength(measure, rest.c_str(), static_cast<ULONG>(fits)) > room) --fits;
+            const size_t space = rest.rfind(' ', fits);
+            const size_t cut = space != std::string::npos && space > 0 ? space : fits;
+            out.push_back(rest.substr(0, cut));
+            const size_t next = rest.find_first_not_of(' ', cut);
+            rest = next == std::string::npos ? std::string() : rest.substr(next);
+            broken = true;
+        }
+        if (!broken || !rest.empty()) out.push_back(rest);
+    }
+    return out;
+}
+
+// The widest the window may be: what its screen shows, with air around.
+WORD widestInner(const Screen *screen) { return static_cast<WORD>(std::max(200, screen->Width - 40)); }
+
+WORD textRoom(const Screen *screen) { return static_cast<WORD>(widestInner(screen) - 2 * kMargin - 2 * kTextPadding); }
+
 struct Layout {
     WORD innerWidth, innerHeight;
     WORD lineHeight, textTop, textHeight;
@@ -50,9 +76,7 @@ Layout layoutFor(RastPort *measure, const std::vector<std::string> &lines, const
     const auto count = static_cast<WORD>(buttons.size());
     const WORD buttonsWidth = static_cast<WORD>(count * layout.buttonWidth + (count - 1) * kButtonGap);
     const WORD wanted = static_cast<WORD>(std::max<int>(textWidth + 2 * kTextPadding, buttonsWidth) + 2 * kMargin);
-    // A window wider than its screen could not be read either way; the
-    // lines are cut at the box instead.
-    layout.innerWidth = static_cast<WORD>(std::min<int>(wanted, std::max(200, screen->Width - 40)));
+    layout.innerWidth = std::min(wanted, widestInner(screen));
     layout.textTop = kMargin;
     layout.textHeight = static_cast<WORD>(static_cast<int>(lines.size()) * layout.lineHeight + 2 * 4);
     layout.buttonTop = static_cast<WORD>(layout.textTop + layout.textHeight + kMargin);
@@ -121,7 +145,7 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
     const bool onParent = windowIsOpen(parent);
     Screen *screen = onParent ? parent->WScreen : LockPubScreen(nullptr);
     if (screen == nullptr) return -1;
-    const std::vector<std::string> lines = linesOf(body);
+    const std::vector<std::string> lines = wrapped(&screen->RastPort, linesOf(body), textRoom(screen));
     const Layout layout = layoutFor(&screen->RastPort, lines, buttons, screen);
     // The frame as the window will have it: a title bar in the screen's font.
     const int titleBar = screen->WBorTop + (screen->Font != nullptr ? screen->Font->ta_YSize : 8) + 1;

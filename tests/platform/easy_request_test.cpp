@@ -147,6 +147,21 @@ TEST_F(EasyRequest, ButtonsSpreadAlongTheBottomOfACentredWindow) {
     }
 }
 
+// A reason longer than the screen is wide breaks between its words, so that
+// all of it is read in a window that fits the screen.
+TEST_F(EasyRequest, LongLinesBreakBetweenWords) {
+    headlessSetDisplaySize(400, 300);
+    std::string reason = "Reason=";
+    for (int i = 0; i < 30; ++i) reason += "word" + std::to_string(i) + " ";
+    ask(nullptr, reason.c_str(), "Ok");
+    headlessSetDisplaySize(1024, 768);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_LE(left + width, 400);
+    const int fontHeight = shown->WScreen->RastPort.Font->tf_YSize;
+    EXPECT_GE(buttons.at(0).top - shown->BorderTop, 3 * fontHeight);  // three lines at least
+    EXPECT_LE(top + height, 300);
+}
+
 // The text and the buttons are formatted with the program's arguments,
 // the buttons' items after the text's.
 TEST_F(EasyRequest, FormatsTextAndButtonsFromTheArguments) {
