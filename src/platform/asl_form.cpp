@@ -135,12 +135,10 @@ FormResult runForm(const FormSpec &spec) {
     Screen *screen = onParent ? spec.parent->WScreen : LockPubScreen(nullptr);
     if (screen == nullptr) return FormResult::failed;
     const FormLayout layout = layoutFor(spec, &screen->RastPort);
-    const int titleBar = screen->WBorTop + (screen->Font != nullptr ? screen->Font->ta_YSize : 8) + 1;
-    const int outerWidth = layout.innerWidth + screen->WBorLeft + screen->WBorRight;
-    const int outerHeight = layout.innerHeight + titleBar + screen->WBorBottom;
+    const IBox place = centredOn(screen, layout.innerWidth, layout.innerHeight);
     const TagItem windowTags[] = {
-        {WA_Left, static_cast<IPTR>(std::max(0, (screen->Width - outerWidth) / 2))},
-        {WA_Top, static_cast<IPTR>(std::max(0, (screen->Height - outerHeight) / 2))},
+        {WA_Left, static_cast<IPTR>(place.Left)},
+        {WA_Top, static_cast<IPTR>(place.Top)},
         {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
         {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
         {WA_Title, reinterpret_cast<IPTR>(spec.title)},

@@ -80,6 +80,16 @@ ModalSleep::~ModalSleep() {
     if (wasActive_ && activeWindow() != parent_) ActivateWindow(parent_);
 }
 
+IBox centredOn(const Screen *screen, int innerWidth, int innerHeight) {
+    // The frame as the window will have it: a title bar in the screen's font.
+    const int titleBar = screen->WBorTop + (screen->Font != nullptr ? screen->Font->ta_YSize : 8) + 1;
+    const int outerWidth = innerWidth + screen->WBorLeft + screen->WBorRight;
+    const int outerHeight = innerHeight + titleBar + screen->WBorBottom;
+    return IBox{static_cast<WORD>(std::max(0, (screen->Width - outerWidth) / 2)),
+                static_cast<WORD>(std::max(0, (screen->Height - outerHeight) / 2)), static_cast<WORD>(outerWidth),
+                static_cast<WORD>(outerHeight)};
+}
+
 void beginModal(Window *requester) {
     modalWindows.push_back(requester);
     if (requesterHook != nullptr) requesterHook(requester, requesterHookData);

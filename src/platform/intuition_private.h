@@ -160,6 +160,9 @@ private:
     UWORD *pointer_ = nullptr;
     BYTE height_ = 0, width_ = 0, xOffset_ = 0, yOffset_ = 0;
 };
+// Where a window of this inner size with a title bar and the screen's
+// borders lies centred on the screen, and its outer size.
+IBox centredOn(const Screen *screen, int innerWidth, int innerHeight);
 // From begin to end only the requester's window takes input (keys go to it
 // wherever the focus is); nested requesters stack.
 void beginModal(Window *requester);

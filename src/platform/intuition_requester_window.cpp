@@ -139,6 +139,57 @@ int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE charact
     return wanted != 0 && found != keys.end() ? static_cast<int>(found - keys.begin()) : -1;
 }
 
+namespace {
+
+Gadget *makeButtons(Window *window, APTR visualInfo, const Layout &layout, const std::vector<std::string> &buttons,
+                    Gadget **list) {
+    Gadget *previous = CreateContext(list);
+    NewGadget gadget{};
+    gadget.ng_VisualInfo = visualInfo;
+    gadget.ng_TopEdge = static_cast<WORD>(window->BorderTop + layout.buttonTop);
+    gadget.ng_Width = layout.buttonWidth;
+    gadget.ng_Height = layout.buttonHeight;
+    gadget.ng_Flags = PLACETEXT_IN;
+    // Each button's key is underlined: the letter marked with '_', else the first.
+    const std::vector<UBYTE> keys = requesterButtonKeys(buttons);
+    const TagItem underscore[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        std::string label = buttons[i];
+        const size_t marker = label.find('_');
+        if (keys[i] == 0 && marker != std::string::npos) label.erase(marker, 1);
+        if (keys[i] != 0 && marker == std::string::npos) label.insert(0, 1, '_');
+        gadget.ng_LeftEdge = static_cast<WORD>(window->BorderLeft + buttonLeft(layout, i, buttons.size()));
+        gadget.ng_GadgetText = label.c_str();  // gadtools keeps a copy
+        gadget.ng_GadgetID = static_cast<UWORD>(i);
+        previous = CreateGadgetA(BUTTON_KIND, previous, &gadget, underscore);
+    }
+    return previous;
+}
+
+int serveAnswer(Window *window, const std::vector<std::string> &buttons, int fallback) {
+    const int last = static_cast<int>(buttons.size()) - 1;
+    for (;;) {
+        while (IntuiMessage *message = GT_GetIMsg(window->UserPort)) {
+            const ULONG messageClass = message->Class;
+            const UWORD code = message->Code;
+            const auto *pressed = static_cast<const Gadget *>(message->IAddress);
+            GT_ReplyIMsg(message);
+            int chosen = -1;
+            if (messageClass == IDCMP_GADGETUP && pressed != nullptr && pressed->GadgetID <= last) {
+                chosen = pressed->GadgetID;
+            } else if (messageClass == IDCMP_VANILLAKEY) {
+                chosen = requesterButtonForKey(buttons, static_cast<UBYTE>(code));
+            } else if (messageClass == IDCMP_CLOSEWINDOW) {
+                chosen = last;  // as Escape
+            }
+            if (chosen >= 0) return chosen;
+        }
+        if (!pumpModalInput()) return fallback;
+    }
+}
+
+}  // namespace
+
 int runEasyWindow(Window *parent, const std::string &title, const std::string &body,
                   const std::vector<std::string> &buttons, int fallback) {
     if (buttons.empty()) return -1;
@@ -147,13 +198,10 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
     if (screen == nullptr) return -1;
     const std::vector<std::string> lines = wrapped(&screen->RastPort, linesOf(body), textRoom(screen));
     const Layout layout = layoutFor(&screen->RastPort, lines, buttons, screen);
-    // The frame as the window will have it: a title bar in the screen's font.
-    const int titleBar = screen->WBorTop + (screen->Font != nullptr ? screen->Font->ta_YSize : 8) + 1;
-    const int outerWidth = layout.innerWidth + screen->WBorLeft + screen->WBorRight;
-    const int outerHeight = layout.innerHeight + titleBar + screen->WBorBottom;
+    const IBox place = centredOn(screen, layout.innerWidth, layout.innerHeight);
     const TagItem windowTags[] = {
-        {WA_Left, static_cast<IPTR>(std::max(0, (screen->Width - outerWidth) / 2))},
-        {WA_Top, static_cast<IPTR>(std::max(0, (screen->Height - outerHeight) / 2))},
+        {WA_Left, static_cast<IPTR>(place.Left)},
+        {WA_Top, static_cast<IPTR>(place.Top)},
         {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
         {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
         {WA_Title, reinterpret_cast<IPTR>(title.c_str())},
@@ -168,30 +216,7 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
 
     APTR visualInfo = GetVisualInfoA(window->WScreen, nullptr);
     Gadget *list = nullptr;
-    Gadget *previous = CreateContext(&list);
-    NewGadget gadget{};
-    gadget.ng_VisualInfo = visualInfo;
-    gadget.ng_TopEdge = static_cast<WORD>(window->BorderTop + layout.buttonTop);
-    gadget.ng_Width = layout.buttonWidth;
-    gadget.ng_Height = layout.buttonHeight;
-    gadget.ng_Flags = PLACETEXT_IN;
-    // Each button's key is underlined: the letter marked with '_', else the first.
-    const std::vector<UBYTE> keys = requesterButtonKeys(buttons);
-    std::vector<std::string> labels;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        std::string label = buttons[i];
-        const size_t marker = label.find('_');
-        if (keys[i] == 0 && marker != std::string::npos) label.erase(marker, 1);
-        if (keys[i] != 0 && marker == std::string::npos) label.insert(0, 1, '_');
-        labels.push_back(label);
-    }
-    const TagItem underscore[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        gadget.ng_LeftEdge = static_cast<WORD>(window->BorderLeft + buttonLeft(layout, i, buttons.size()));
-        gadget.ng_GadgetText = labels[i].c_str();
-        gadget.ng_GadgetID = static_cast<UWORD>(i);
-        previous = CreateGadgetA(BUTTON_KIND, previous, &gadget, underscore);
-    }
+    Gadget *previous = makeButtons(window, visualInfo, layout, buttons, &list);
     int chosen = -1;
     if (previous != nullptr) {
         AddGList(window, list, static_cast<UWORD>(~0), -1, nullptr);
@@ -199,27 +224,7 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
         drawBody(window, visualInfo, layout, lines);
         presentAll();
         beginModal(window);
-        const int last = static_cast<int>(buttons.size()) - 1;
-        while (chosen < 0) {
-            while (IntuiMessage *message = GT_GetIMsg(window->UserPort)) {
-                const ULONG messageClass = message->Class;
-                const UWORD code = message->Code;
-                const auto *pressed = static_cast<const Gadget *>(message->IAddress);
-                GT_ReplyIMsg(message);
-                if (messageClass == IDCMP_GADGETUP && pressed != nullptr && pressed->GadgetID <= last) {
-                    chosen = pressed->GadgetID;
-                } else if (messageClass == IDCMP_VANILLAKEY) {
-                    chosen = requesterButtonForKey(buttons, static_cast<UBYTE>(code));
-                } else if (messageClass == IDCMP_CLOSEWINDOW) {
-                    chosen = last;  // as Escape
-                }
-                if (chosen >= 0) break;
-            }
-            if (chosen < 0 && !pumpModalInput()) {
-                chosen = fallback;
-                break;
-            }
-        }
+        chosen = serveAnswer(window, buttons, fallback);
         endModal(window);
         presentAll();  // what the window showed last is what a snapshot keeps
         RemoveGList(window, list, -1);
