@@ -10,7 +10,8 @@ namespace {
 
 constexpr WORD kMargin = 8;
 constexpr WORD kLabelGap = 8;
-constexpr WORD kFieldWidth = 260;
+constexpr WORD kFieldWidth = 260;  // at the classic 8-pixel font; wider with taller ones
+constexpr WORD kFieldWidthInLines = 32;
 constexpr WORD kRowGap = 4;
 constexpr WORD kButtonPadding = 12;
 constexpr UWORD kOk = 1000, kCancel = 1001, kMiddle = 1002;
@@ -46,7 +47,9 @@ FormLayout layoutFor(const FormSpec &spec, RastPort *measure) {
     layout.buttonWidth = std::max<WORD>(70, static_cast<WORD>(labels + 2 * kButtonPadding));
     const int buttons = spec.middleButton != nullptr ? 3 : 2;
     layout.innerWidth = static_cast<WORD>(
-        std::max<int>(layout.labelWidth + kFieldWidth, buttons * layout.buttonWidth + (buttons - 1) * kMargin) + 2 * kMargin);
+        std::max<int>(layout.labelWidth + std::max<int>(kFieldWidth, kFieldWidthInLines * layout.fontHeight),
+                      buttons * layout.buttonWidth + (buttons - 1) * kMargin) +
+        2 * kMargin);
     int height = kMargin;
     for (size_t i = 0; i < spec.count; ++i) height += fieldHeight(spec.fields[i], layout) + kRowGap;
     layout.innerHeight = static_cast<WORD>(height + kMargin + layout.rowHeight + kMargin);

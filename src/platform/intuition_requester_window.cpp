@@ -37,8 +37,13 @@ std::vector<std::string> wrapped(RastPort *measure, const std::vector<std::strin
     for (std::string rest : lines) {
         bool broken = false;
         while (widthOf(measure, rest) > room) {
-            size_t fits = rest.size();
-            while (fits > 1 && TextLength(measure, rest.c_str(), static_cast<ULONG>(fits)) > room) --fits;
+            // The longest start that fits, found by halving: a host font
+            // measures a whole run each time.
+            size_t fits = 1, over = rest.size();
+            while (over - fits > 1) {
+                const size_t middle = fits + (over - fits) / 2;
+                (TextLength(measure, rest.c_str(), static_cast<ULONG>(middle)) > room ? over : fits) = middle;
+            }
             const size_t space = rest.rfind(' ', fits);
             const size_t cut = space != std::string::npos && space > 0 ? space : fits;
             out.push_back(rest.substr(0, cut));
