@@ -146,8 +146,7 @@ FormResult runForm(const FormSpec &spec) {
         {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
         {WA_Title, reinterpret_cast<IPTR>(spec.title)},
         {WA_Flags, WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET | WFLG_ACTIVATE | WFLG_RMBTRAP},
-        {WA_IDCMP, IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_MOUSEMOVE | IDCMP_MOUSEBUTTONS | IDCMP_INTUITICKS |
-                       IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
+        {WA_IDCMP, IDCMP_GADGETUP | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
         {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
         {TAG_DONE, 0}};
     const ModalSleep sleeping(spec.parent, spec.sleepParent);

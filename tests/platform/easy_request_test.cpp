@@ -40,6 +40,9 @@ protected:
         width = requester->Width;
         height = requester->Height;
         innerRight = requester->Width - requester->BorderRight;
+        borderLeft = requester->BorderLeft;
+        borderTop = requester->BorderTop;
+        fontHeight = requester->WScreen->RastPort.Font->tf_YSize;
         buttons.clear();
         for (Gadget *gadget = requester->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
             if (gadget->Width > 0) buttons.push_back({gadget->LeftEdge, gadget->TopEdge, gadget->Width, gadget->Height});
@@ -68,6 +71,7 @@ protected:
     Window *shown = nullptr;
     std::string title, printed;
     int left = 0, top = 0, width = 0, height = 0, innerRight = 0;
+    int borderLeft = 0, borderTop = 0, fontHeight = 0;  // of the requester, gone by the time it answered
     std::vector<Button> buttons;
 };
 
@@ -131,19 +135,19 @@ TEST_F(EasyRequest, ButtonsSpreadAlongTheBottomOfACentredWindow) {
         for (size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_EQ(buttons[i].top, buttons[0].top);
             // Two lines of text above the buttons, in the screen font's height.
-            EXPECT_GE(buttons[i].top, 2 * shown->WScreen->RastPort.Font->tf_YSize + shown->BorderTop);
+            EXPECT_GE(buttons[i].top, 2 * fontHeight + borderTop);
             EXPECT_LT(buttons[i].top + buttons[i].height, height);
             if (i > 0) {
                 EXPECT_GT(buttons[i].left, buttons[i - 1].left + buttons[i - 1].width);
             }
         }
         if (buttons.size() > 1) {
-            EXPECT_EQ(buttons.front().left - shown->BorderLeft, innerRight - (buttons.back().left + buttons.back().width));
+            EXPECT_EQ(buttons.front().left - borderLeft, innerRight - (buttons.back().left + buttons.back().width));
         } else {
             EXPECT_LE(std::abs(buttons[0].left + buttons[0].width / 2 - width / 2), 1);
         }
         // Each label fits its button.
-        EXPECT_GE(buttons[0].height, shown->WScreen->RastPort.Font->tf_YSize);
+        EXPECT_GE(buttons[0].height, fontHeight);
     }
 }
 
@@ -157,8 +161,7 @@ TEST_F(EasyRequest, LongLinesBreakBetweenWords) {
     headlessSetDisplaySize(1024, 768);
     ASSERT_NE(shown, nullptr);
     EXPECT_LE(left + width, 400);
-    const int fontHeight = shown->WScreen->RastPort.Font->tf_YSize;
-    EXPECT_GE(buttons.at(0).top - shown->BorderTop, 3 * fontHeight);  // three lines at least
+    EXPECT_GE(buttons.at(0).top - borderTop, 3 * fontHeight);  // three lines at least
     EXPECT_LE(top + height, 300);
 }
 
