@@ -109,9 +109,9 @@ BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char 
                           {STRING_KIND, "File", fileTags, 0, nullptr, 0, {}}};
     choice.fields = fields;
     // Nobody is there to name a file: writing one unasked would be worse than not.
-    const FormSpec spec{title != nullptr ? title : "File", aslParent(defaults, tags), aslSleeps(defaults, tags),
+    const RequesterForm form{title != nullptr ? title : "File", aslParent(defaults, tags), aslSleeps(defaults, tags),
                         fields, kFieldCount, "Parent", fileUsed, named, &choice, FormResult::cancelled};
-    const FormResult result = runForm(spec);
+    const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     std::snprintf(drawer, drawerSize, "%s", fields[kDrawerField].text.c_str());
     std::snprintf(fileName, fileNameSize, "%s", fields[kFileField].text.c_str());

@@ -107,9 +107,9 @@ BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const
                           {LISTVIEW_KIND, nullptr, sizeListTags, 4, nullptr, 0, {}},
                           {INTEGER_KIND, "Size", sizeTags, 0, nullptr, 0, {}}};
     FontChoice choice{fields, &families, minHeight, -1, 0, 0};
-    const FormSpec spec{title != nullptr ? title : "Font", aslParent(defaults, tags), aslSleeps(defaults, tags),
+    const RequesterForm form{title != nullptr ? title : "Font", aslParent(defaults, tags), aslSleeps(defaults, tags),
                         fields, 4, nullptr, fontUsed, nullptr, &choice, FormResult::confirmed};
-    const FormResult result = runForm(spec);
+    const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     if (!fields[kNameField].text.empty()) name = withoutEnding(fields[kNameField].text);
     size = std::clamp<LONG>(fields[kSizeField].number, minHeight, tallest);

@@ -33,38 +33,38 @@ WORD fieldHeight(const FormField &field, const FormLayout &layout) {
     return static_cast<WORD>(std::max<WORD>(field.rows, 1) * (layout.fontHeight + 1) + 6);
 }
 
-FormLayout layoutFor(const FormSpec &spec, RastPort *measure) {
+FormLayout layoutFor(const RequesterForm &form, RastPort *measure) {
     FormLayout layout{};
     layout.fontHeight = measure->Font != nullptr ? static_cast<WORD>(measure->Font->tf_YSize) : 8;
     layout.rowHeight = static_cast<WORD>(layout.fontHeight + 6);
-    for (size_t i = 0; i < spec.count; ++i) {
-        if (spec.fields[i].label != nullptr) {
-            layout.labelWidth = std::max<WORD>(layout.labelWidth, static_cast<WORD>(textWidth(measure, spec.fields[i].label) + kLabelGap));
+    for (size_t i = 0; i < form.count; ++i) {
+        if (form.fields[i].label != nullptr) {
+            layout.labelWidth = std::max<WORD>(layout.labelWidth, static_cast<WORD>(textWidth(measure, form.fields[i].label) + kLabelGap));
         }
     }
     WORD labels = std::max(textWidth(measure, "OK"), textWidth(measure, "Cancel"));
-    labels = std::max(labels, textWidth(measure, spec.middleButton));
+    labels = std::max(labels, textWidth(measure, form.middleButton));
     layout.buttonWidth = std::max<WORD>(70, static_cast<WORD>(labels + 2 * kButtonPadding));
-    const int buttons = spec.middleButton != nullptr ? 3 : 2;
+    const int buttons = form.middleButton != nullptr ? 3 : 2;
     layout.innerWidth = static_cast<WORD>(
         std::max<int>(layout.labelWidth + std::max<int>(kFieldWidth, kFieldWidthInLines * layout.fontHeight),
                       buttons * layout.buttonWidth + (buttons - 1) * kMargin) +
         2 * kMargin);
     int height = kMargin;
-    for (size_t i = 0; i < spec.count; ++i) height += fieldHeight(spec.fields[i], layout) + kRowGap;
+    for (size_t i = 0; i < form.count; ++i) height += fieldHeight(form.fields[i], layout) + kRowGap;
     layout.innerHeight = static_cast<WORD>(height + kMargin + layout.rowHeight + kMargin);
     return layout;
 }
 
-Gadget *makeGadgets(const FormSpec &spec, const FormLayout &layout, Window *window, APTR visualInfo, Gadget **list) {
+Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window *window, APTR visualInfo, Gadget **list) {
     Gadget *previous = CreateContext(list);
     NewGadget gadget{};
     gadget.ng_VisualInfo = visualInfo;
     WORD top = static_cast<WORD>(window->BorderTop + kMargin);
     const WORD left = static_cast<WORD>(window->BorderLeft + kMargin);
     const WORD right = static_cast<WORD>(window->BorderLeft + layout.innerWidth - kMargin);
-    for (size_t i = 0; i < spec.count; ++i) {
-        FormField &field = spec.fields[i];
+    for (size_t i = 0; i < form.count; ++i) {
+        FormField &field = form.fields[i];
         const bool wide = field.label == nullptr;
         gadget.ng_LeftEdge = wide ? left : static_cast<WORD>(left + layout.labelWidth);
         gadget.ng_TopEdge = top;
@@ -85,7 +85,7 @@ Gadget *makeGadgets(const FormSpec &spec, const FormLayout &layout, Window *wind
         UWORD id;
         WORD left;
     } buttons[] = {{"OK", kOk, left},
-                   {spec.middleButton, kMiddle, static_cast<WORD>(window->BorderLeft + (layout.innerWidth - layout.buttonWidth) / 2)},
+                   {form.middleButton, kMiddle, static_cast<WORD>(window->BorderLeft + (layout.innerWidth - layout.buttonWidth) / 2)},
                    {"Cancel", kCancel, static_cast<WORD>(right - layout.buttonWidth)}};
     for (const auto &button : buttons) {
         if (button.label == nullptr) continue;
@@ -97,7 +97,7 @@ Gadget *makeGadgets(const FormSpec &spec, const FormLayout &layout, Window *wind
     return previous;
 }
 
-FormResult serve(const FormSpec &spec, Window *window) {
+FormResult serve(const RequesterForm &form, Window *window) {
     FormResult result = FormResult::open;
     while (result == FormResult::open) {
         while (IntuiMessage *message = GT_GetIMsg(window->UserPort)) {
@@ -116,40 +116,40 @@ FormResult serve(const FormSpec &spec, Window *window) {
                     result = FormResult::confirmed;
                 } else if (id == kCancel) {
                     result = FormResult::cancelled;
-                } else if ((id == kMiddle || id < spec.count) && spec.used != nullptr) {
-                    result = spec.used(spec.data, window, id == kMiddle ? spec.count : id, copy);
+                } else if ((id == kMiddle || id < form.count) && form.used != nullptr) {
+                    result = form.used(form.data, window, id == kMiddle ? form.count : id, copy);
                 }
             }
-            if (result == FormResult::confirmed && spec.answerable != nullptr && !spec.answerable(spec.data, window)) {
+            if (result == FormResult::confirmed && form.answerable != nullptr && !form.answerable(form.data, window)) {
                 DisplayBeep(window->WScreen);
                 result = FormResult::open;
             }
             if (result != FormResult::open) break;
         }
-        if (result == FormResult::open && !pumpModalInput()) result = spec.unattended;
+        if (result == FormResult::open && !pumpModalInput()) result = form.unattended;
     }
     return result;
 }
 
 }  // namespace
 
-FormResult runForm(const FormSpec &spec) {
-    const bool onParent = windowIsOpen(spec.parent);
-    Screen *screen = onParent ? spec.parent->WScreen : LockPubScreen(nullptr);
+FormResult runForm(const RequesterForm &form) {
+    const bool onParent = windowIsOpen(form.parent);
+    Screen *screen = onParent ? form.parent->WScreen : LockPubScreen(nullptr);
     if (screen == nullptr) return FormResult::failed;
-    const FormLayout layout = layoutFor(spec, &screen->RastPort);
+    const FormLayout layout = layoutFor(form, &screen->RastPort);
     const IBox place = centredOn(screen, layout.innerWidth, layout.innerHeight);
     const TagItem windowTags[] = {
         {WA_Left, static_cast<IPTR>(place.Left)},
         {WA_Top, static_cast<IPTR>(place.Top)},
         {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
         {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
-        {WA_Title, reinterpret_cast<IPTR>(spec.title)},
+        {WA_Title, reinterpret_cast<IPTR>(form.title)},
         {WA_Flags, WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET | WFLG_ACTIVATE | WFLG_RMBTRAP},
         {WA_IDCMP, IDCMP_GADGETUP | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
         {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
         {TAG_DONE, 0}};
-    const ModalSleep sleeping(spec.parent, spec.sleepParent);
+    const ModalSleep sleeping(form.parent, form.sleepParent);
     Window *window = OpenWindowTagList(nullptr, windowTags);
     if (!onParent) UnlockPubScreen(nullptr, screen);
     if (window == nullptr) return FormResult::failed;
@@ -157,17 +157,17 @@ FormResult runForm(const FormSpec &spec) {
     APTR visualInfo = GetVisualInfoA(window->WScreen, nullptr);
     Gadget *list = nullptr;
     FormResult result = FormResult::failed;
-    if (makeGadgets(spec, layout, window, visualInfo, &list) != nullptr) {
+    if (makeGadgets(form, layout, window, visualInfo, &list) != nullptr) {
         AddGList(window, list, static_cast<UWORD>(~0), -1, nullptr);
         GT_RefreshWindow(window, nullptr);
         presentAll();
         beginModal(window);
-        result = serve(spec, window);
+        result = serve(form, window);
         endModal(window);
         presentAll();  // what the window showed last is what a snapshot keeps
         // The caller reads the fields before they go.
         if (result == FormResult::confirmed) {
-            for (size_t i = 0; i < spec.count; ++i) readField(&spec.fields[i]);
+            for (size_t i = 0; i < form.count; ++i) readField(&form.fields[i]);
         }
         RemoveGList(window, list, -1);
     }

@@ -21,7 +21,7 @@ struct FormField {
 
 enum class FormResult { failed, open, confirmed, cancelled };
 
-struct FormSpec {
+struct RequesterForm {
     CONST_STRPTR title;
     Window *parent;  // the window the requester belongs to (its screen is used); none
     bool sleepParent;
@@ -44,7 +44,7 @@ struct FormSpec {
 // Shows the fields with OK and Cancel until the user decides; Return with
 // no field active is OK, Escape and the close gadget are Cancel. The fields
 // are read before the window goes.
-FormResult runForm(const FormSpec &spec);
+FormResult runForm(const RequesterForm &form);
 void readField(FormField *field);
 // The text of a string field while the window is up.
 std::string fieldText(const FormField &field);

@@ -90,7 +90,7 @@ BOOL screenModeRequest(ScreenModeRequester *mode, const TagItem *defaults, const
                                  {TAG_DONE, 0}};
     FormField fields[] = {{LISTVIEW_KIND, nullptr, listTags, 8, nullptr, 0, {}},
                           {CYCLE_KIND, "Depth", depthTags, 0, nullptr, 0, {}}};
-    const FormSpec spec{title != nullptr ? title : "Screen mode",
+    const RequesterForm form{title != nullptr ? title : "Screen mode",
                         aslParent(defaults, tags),
                         aslSleeps(defaults, tags),
                         fields,
@@ -100,7 +100,7 @@ BOOL screenModeRequest(ScreenModeRequester *mode, const TagItem *defaults, const
                         nullptr,
                         &choice,
                         FormResult::confirmed};
-    const FormResult result = runForm(spec);
+    const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     chosen = ids[static_cast<size_t>(std::clamp<LONG>(choice.selected, 0, static_cast<LONG>(ids.size()) - 1))];
     DimensionInfo dims{};
