@@ -54,12 +54,17 @@ FormResult fileUsed(void *data, Window *window, size_t index, const IntuiMessage
         const bool twice = isDoubleClick(message, &choice->lastOrdinal, &choice->lastSeconds, &choice->lastMicros);
         return twice ? FormResult::confirmed : FormResult::open;
     }
-    case kDrawerField: showDrawer(choice, window, fieldText(choice->fields[kDrawerField])); return FormResult::open;
+    case kDrawerField:
+        showDrawer(choice, window, fieldText(choice->fields[kDrawerField]));
+        return FormResult::open;
     case kFileField:
         // Return ends the requester; Tab only moves on.
         return message.Code == 0 ? FormResult::confirmed : FormResult::open;
-    case kFieldCount: showDrawer(choice, window, parentDrawer(fieldText(choice->fields[kDrawerField]))); return FormResult::open;
-    default: return FormResult::open;
+    case kFieldCount:
+        showDrawer(choice, window, parentDrawer(fieldText(choice->fields[kDrawerField])));
+        return FormResult::open;
+    default:
+        return FormResult::open;
     }
 }
 
@@ -79,8 +84,8 @@ std::string joinDrawer(const std::string &drawer, const std::string &name) {
 
 BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char *drawer, size_t drawerSize,
                  const TagItem *defaults, const TagItem *tags) {
-    const auto *initialFile =
-        reinterpret_cast<CONST_STRPTR>(aslTag(ASLFR_InitialFile, reinterpret_cast<IPTR>(file->fr_File), defaults, tags));
+    const auto *initialFile = reinterpret_cast<CONST_STRPTR>(
+        aslTag(ASLFR_InitialFile, reinterpret_cast<IPTR>(file->fr_File), defaults, tags));
     const auto *initialDrawer = reinterpret_cast<CONST_STRPTR>(
         aslTag(ASLFR_InitialDrawer, reinterpret_cast<IPTR>(file->fr_Drawer), defaults, tags));
     const auto *pattern = reinterpret_cast<const char *>(aslTag(ASLFR_InitialPattern, 0, defaults, tags));
@@ -98,19 +103,25 @@ BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char 
     choice.drawer = startDrawer;
     choice.labels.assign(namesOf(choice.entries));
     const TagItem listTags[] = {{GTLV_Labels, reinterpret_cast<IPTR>(choice.labels.list())}, {TAG_DONE, 0}};
-    const TagItem drawerTags[] = {{GTST_String, reinterpret_cast<IPTR>(startDrawer.c_str())},
-                                  {GTST_MaxChars, drawerSize - 1},
-                                  {TAG_DONE, 0}};
-    const TagItem fileTags[] = {{GTST_String, reinterpret_cast<IPTR>(startFile.c_str())},
-                                {GTST_MaxChars, fileNameSize - 1},
-                                {TAG_DONE, 0}};
+    const TagItem drawerTags[] = {
+        {GTST_String, reinterpret_cast<IPTR>(startDrawer.c_str())}, {GTST_MaxChars, drawerSize - 1}, {TAG_DONE, 0}};
+    const TagItem fileTags[] = {
+        {GTST_String, reinterpret_cast<IPTR>(startFile.c_str())}, {GTST_MaxChars, fileNameSize - 1}, {TAG_DONE, 0}};
     FormField fields[] = {{LISTVIEW_KIND, nullptr, listTags, 10, nullptr, 0, {}},
                           {STRING_KIND, "Drawer", drawerTags, 0, nullptr, 0, {}},
                           {STRING_KIND, "File", fileTags, 0, nullptr, 0, {}}};
     choice.fields = fields;
     // Nobody is there to name a file: writing one unasked would be worse than not.
-    const RequesterForm form{title != nullptr ? title : "File", aslParent(defaults, tags), aslSleeps(defaults, tags),
-                        fields, kFieldCount, "Parent", fileUsed, named, &choice, FormResult::cancelled};
+    const RequesterForm form{title != nullptr ? title : "File",
+                             aslParent(defaults, tags),
+                             aslSleeps(defaults, tags),
+                             fields,
+                             kFieldCount,
+                             "Parent",
+                             fileUsed,
+                             named,
+                             &choice,
+                             FormResult::cancelled};
     const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     std::snprintf(drawer, drawerSize, "%s", fields[kDrawerField].text.c_str());

@@ -68,7 +68,8 @@ FormResult fontUsed(void *data, Window *window, size_t index, const IntuiMessage
 
 }  // namespace
 
-BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const TagItem *defaults, const TagItem *tags) {
+BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const TagItem *defaults,
+                 const TagItem *tags) {
     const auto *initialName = reinterpret_cast<CONST_STRPTR>(
         aslTag(ASLFO_InitialName, reinterpret_cast<IPTR>(font->fo_Attr.ta_Name), defaults, tags));
     const auto initialSize = static_cast<ULONG>(aslTag(ASLFO_InitialSize, font->fo_Attr.ta_YSize, defaults, tags));
@@ -95,7 +96,8 @@ BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const
                                   {GTLV_ShowSelected, 0},
                                   {GTLV_MakeVisible, found != families.end() ? familySelected : 0},
                                   {TAG_DONE, 0}};
-    const TagItem nameTags[] = {{GTST_String, reinterpret_cast<IPTR>(name.c_str())}, {GTST_MaxChars, kMaxFamilyLength}, {TAG_DONE, 0}};
+    const TagItem nameTags[] = {
+        {GTST_String, reinterpret_cast<IPTR>(name.c_str())}, {GTST_MaxChars, kMaxFamilyLength}, {TAG_DONE, 0}};
     const TagItem sizeListTags[] = {{GTLV_Labels, reinterpret_cast<IPTR>(sizeLabels.list())},
                                     {GTLV_Selected, static_cast<IPTR>(size - minHeight)},
                                     {GTLV_ShowSelected, 0},
@@ -107,8 +109,16 @@ BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const
                           {LISTVIEW_KIND, nullptr, sizeListTags, 4, nullptr, 0, {}},
                           {INTEGER_KIND, "Size", sizeTags, 0, nullptr, 0, {}}};
     FontChoice choice{fields, &families, minHeight, -1, 0, 0};
-    const RequesterForm form{title != nullptr ? title : "Font", aslParent(defaults, tags), aslSleeps(defaults, tags),
-                        fields, 4, nullptr, fontUsed, nullptr, &choice, FormResult::confirmed};
+    const RequesterForm form{title != nullptr ? title : "Font",
+                             aslParent(defaults, tags),
+                             aslSleeps(defaults, tags),
+                             fields,
+                             4,
+                             nullptr,
+                             fontUsed,
+                             nullptr,
+                             &choice,
+                             FormResult::confirmed};
     const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     if (!fields[kNameField].text.empty()) name = withoutEnding(fields[kNameField].text);

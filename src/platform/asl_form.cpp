@@ -39,7 +39,8 @@ FormLayout layoutFor(const RequesterForm &form, RastPort *measure) {
     layout.rowHeight = static_cast<WORD>(layout.fontHeight + 6);
     for (size_t i = 0; i < form.count; ++i) {
         if (form.fields[i].label != nullptr) {
-            layout.labelWidth = std::max<WORD>(layout.labelWidth, static_cast<WORD>(textWidth(measure, form.fields[i].label) + kLabelGap));
+            layout.labelWidth = std::max<WORD>(layout.labelWidth,
+                                               static_cast<WORD>(textWidth(measure, form.fields[i].label) + kLabelGap));
         }
     }
     WORD labels = std::max(textWidth(measure, "OK"), textWidth(measure, "Cancel"));
@@ -56,7 +57,8 @@ FormLayout layoutFor(const RequesterForm &form, RastPort *measure) {
     return layout;
 }
 
-Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window *window, APTR visualInfo, Gadget **list) {
+Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window *window, APTR visualInfo,
+                    Gadget **list) {
     Gadget *previous = CreateContext(list);
     NewGadget gadget{};
     gadget.ng_VisualInfo = visualInfo;
@@ -85,7 +87,8 @@ Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window 
         UWORD id;
         WORD left;
     } buttons[] = {{"OK", kOk, left},
-                   {form.middleButton, kMiddle, static_cast<WORD>(window->BorderLeft + (layout.innerWidth - layout.buttonWidth) / 2)},
+                   {form.middleButton, kMiddle,
+                    static_cast<WORD>(window->BorderLeft + (layout.innerWidth - layout.buttonWidth) / 2)},
                    {"Cancel", kCancel, static_cast<WORD>(right - layout.buttonWidth)}};
     for (const auto &button : buttons) {
         if (button.label == nullptr) continue;

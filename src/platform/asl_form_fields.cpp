@@ -14,10 +14,17 @@ IPTR attribute(Gadget *gadget, Tag tag) {
 
 void readField(FormField *field) {
     switch (field->kind) {
-    case CYCLE_KIND: field->number = static_cast<LONG>(attribute(field->gadget, GTCY_Active)); break;
-    case INTEGER_KIND: field->number = static_cast<LONG>(attribute(field->gadget, GTIN_Number)); break;
-    case STRING_KIND: field->text = fieldText(*field); break;
-    default: break;  // a list's choice is followed as it is made
+    case CYCLE_KIND:
+        field->number = static_cast<LONG>(attribute(field->gadget, GTCY_Active));
+        break;
+    case INTEGER_KIND:
+        field->number = static_cast<LONG>(attribute(field->gadget, GTIN_Number));
+        break;
+    case STRING_KIND:
+        field->text = fieldText(*field);
+        break;
+    default:
+        break;  // a list's choice is followed as it is made
     }
 }
 
@@ -58,10 +65,8 @@ void setListLabels(FormField *field, Window *window, LabelList *labels, const st
     const TagItem detach[] = {{GTLV_Labels, ~IPTR{0}}, {TAG_DONE, 0}};
     GT_SetGadgetAttrsA(field->gadget, window, nullptr, detach);
     labels->assign(names);
-    const TagItem attach[] = {{GTLV_Labels, reinterpret_cast<IPTR>(labels->list())},
-                              {GTLV_Selected, ~IPTR{0}},
-                              {GTLV_Top, 0},
-                              {TAG_DONE, 0}};
+    const TagItem attach[] = {
+        {GTLV_Labels, reinterpret_cast<IPTR>(labels->list())}, {GTLV_Selected, ~IPTR{0}}, {GTLV_Top, 0}, {TAG_DONE, 0}};
     GT_SetGadgetAttrsA(field->gadget, window, nullptr, attach);
 }
 

@@ -45,7 +45,8 @@ private:
     Node item(bool inGroup) {
         const auto c = static_cast<unsigned char>(*at_++);
         switch (c) {
-        case '?': return {Node::Kind::any, 0, {}};
+        case '?':
+            return {Node::Kind::any, 0, {}};
         case '#': {
             if (*at_ == '\0') return {Node::Kind::character, '#', {}};
             Sequence repeated;
@@ -71,7 +72,8 @@ private:
         case '\'':
             if (*at_ != '\0') return {Node::Kind::character, static_cast<unsigned char>(*at_++), {}};
             return {Node::Kind::character, '\'', {}};
-        default: return {Node::Kind::character, c, {}};
+        default:
+            return {Node::Kind::character, c, {}};
         }
     }
 

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr std::array<UWORD, 11> kDepths{1, 2, 3, 4, 5, 6, 7, 8, 15, 16, 24};
-constexpr std::array<CONST_STRPTR, kDepths.size() + 1> kDepthLabels{
-    "1", "2", "3", "4", "5", "6", "7", "8", "15", "16", "24", nullptr};
+constexpr std::array<CONST_STRPTR, kDepths.size() + 1> kDepthLabels{"1", "2", "3",  "4",  "5",  "6",
+                                                                    "7", "8", "15", "16", "24", nullptr};
 
 std::string modeName(ULONG id) {
     DimensionInfo dims{};
@@ -40,8 +40,9 @@ FormResult modeUsed(void *data, Window *, size_t index, const IntuiMessage &mess
     auto *choice = static_cast<ModeChoice *>(data);
     if (index != 0) return FormResult::open;
     choice->selected = static_cast<LONG>(message.Code);
-    return isDoubleClick(message, &choice->lastOrdinal, &choice->lastSeconds, &choice->lastMicros) ? FormResult::confirmed
-                                                                                                  : FormResult::open;
+    return isDoubleClick(message, &choice->lastOrdinal, &choice->lastSeconds, &choice->lastMicros)
+               ? FormResult::confirmed
+               : FormResult::open;
 }
 
 }  // namespace
@@ -91,15 +92,15 @@ BOOL screenModeRequest(ScreenModeRequester *mode, const TagItem *defaults, const
     FormField fields[] = {{LISTVIEW_KIND, nullptr, listTags, 8, nullptr, 0, {}},
                           {CYCLE_KIND, "Depth", depthTags, 0, nullptr, 0, {}}};
     const RequesterForm form{title != nullptr ? title : "Screen mode",
-                        aslParent(defaults, tags),
-                        aslSleeps(defaults, tags),
-                        fields,
-                        askDepth ? size_t{2} : size_t{1},
-                        nullptr,
-                        modeUsed,
-                        nullptr,
-                        &choice,
-                        FormResult::confirmed};
+                             aslParent(defaults, tags),
+                             aslSleeps(defaults, tags),
+                             fields,
+                             askDepth ? size_t{2} : size_t{1},
+                             nullptr,
+                             modeUsed,
+                             nullptr,
+                             &choice,
+                             FormResult::confirmed};
     const FormResult result = runForm(form);
     if (result != FormResult::confirmed) return aslAnswer(result);
     chosen = ids[static_cast<size_t>(std::clamp<LONG>(choice.selected, 0, static_cast<LONG>(ids.size()) - 1))];

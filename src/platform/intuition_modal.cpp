@@ -57,7 +57,8 @@ UWORD *busyPointer() {
 }  // namespace
 
 ModalSleep::ModalSleep(Window *parent, bool asleep)
-    : parent_(windowIsOpen(parent) ? parent : nullptr), asleep_(asleep && parent_ != nullptr),
+    : parent_(windowIsOpen(parent) ? parent : nullptr),
+      asleep_(asleep && parent_ != nullptr),
       wasActive_(parent_ != nullptr && activeWindow() == parent_) {
     if (!asleep_) return;
     pointer_ = parent_->Pointer;

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr WORD kMargin = 8;         // around the text box and the buttons
-constexpr WORD kTextPadding = 8;    // inside the text box, left and right
+constexpr WORD kMargin = 8;          // around the text box and the buttons
+constexpr WORD kTextPadding = 8;     // inside the text box, left and right
 constexpr WORD kButtonPadding = 12;  // each side of a button's label
 constexpr WORD kButtonGap = 8;
 constexpr WORD kMinButtonWidth = 60;
@@ -101,7 +101,8 @@ void drawBody(Window *window, APTR visualInfo, const Layout &layout, const std::
     RastPort *rastPort = window->RPort;
     const WORD left = window->BorderLeft, top = window->BorderTop;
     const WORD boxWidth = static_cast<WORD>(layout.innerWidth - 2 * kMargin);
-    const TagItem recessed[] = {{GT_VisualInfo, reinterpret_cast<IPTR>(visualInfo)}, {GTBB_Recessed, TRUE}, {TAG_DONE, 0}};
+    const TagItem recessed[] = {
+        {GT_VisualInfo, reinterpret_cast<IPTR>(visualInfo)}, {GTBB_Recessed, TRUE}, {TAG_DONE, 0}};
     DrawBevelBoxA(rastPort, left + kMargin, top + layout.textTop, boxWidth, layout.textHeight, recessed);
     if (rastPort->Font == nullptr) return;
     const DrawInfo *drawInfo = screenDrawInfo(window->WScreen);
@@ -204,16 +205,15 @@ int runEasyWindow(Window *parent, const std::string &title, const std::string &b
     const std::vector<std::string> lines = wrapped(&screen->RastPort, linesOf(body), textRoom(screen));
     const Layout layout = layoutFor(&screen->RastPort, lines, buttons, screen);
     const IBox place = centredOn(screen, layout.innerWidth, layout.innerHeight);
-    const TagItem windowTags[] = {
-        {WA_Left, static_cast<IPTR>(place.Left)},
-        {WA_Top, static_cast<IPTR>(place.Top)},
-        {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
-        {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
-        {WA_Title, reinterpret_cast<IPTR>(title.c_str())},
-        {WA_Flags, WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_ACTIVATE | WFLG_RMBTRAP},
-        {WA_IDCMP, IDCMP_GADGETUP | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
-        {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
-        {TAG_DONE, 0}};
+    const TagItem windowTags[] = {{WA_Left, static_cast<IPTR>(place.Left)},
+                                  {WA_Top, static_cast<IPTR>(place.Top)},
+                                  {WA_InnerWidth, static_cast<IPTR>(layout.innerWidth)},
+                                  {WA_InnerHeight, static_cast<IPTR>(layout.innerHeight)},
+                                  {WA_Title, reinterpret_cast<IPTR>(title.c_str())},
+                                  {WA_Flags, WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_ACTIVATE | WFLG_RMBTRAP},
+                                  {WA_IDCMP, IDCMP_GADGETUP | IDCMP_VANILLAKEY | IDCMP_CLOSEWINDOW},
+                                  {WA_CustomScreen, reinterpret_cast<IPTR>(screen)},
+                                  {TAG_DONE, 0}};
     const ModalSleep sleeping(parent);
     Window *window = OpenWindowTagList(nullptr, windowTags);
     if (!onParent) UnlockPubScreen(nullptr, screen);

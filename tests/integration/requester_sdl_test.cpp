@@ -60,8 +60,8 @@ protected:
         const HostOps *sdl = sdlHost();
         ASSERT_NE(sdl, nullptr) << "SDL cannot open " << xvfb.display();
         setHostForTesting(sdl);
-        setRequesterHookForTesting([](Window *requester, void *self) { static_cast<SdlRequester *>(self)->opened(requester); },
-                                   this);
+        setRequesterHookForTesting(
+            [](Window *requester, void *self) { static_cast<SdlRequester *>(self)->opened(requester); }, this);
     }
     void TearDown() override {
         if (user.joinable()) user.join();
@@ -88,9 +88,11 @@ protected:
         std::vector<Point> expected;
         for (Gadget *gadget = requester->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
             if (gadget->Width == 0) continue;
-            buttons.push_back({left + gadget->LeftEdge + gadget->Width / 2, top + gadget->TopEdge + gadget->Height / 2, 0});
+            buttons.push_back(
+                {left + gadget->LeftEdge + gadget->Width / 2, top + gadget->TopEdge + gadget->Height / 2, 0});
             gadgetCorners.push_back({left + gadget->LeftEdge, top + gadget->TopEdge, 0});
-            expected.push_back({left + gadget->LeftEdge, top + gadget->TopEdge, bitMapColour(picture, gadget->LeftEdge, gadget->TopEdge)});
+            expected.push_back({left + gadget->LeftEdge, top + gadget->TopEdge,
+                                bitMapColour(picture, gadget->LeftEdge, gadget->TopEdge)});
         }
         for (const auto &[x, y] : {std::pair{2, 2}, std::pair{requester->Width / 2, requester->BorderTop + 3},
                                    std::pair{requester->Width - 3, requester->Height - 3}}) {
@@ -106,17 +108,17 @@ protected:
                 for (const Point &point : expected) seen = seen && screen.at(point.x, point.y) == point.colour;
             }
             if (const char *directory = std::getenv("FARSIGHT_ARTIFACTS"); directory != nullptr && *directory) {
-                (void)std::system(("xwd -root -silent -display " + xvfb.display() + " | convert xwd:- '" +
-                                   directory + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                   ".png'").c_str());
+                (void)std::system(("xwd -root -silent -display " + xvfb.display() + " | convert xwd:- '" + directory +
+                                   "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'")
+                                      .c_str());
             }
             acted = run(act) == 0;
         });
     }
 
     LONG ask(const char *gadgets) {
-        const EasyStruct easy{sizeof(EasyStruct), 0, "Write configuration message...",
-                              "The \"%s\" file already exists", gadgets};
+        const EasyStruct easy{sizeof(EasyStruct), 0, "Write configuration message...", "The \"%s\" file already exists",
+                              gadgets};
         const void *args[] = {"Office.info"};
         return EasyRequestArgs(nullptr, &easy, nullptr, args);
     }
@@ -134,8 +136,8 @@ protected:
 
 TEST_F(SdlRequester, AClickOnAButtonAnswersWithIt) {
     action = [](const std::vector<Point> &at) {
-        return std::vector<std::string>{"xdotool", "mousemove", "--sync", std::to_string(at[0].x),
-                                        std::to_string(at[0].y), "click", "1"};
+        return std::vector<std::string>{
+            "xdotool", "mousemove", "--sync", std::to_string(at[0].x), std::to_string(at[0].y), "click", "1"};
     };
     EXPECT_EQ(ask("Overwrite|Cancel"), 1);
     user.join();
@@ -147,8 +149,8 @@ TEST_F(SdlRequester, AClickOnAButtonAnswersWithIt) {
 TEST_F(SdlRequester, AButtonsFirstLetterAnswersWithIt) {
     action = [](const std::vector<Point> &at) {
         // The pointer over the requester, where the keys go without a window manager.
-        return std::vector<std::string>{"xdotool", "mousemove", "--sync", std::to_string(at[1].x),
-                                        std::to_string(at[1].y - 30), "key", "m"};
+        return std::vector<std::string>{
+            "xdotool", "mousemove", "--sync", std::to_string(at[1].x), std::to_string(at[1].y - 30), "key", "m"};
     };
     EXPECT_EQ(ask("Overwrite|Merge|Cancel"), 2);
     user.join();
@@ -165,9 +167,15 @@ TEST_F(SdlRequester, AFileChosenTwiceInTheListIsTheAnswer) {
     ASSERT_NE(file, nullptr);
     action = [this](const std::vector<Point> &) {
         const Point &list = gadgetCorners.at(0);
-        return std::vector<std::string>{"xdotool", "mousemove", "--sync", std::to_string(list.x + 20),
-                                        std::to_string(list.y + 2 + rowHeight + rowHeight / 2), "click", "--repeat",
-                                        "2", "1"};
+        return std::vector<std::string>{"xdotool",
+                                        "mousemove",
+                                        "--sync",
+                                        std::to_string(list.x + 20),
+                                        std::to_string(list.y + 2 + rowHeight + rowHeight / 2),
+                                        "click",
+                                        "--repeat",
+                                        "2",
+                                        "1"};
     };
     const TagItem tags[] = {{ASLFR_InitialDrawer, reinterpret_cast<IPTR>(folder.c_str())},
                             {ASLFR_InitialPattern, reinterpret_cast<IPTR>("#?.info")},

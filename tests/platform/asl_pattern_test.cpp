@@ -37,13 +37,13 @@ TEST(AslPattern, MatchesTheWayTheFileRequesterFilters) {
         {"#(ab|c)", "abca", false},
         {"x(|y)z", "xz", true},  // an empty alternative
         {"x(y|%)z", "xz", true},
-        {"'#?", "#x", true},     // quoted: a plain '#'
+        {"'#?", "#x", true},  // quoted: a plain '#'
         {"'#?", "ax", false},
-        {"(a|b", "a", true},     // an unclosed group ends with the pattern
+        {"(a|b", "a", true},  // an unclosed group ends with the pattern
         {"#", "#", true},
         {"?.info", "\xC3\xA9.info", true},  // one character of two bytes
         {"\xC3\xA9", "\xC3\x89", false},    // only ASCII letters fold: the bytes stay themselves
-        {"", "anything", true},  // no pattern lets everything through
+        {"", "anything", true},             // no pattern lets everything through
         {"#?#?#?#?#?#?#?#?#?#?b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", false},
         {"#(#a|#%)x", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaay", false},  // no endless repeat of nothing
     };

@@ -19,8 +19,8 @@ class AslWindow : public HeadlessIntuition {
 protected:
     void SetUp() override {
         HeadlessIntuition::SetUp();
-        setRequesterHookForTesting([](Window *requester, void *self) { static_cast<AslWindow *>(self)->opened(requester); },
-                                   this);
+        setRequesterHookForTesting(
+            [](Window *requester, void *self) { static_cast<AslWindow *>(self)->opened(requester); }, this);
         folder = makeTestDirectory("asl-window");
         for (const char *name : {"alpha.info", "notes.txt", "Zeta.info", "Configs/inner.info"}) {
             std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
@@ -107,10 +107,25 @@ TEST_F(AslWindow, FileRequesterAnswersWithDrawerAndFile) {
         {"OK with no name", folder, [&] { clickGadget(3); }, FALSE, "", "", 1},
         // Configs/, alpha.info, Zeta.info: notes.txt is not an icon.
         {"a file twice", folder, [&] { clickRow(0, 1, 2); }, TRUE, folder, "alpha.info"},
-        {"a file, then OK", folder, [&] { clickRow(0, 2); clickGadget(3); }, TRUE, folder, "Zeta.info"},
-        {"into a drawer", folder, [&] { clickRow(0, 0); clickRow(0, 0, 2); }, TRUE, configs, "inner.info"},
-        {"Parent and a name", configs, [&] { clickGadget(4); clickGadget(2); type({kKeyA, kKeyB, kReturn}); }, TRUE,
-         folder, "ab"},
+        {"a file, then OK", folder,
+         [&] {
+             clickRow(0, 2);
+             clickGadget(3);
+         },
+         TRUE, folder, "Zeta.info"},
+        {"into a drawer", folder,
+         [&] {
+             clickRow(0, 0);
+             clickRow(0, 0, 2);
+         },
+         TRUE, configs, "inner.info"},
+        {"Parent and a name", configs,
+         [&] {
+             clickGadget(4);
+             clickGadget(2);
+             type({kKeyA, kKeyB, kReturn});
+         },
+         TRUE, folder, "ab"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,7 +210,8 @@ TEST_F(AslWindow, ScreenModeRequesterTakesTheChosenModeAndDepth) {
     std::vector<ULONG> ids;
     for (ULONG id = NextDisplayInfo(INVALID_ID); id != INVALID_ID; id = NextDisplayInfo(id)) ids.push_back(id);
     ASSERT_GE(ids.size(), 3u);
-    const TagItem tags[] = {{ASLSM_InitialDisplayID, ids[0]}, {ASLSM_InitialDisplayDepth, 8}, {ASLSM_DoDepth, TRUE}, {TAG_DONE, 0}};
+    const TagItem tags[] = {
+        {ASLSM_InitialDisplayID, ids[0]}, {ASLSM_InitialDisplayDepth, 8}, {ASLSM_DoDepth, TRUE}, {TAG_DONE, 0}};
     drive = [&](Window *) {
         clickRow(0, 2);  // the first size at 24 bits
         clickGadget(1);  // depth 8 -> 15

@@ -45,7 +45,8 @@ protected:
         fontHeight = requester->WScreen->RastPort.Font->tf_YSize;
         buttons.clear();
         for (Gadget *gadget = requester->FirstGadget; gadget != nullptr; gadget = gadget->NextGadget) {
-            if (gadget->Width > 0) buttons.push_back({gadget->LeftEdge, gadget->TopEdge, gadget->Width, gadget->Height});
+            if (gadget->Width > 0)
+                buttons.push_back({gadget->LeftEdge, gadget->TopEdge, gadget->Width, gadget->Height});
         }
         if (drive) drive(requester);
     }
@@ -101,7 +102,7 @@ TEST_F(EasyRequest, AnswersAreNumberedFromTheLeftWithTheLastZero) {
         {"Yes|Maybe|No", {}, 1, 2},
         {"Yes|Maybe|No", {}, 0, 1},
         {"Yes|Maybe|No", {}, 2, 0},
-        {"Copy|Cancel", {kKeyC}, -1, 1},  // a letter taken stays the first button's
+        {"Copy|Cancel", {kKeyC}, -1, 1},            // a letter taken stays the first button's
         {"Sa_ve|_Save as|Cancel", {kKeyS}, -1, 2},  // a marked letter is the key
         {"Sa_ve|_Save as|Cancel", {kKeyV}, -1, 1},
     };
@@ -198,7 +199,7 @@ TEST_F(EasyRequest, ParentSleepsUntilAnswered) {
     HeadlessWindowState after{};
     ASSERT_TRUE(headlessWindowState(hostOf(parent), &after));
     EXPECT_FALSE(after.pointerSet);
-    EXPECT_TRUE(drain().empty());  // the click never reached the parent
+    EXPECT_TRUE(drain().empty());       // the click never reached the parent
     EXPECT_EQ(activeWindow(), parent);  // and its keys are its own again
 
     drive = nullptr;
