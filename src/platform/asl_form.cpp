@@ -100,6 +100,8 @@ Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window 
     return previous;
 }
 
+bool isTextField(const FormField &field) { return field.kind == STRING_KIND || field.kind == INTEGER_KIND; }
+
 FormResult serve(const RequesterForm &form, Window *window) {
     FormResult result = FormResult::open;
     while (result == FormResult::open) {
@@ -117,7 +119,8 @@ FormResult serve(const RequesterForm &form, Window *window) {
                 const UWORD id = pressed->GadgetID;
                 if (id == kOk) {
                     result = FormResult::confirmed;
-                } else if (id == kCancel) {
+                } else if (id == kCancel || (id < form.count && copy.Code == kEscape && isTextField(form.fields[id]))) {
+                    // Escape in a field ends it, and with it the requester.
                     result = FormResult::cancelled;
                 } else if ((id == kMiddle || id < form.count) && form.used != nullptr) {
                     result = form.used(form.data, window, id == kMiddle ? form.count : id, copy);

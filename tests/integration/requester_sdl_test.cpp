@@ -1,10 +1,7 @@
 // EasyRequest on a real X server through the SDL host: the requester shows
 // as a window of ours, and a click or a key sent with xdotool answers it.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -14,31 +11,12 @@
 #include "platform/asl.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "platform/host/host.h"
-#include "platform/intuition.h"
 #include "platform/intuition_private.h"
+#include "support/sdl_host_fixture.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xwd_screen.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-extern char **environ;
-
 namespace {
-
-int run(const std::vector<std::string> &args) {
-    std::vector<char *> argv;
-    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A place on the display and the colour our window has there.
 struct Point {
@@ -46,38 +24,18 @@ struct Point {
     ULONG colour;
 };
 
-class SdlRequester : public ::testing::Test {
+class SdlRequester : public SdlHostTest {
 protected:
     void SetUp() override {
-        const char *outer = std::getenv("DISPLAY");
-        hadDisplay = outer != nullptr;
-        if (hadDisplay) display = outer;
-        if (!xvfb.startDisplay("800x600")) GTEST_SKIP() << xvfb.error();
-        setenv("DISPLAY", xvfb.display().c_str(), 1);
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_disable();  // SDL's X and D-Bus libraries leave a little behind when it quits
-#endif
-        const HostOps *sdl = sdlHost();
-        ASSERT_NE(sdl, nullptr) << "SDL cannot open " << xvfb.display();
-        setHostForTesting(sdl);
+        SdlHostTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         setRequesterHookForTesting(
             [](Window *requester, void *self) { static_cast<SdlRequester *>(self)->opened(requester); }, this);
     }
     void TearDown() override {
         if (user.joinable()) user.join();
         setRequesterHookForTesting(nullptr, nullptr);
-        if (host().pumpEvents != nullptr) host().pumpEvents();
-        setHostForTesting(nullptr);
-        sdlHostStop();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
-        if (hadDisplay) {
-            setenv("DISPLAY", display.c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-        xvfb.stop();
+        SdlHostTest::TearDown();
     }
 
     // The requester is up: what it should show is taken from its picture here;
@@ -100,19 +58,16 @@ protected:
         }
         rowHeight = requester->WScreen->RastPort.Font->tf_YSize + 1;
         const std::vector<std::string> act = action(buttons);
-        user = std::thread([this, expected, act] {
+        const std::string shot = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+        user = std::thread([this, expected, act, shot] {
             for (int tries = 0; tries < 200 && !seen; ++tries) {
                 const ScreenImage screen = dumpScreen(xvfb.display());
                 if (!screen.ok()) continue;
                 seen = true;
                 for (const Point &point : expected) seen = seen && screen.at(point.x, point.y) == point.colour;
             }
-            if (const char *directory = std::getenv("FARSIGHT_ARTIFACTS"); directory != nullptr && *directory) {
-                (void)std::system(("xwd -root -silent -display " + xvfb.display() + " | convert xwd:- '" + directory +
-                                   "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png'")
-                                      .c_str());
-            }
-            acted = run(act) == 0;
+            keepScreenshot(xvfb.display(), shot);
+            acted = runCommand(act) == 0;
         });
     }
 
@@ -123,9 +78,6 @@ protected:
         return EasyRequestArgs(nullptr, &easy, nullptr, args);
     }
 
-    X11vncServer xvfb;  // only its X server
-    bool hadDisplay = false;
-    std::string display;
     std::vector<Point> buttons;  // the middle of each gadget, on the display
     std::vector<Point> gadgetCorners;
     int rowHeight = 0;

@@ -195,10 +195,14 @@ TEST_F(AslWindow, FontRequesterTakesTheChosenFamilyAndHeight) {
     EXPECT_EQ(name.substr(name.size() - 5), ".font");
     EXPECT_EQ(font->fo_Attr.ta_YSize, 7);
 
-    drive = [&](Window *) { clickGadget(5); };  // Cancel
-    EXPECT_FALSE(request(font, tags));
-    EXPECT_EQ(IoErr(), 0);
-    EXPECT_EQ(font->fo_Attr.ta_YSize, 7);  // unchanged
+    // Cancel, and Escape in a field; nobody there would have said OK.
+    for (const auto &act : std::vector<std::function<void()>>{[&] { clickGadget(5); },
+                                                               [&] { clickGadget(3); type({kEscape}); }}) {
+        drive = [&](Window *) { act(); };
+        EXPECT_FALSE(request(font, tags));
+        EXPECT_EQ(IoErr(), 0);
+        EXPECT_EQ(font->fo_Attr.ta_YSize, 7);  // unchanged
+    }
     FreeAslRequest(font);
 }
 
