@@ -75,7 +75,11 @@ Gadget *makeGadgets(const RequesterForm &form, const FormLayout &layout, Window 
         gadget.ng_GadgetText = field.label;
         gadget.ng_GadgetID = static_cast<UWORD>(i);
         gadget.ng_Flags = PLACETEXT_LEFT;
-        previous = field.gadget = CreateGadgetA(field.kind, previous, &gadget, field.tags);
+        // A list's scroller as wide as its arrows need to be hit in the font in use.
+        const TagItem listTags[] = {{GTLV_ScrollWidth, static_cast<IPTR>(std::max<int>(16, layout.fontHeight + 4))},
+                                    {TAG_MORE, reinterpret_cast<IPTR>(field.tags)}};
+        const TagItem *tags = field.kind == LISTVIEW_KIND && field.tags != nullptr ? listTags : field.tags;
+        previous = field.gadget = CreateGadgetA(field.kind, previous, &gadget, tags);
         top = static_cast<WORD>(top + gadget.ng_Height + kRowGap);
     }
     gadget.ng_TopEdge = static_cast<WORD>(window->BorderTop + layout.innerHeight - kMargin - layout.rowHeight);
