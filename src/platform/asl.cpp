@@ -1,8 +1,7 @@
-// The asl requesters: their records, the tags they are shown with, and
-// which window each one is.
+// The asl requesters: their records, the tags they are shown with, and how
+// their answer is told.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -43,8 +42,6 @@ void copyInto(char *buffer, size_t size, CONST_STRPTR text) {
 }
 
 }  // namespace
-
-bool headlessHostInUse() { return std::strcmp(host().name, "headless") == 0; }
 
 IPTR aslTag(Tag tag, IPTR fallback, const TagItem *defaults, const TagItem *tags) {
     return GetTagData(tag, GetTagData(tag, fallback, defaults), tags);

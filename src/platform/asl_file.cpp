@@ -93,7 +93,7 @@ BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char 
     // The texts are copied first: the initial ones may be the record's own.
     const std::string startDrawer = initialDrawer != nullptr ? initialDrawer : "";
     const std::string startFile = initialFile != nullptr ? initialFile : "";
-    if (headlessHostInUse()) {
+    if (hostIsHeadless()) {
         std::fprintf(stderr, "%s: %s [OK|Cancel]\n", title != nullptr ? title : "File", startDrawer.c_str());
     }
 

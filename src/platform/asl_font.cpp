@@ -9,6 +9,7 @@
 
 #include "asl_private.h"
 #include "dos.h"
+#include "intuition_private.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const
     const auto *title = reinterpret_cast<CONST_STRPTR>(aslTag(ASLFO_TitleText, 0, defaults, tags));
     std::string name = withoutEnding(initialName != nullptr && *initialName != '\0' ? initialName : "topaz.font");
     LONG size = std::clamp<LONG>(initialSize > 0 ? static_cast<LONG>(initialSize) : 8, minHeight, tallest);
-    if (headlessHostInUse()) {
+    if (hostIsHeadless()) {
         std::fprintf(stderr, "Font: %s %ld [OK|Cancel]\n", name.c_str(), static_cast<long>(size));
     }
 

@@ -93,7 +93,6 @@ std::string joinDrawer(const std::string &drawer, const std::string &name);
 // --- the three requesters (asl_file.cpp, asl_font.cpp, asl_screen_mode.cpp) --------
 // Each shows its window, fills its record when confirmed and sets IoErr():
 // 0 when the user decided, another code when the window could not be shown.
-bool headlessHostInUse();
 BOOL fileRequest(FileRequester *file, char *fileName, size_t fileNameSize, char *drawer, size_t drawerSize,
                  const TagItem *defaults, const TagItem *tags);
 BOOL fontRequest(FontRequester *font, char *fontName, size_t fontNameSize, const TagItem *defaults, const TagItem *tags);

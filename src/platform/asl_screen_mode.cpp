@@ -6,6 +6,7 @@
 
 #include "asl_private.h"
 #include "dos.h"
+#include "intuition_private.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ BOOL screenModeRequest(ScreenModeRequester *mode, const TagItem *defaults, const
     }
     std::vector<std::string> names;
     for (ULONG id : ids) names.push_back(modeName(id));
-    if (headlessHostInUse()) {
+    if (hostIsHeadless()) {
         std::string shown;
         for (const std::string &name : names) shown += (shown.empty() ? "" : "|") + name;
         std::fprintf(stderr, "%s: %s [OK|Cancel]\n", title != nullptr ? title : "Screen mode", shown.c_str());

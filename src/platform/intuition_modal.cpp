@@ -102,11 +102,13 @@ void endModal(Window *requester) {
 
 Window *modalWindow() { return modalWindows.empty() ? nullptr : modalWindows.back(); }
 
+bool hostIsHeadless() { return std::strcmp(host().name, "headless") == 0; }
+
 bool pumpModalInput() {
     presentAll();
     const int descriptor = host().eventDescriptor != nullptr ? host().eventDescriptor() : -1;
     const bool queued = host().eventsQueued != nullptr && host().eventsQueued();
-    if (std::strcmp(host().name, "headless") == 0) {
+    if (hostIsHeadless()) {
         // Nobody sits at the headless host: what a test queued is served,
         // and once nothing waits the requester takes its default.
         pollfd wanted{descriptor, POLLIN, 0};

@@ -170,6 +170,8 @@ IBox centredOn(const Screen *screen, int innerWidth, int innerHeight);
 void beginModal(Window *requester);
 void endModal(Window *requester);
 Window *modalWindow();  // none when no requester is up
+// The host that has nobody at it: requesters print what they show there.
+bool hostIsHeadless();
 // Shows what was drawn, waits for input and turns it into messages. False on
 // the headless host once nothing is queued: the requester answers for itself.
 bool pumpModalInput();
