@@ -92,6 +92,54 @@ struct StringInfo {
     APTR AltKeyMap;
 };
 
+// --- string gadget edit hooks ---------------------------------------------------
+// A field's edit hook is called with an SGWork and a message whose first ULONG
+// is the command. For SGH_KEY the field has already made its edit in
+// WorkBuffer (EditOp says which); the hook may change it and the Actions.
+struct InputEvent;
+struct GadgetInfo;
+
+constexpr ULONG SGH_KEY = 1;    // a key was pressed in the field
+constexpr ULONG SGH_CLICK = 2;  // the field was clicked
+
+constexpr UWORD EO_NOOP = 0x0001;  // the key did nothing to the text
+constexpr UWORD EO_DELBACKWARD = 0x0002;
+constexpr UWORD EO_DELFORWARD = 0x0003;
+constexpr UWORD EO_MOVECURSOR = 0x0004;
+constexpr UWORD EO_ENTER = 0x0005;
+constexpr UWORD EO_RESET = 0x0006;
+constexpr UWORD EO_REPLACECHAR = 0x0007;
+constexpr UWORD EO_INSERTCHAR = 0x0008;
+constexpr UWORD EO_BADFORMAT = 0x0009;
+constexpr UWORD EO_BIGCHANGE = 0x000A;
+constexpr UWORD EO_UNDO = 0x000B;
+constexpr UWORD EO_CLEAR = 0x000C;
+constexpr UWORD EO_SPECIAL = 0x000D;
+
+constexpr ULONG SGA_USE = 0x1;        // take WorkBuffer as the new contents
+constexpr ULONG SGA_END = 0x2;        // the field ends; Code becomes the message's code
+constexpr ULONG SGA_BEEP = 0x4;
+constexpr ULONG SGA_REUSE = 0x8;      // the event goes on to the window
+constexpr ULONG SGA_REDISPLAY = 0x10;
+constexpr ULONG SGA_NEXTACTIVE = 0x20;
+constexpr ULONG SGA_PREVACTIVE = 0x40;
+
+struct SGWork {
+    struct Gadget *Gadget;
+    struct StringInfo *StringInfo;  // BufferPos and Buffer there are still those before the edit
+    STRPTR WorkBuffer;
+    STRPTR PrevBuffer;
+    ULONG Modes;
+    InputEvent *IEvent;
+    UWORD Code;       // the key's character
+    WORD BufferPos;   // the cursor after the edit
+    WORD NumChars;    // the characters after the edit
+    ULONG Actions;
+    LONG LongInt;
+    struct GadgetInfo *GadgetInfo;
+    UWORD EditOp;
+};
+
 // Flashes or beeps screen; with none, every screen.
 void DisplayBeep(struct Screen *screen);
 
@@ -384,6 +432,9 @@ void MoveWindow(Window *window, LONG dx, LONG dy);
 void SizeWindow(Window *window, LONG dx, LONG dy);
 void ActivateWindow(Window *window);
 void WindowToFront(Window *window);
+// Makes a text field of the window take the keys, as if clicked; FALSE when
+// the window is not active or the gadget takes no keys.
+BOOL ActivateGadget(Gadget *gadget, Window *window, void *requester);
 void WindowToBack(Window *window);
 void RefreshWindowFrame(Window *window);
 

@@ -294,3 +294,23 @@ void abortActiveGadget(Window *window) {
     if (record->drag == Drag::gadget) record->drag = Drag::none;
     record->pressedGadget = nullptr;
 }
+
+BOOL ActivateGadget(Gadget *gadget, Window *window, void *) {
+    if (gadget == nullptr || !windowIsOpen(window) || !isCustom(gadget) || (gadget->Flags & GFLG_DISABLED)) return FALSE;
+    bool inWindow = false;
+    for (Gadget *in = window->FirstGadget; in != nullptr && !inWindow; in = in->NextGadget) inWindow = in == gadget;
+    if (!inWindow) return FALSE;
+    WindowRecord *record = recordOf(window);
+    if (record->activeGadget == gadget) return TRUE;
+    if (record->activeGadget != nullptr) endCustom(window, record->activeGadget, 0, 0, currentQualifiers(), false);
+    record->activeGadget = gadget;
+    record->drag = Drag::none;  // keys, not the pointer, drive it now
+    LONG termination = 0;
+    gpInput input{GM_GOACTIVE, gadgetInfoFor(window), nullptr, &termination, {0, 0}, nullptr};
+    const IPTR result = DoMethodA(reinterpret_cast<Object *>(gadget), asMsg(&input));
+    if (result & kGadgetDone) {
+        endCustom(window, gadget, result, termination, currentQualifiers(), false);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -4,7 +4,10 @@
 
 #include "platform/bsdsocket.h"
 #include "decode/zlib_streams.h"
+#include "gui/connection_window.h"
 #include "gui/status_window.h"
+#include "shell/dispatch.h"
+#include "platform/exec.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
 #include "base/status.h"
@@ -74,6 +77,36 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
 }
 
 }  // namespace
+
+LONG runConnectionWindow(ClientContext *context) {
+    if (!showConnectionWindow(context)) return kStatusNoMemory;
+    ConnectionWindow *record = &context->connectionWindow;
+    const ULONG portSignal = 1UL << context->sharedPort->mp_SigBit;
+    LONG status = kStatusOk;
+    for (bool done = false; !done && status > 0;) {
+        // Ctrl-C from the shell that started us ends the wait as it would end a socket call.
+        if (Wait(portSignal | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) {
+            status = kStatusQuit;
+            break;
+        }
+        context->settingsChanged = 0;
+        context->connectionWindowResult = kConnectionWindowNone;
+        status = dispatchEvents(context, portSignal);
+        if (context->connectionWindowResult == kConnectionWindowConnect) {
+            done = true;
+            rememberHost(record);
+        } else if (context->connectionWindowResult == kConnectionWindowQuit) {
+            done = true;
+            status = kStatusQuit;
+        }
+    }
+    if (status > 0) {
+        copyString(context->host, connectionHost(record, &context->port), kHostCapacity);
+        copyString(context->password, connectionPassword(record), kPasswordCapacity);
+    }
+    closeConnectionWindow(record);
+    return status;
+}
 
 LONG reportStatus(ClientContext *context, LONG status) {
     constexpr LONG kInterrupted = 4;  // EINTR: a break signal ended a socket call
