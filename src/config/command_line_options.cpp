@@ -112,8 +112,9 @@ LONG readCommandLineOptions(char **path, const OptionTargets &targets) {
     Slots slots = {};
     RDArgs *args = ReadArgs(kOptionTemplate, slots.values, nullptr);
     if (args == nullptr) {
+        // No fault: the template was asked for and printed.
         const LONG error = IoErr();
-        return error > 0 ? error : ERROR_NO_FREE_STORE;
+        return error > 0 ? error : -1;
     }
     applySlots(slots, targets);
 

@@ -1,5 +1,6 @@
 #include "shell/connection.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/bsdsocket.h"
@@ -54,8 +55,15 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
     TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>(context->host)},
                       {SOCKTAG_PORT, context->port},
                       {TAG_DONE, 0}};
+    context->failureReason[0] = '\0';
     context->connection = createConnection(tags);
-    if (context->connection != nullptr) {
+    if (context->connection == nullptr) {
+        lastErrorNumber = Errno();
+        // The host was found, but nothing listens at that port: a different
+        // fault from a wrong name, though the status is the same.
+        if (lastErrorNumber == ECONNREFUSED)
+            copyString(context->failureReason, "Connection refused", kFailureReasonCapacity);
+    } else {
         LONG on = -1;
         setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         status = kStatusNoMemory;
