@@ -92,17 +92,43 @@ struct StringInfo {
     APTR AltKeyMap;
 };
 
-// --- string gadget edit hooks ---------------------------------------------------
-// A field's edit hook is called with an SGWork and a message whose first ULONG
-// is the command. For SGH_KEY the field has already made its edit in
-// WorkBuffer (EditOp says which); the hook may change it and the Actions.
+// A text field's edit hook: called (Hook with the SGWork as object and a
+// ULONG command as message) with SGH_KEY for every key and SGH_CLICK for every
+// press in the field, after intuition made its edit in the work buffer. The
+// hook may change the work buffer, the cursor, the count, the code that ends
+// the field and the actions; without SGA_USE the edit is dropped.
 struct InputEvent;
 struct GadgetInfo;
+struct Hook;
 
-constexpr ULONG SGH_KEY = 1;    // a key was pressed in the field
-constexpr ULONG SGH_CLICK = 2;  // the field was clicked
+struct StringExtend {  // a string gadget's StringInfo.Extension
+    TextFont *Font;
+    UBYTE Pens[2], ActivePens[2];
+    ULONG InitialModes;
+    Hook *EditHook;
+    STRPTR WorkBuffer;
+    ULONG Reserved[4];
+};
 
-constexpr UWORD EO_NOOP = 0x0001;  // the key did nothing to the text
+struct SGWork {
+    struct Gadget *Gadget;
+    struct StringInfo *StringInfo;
+    STRPTR WorkBuffer;  // the text after the edit
+    STRPTR PrevBuffer;  // the text before it
+    ULONG Modes;        // SGM_
+    InputEvent *IEvent;
+    UWORD Code;  // the character typed; what ends the field is reported as GADGETUP's Code
+    WORD BufferPos, NumChars;
+    ULONG Actions;  // SGA_
+    LONG LongInt;
+    struct GadgetInfo *GadgetInfo;
+    UWORD EditOp;  // EO_
+};
+
+constexpr ULONG SGH_KEY = 1;
+constexpr ULONG SGH_CLICK = 2;
+
+constexpr UWORD EO_NOOP = 0x0001;  // a key the field has no use for (cursor up and down, Escape)
 constexpr UWORD EO_DELBACKWARD = 0x0002;
 constexpr UWORD EO_DELFORWARD = 0x0003;
 constexpr UWORD EO_MOVECURSOR = 0x0004;
@@ -116,29 +142,17 @@ constexpr UWORD EO_UNDO = 0x000B;
 constexpr UWORD EO_CLEAR = 0x000C;
 constexpr UWORD EO_SPECIAL = 0x000D;
 
-constexpr ULONG SGA_USE = 0x1;        // take WorkBuffer as the new contents
-constexpr ULONG SGA_END = 0x2;        // the field ends; Code becomes the message's code
-constexpr ULONG SGA_BEEP = 0x4;
-constexpr ULONG SGA_REUSE = 0x8;      // the event goes on to the window
-constexpr ULONG SGA_REDISPLAY = 0x10;
-constexpr ULONG SGA_NEXTACTIVE = 0x20;
-constexpr ULONG SGA_PREVACTIVE = 0x40;
+constexpr ULONG SGM_REPLACE = 0x00000001UL;
+constexpr ULONG SGM_FIXEDFIELD = 0x00000002UL;
+constexpr ULONG SGM_NOFILTER = 0x00000004UL;
 
-struct SGWork {
-    struct Gadget *Gadget;
-    struct StringInfo *StringInfo;  // BufferPos and Buffer there are still those before the edit
-    STRPTR WorkBuffer;
-    STRPTR PrevBuffer;
-    ULONG Modes;
-    InputEvent *IEvent;
-    UWORD Code;       // the key's character
-    WORD BufferPos;   // the cursor after the edit
-    WORD NumChars;    // the characters after the edit
-    ULONG Actions;
-    LONG LongInt;
-    struct GadgetInfo *GadgetInfo;
-    UWORD EditOp;
-};
+constexpr ULONG SGA_USE = 0x00000001UL;  // take the work buffer
+constexpr ULONG SGA_END = 0x00000002UL;  // end the field (GADGETUP, Code = the SGWork's Code)
+constexpr ULONG SGA_BEEP = 0x00000004UL;
+constexpr ULONG SGA_REUSE = 0x00000008UL;
+constexpr ULONG SGA_REDISPLAY = 0x00000010UL;
+constexpr ULONG SGA_NEXTACTIVE = 0x00000020UL;  // and go on to the next field of the Tab cycle
+constexpr ULONG SGA_PREVACTIVE = 0x00000040UL;
 
 // Flashes or beeps screen; with none, every screen.
 void DisplayBeep(struct Screen *screen);
@@ -431,10 +445,13 @@ void ChangeWindowBox(Window *window, LONG left, LONG top, LONG width, LONG heigh
 void MoveWindow(Window *window, LONG dx, LONG dy);
 void SizeWindow(Window *window, LONG dx, LONG dy);
 void ActivateWindow(Window *window);
-void WindowToFront(Window *window);
-// Makes a text field of the window take the keys, as if clicked; FALSE when
-// the window is not active or the gadget takes no keys.
+// Makes a text field of the window the one taking the keys, as a click in
+// it would; FALSE for a gadget that is not a field, disabled or not in an
+// open window.
 BOOL ActivateGadget(Gadget *gadget, Window *window, void *requester);
+// Whether two clicks, at the times of their messages, make a double click.
+BOOL DoubleClick(ULONG startSeconds, ULONG startMicros, ULONG seconds, ULONG micros);
+void WindowToFront(Window *window);
 void WindowToBack(Window *window);
 void RefreshWindowFrame(Window *window);
 
@@ -457,6 +474,8 @@ constexpr UWORD GFLG_RELWIDTH = 0x0020;
 constexpr UWORD GFLG_RELHEIGHT = 0x0040;
 constexpr UWORD GFLG_SELECTED = 0x0080;
 constexpr UWORD GFLG_DISABLED = 0x0100;
+constexpr UWORD GFLG_TABCYCLE = 0x0200;  // Tab and Shift-Tab go from it to the next field and back
+constexpr UWORD GFLG_STRINGEXTEND = 0x0400;
 
 // A sprite of two planes: height rows of (plane 0, plane 1) words after two
 // words of control data, and two words at the end; colours 1 to 3 of the
