@@ -1,0 +1,116 @@
+// Started with nothing on its command line, the real program on a real X
+// server (Xvfb, SDL host) asks for the server in its connection window; the
+// user types the host and password there with xdotool and connects to a
+// real Xvnc.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/farsight_process.h"
+#include "support/picture_search.h"
+#include "support/run_binary.h"
+#include "support/test_directory.h"
+#include "support/x11vnc_server.h"
+#include "support/xvnc_server.h"
+
+namespace {
+
+class ConnectionWindowOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xwd"}) {
+            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
+        }
+        folder = makeTestDirectory("farsight-connection-window-x");
+        XvncOptions options;
+        options.geometry = "640x480";
+        options.desktop = "connection test";
+        options.password = "secret";
+        ASSERT_TRUE(server.start(options)) << server.error();
+        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
+    }
+    void TearDown() override {
+        if (viewer.running()) {
+            viewer.signal(SIGINT);
+            viewer.waitForExit();
+        }
+        removeTestDirectory(folder);
+    }
+
+    ProgramRun onHost(const std::vector<std::string> &command) {
+        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()});
+    }
+    std::vector<std::string> environment() const {
+        return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FarsightHosts=", "FarsightHideChar=", "FARSIGHT_HOST=",
+                "DISPLAY=" + host.display(),
+                "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
+    }
+    // The host window of that title, once there is one; its id, or "".
+    std::string awaitWindow(const std::string &title) {
+        std::string id;
+        eventually([&] {
+            std::istringstream found(onHost({"xdotool", "search", "--name", "^" + title + "$"}).out);
+            found >> id;
+            return !id.empty() || !viewer.running();
+        });
+        return id;
+    }
+    std::string savedHosts() const {
+        std::ifstream in(folder + "/farsight/env/FarsightHosts");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    XvncServer server;
+    X11vncServer host;  // only its X server: the user's screen
+    FarsightProcess viewer;
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(ConnectionWindowOnX, HostAndPasswordTypedIntoTheWindowConnect) {
+    ScreenImage serverScreen;
+    ASSERT_TRUE(eventually([&] {
+        serverScreen = dumpScreen(server.display());
+        return serverScreen.ok();
+    }));
+    ASSERT_TRUE(viewer.start({}, environment()));
+    const std::string window = awaitWindow("Connection");
+    ASSERT_FALSE(window.empty()) << viewer.log();
+
+    // Without a window manager the keys go to the window under the pointer:
+    // its patterned corner, away from any gadget. The host field is the one
+    // taking keys already.
+    std::istringstream geometry(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
+    int x = -1, y = -1, width = 0, height = 0;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_GT(width, 0);
+    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + height - 3)}).exitStatus, 0);
+
+    const std::string hostAndPort = "127.0.0.1:" + std::to_string(server.port());
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", hostAndPort}).exitStatus, 0);
+    ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);  // on to the password
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "secret"}).exitStatus, 0);
+    ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);  // a host is there: connect
+
+    // The server's screen shows on the viewer's own screen (no options: the default).
+    const bool shown = eventually([&] {
+        return findPicture(dumpScreen(host.display()), serverScreen, 0, 0, 384, 288).found || !viewer.running();
+    });
+    EXPECT_TRUE(shown) << viewer.log();
+    EXPECT_TRUE(viewer.running()) << viewer.log();
+    EXPECT_EQ(savedHosts(), hostAndPort);  // offered first next time
+
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
