@@ -69,11 +69,18 @@ void browse(SGWork *work, HostHistory *history) {
     }
 }
 
-// Removes the real character at index; the rest moves down.
-void removeAt(PasswordRecord *password, LONG index) {
+// Removes count real characters from index on; the rest moves down.
+void removeAt(PasswordRecord *password, LONG index, LONG count) {
     const LONG length = static_cast<LONG>(std::strlen(password->real));
-    if (index < 0 || index >= length) return;
-    std::memmove(password->real + index, password->real + index + 1, static_cast<size_t>(length - index));
+    if (index < 0 || index >= length || count <= 0) return;
+    count = std::min(count, length - index);
+    std::memmove(password->real + index, password->real + index + count, static_cast<size_t>(length - index - count + 1));
+}
+
+// How many characters the edit took away (a shifted delete takes a run).
+LONG removedCount(const SGWork *work) {
+    const LONG before = work->PrevBuffer != nullptr ? static_cast<LONG>(std::strlen(work->PrevBuffer)) : 0;
+    return std::max<LONG>(before - work->NumChars, 0);
 }
 
 void terminateAt(PasswordRecord *password, LONG count) {
@@ -121,12 +128,12 @@ ULONG passwordEditHook(Hook *hook, APTR object, APTR message) {
     switch (work->EditOp) {
     case EO_DELBACKWARD:
         if (oldCursor > 0) {
-            removeAt(password, work->BufferPos);
+            removeAt(password, work->BufferPos, removedCount(work));
             terminateAt(password, work->NumChars);
         }
         break;
     case EO_DELFORWARD:
-        removeAt(password, work->BufferPos);
+        removeAt(password, work->BufferPos, removedCount(work));
         terminateAt(password, work->NumChars);
         break;
     case EO_MOVECURSOR: break;

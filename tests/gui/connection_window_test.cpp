@@ -177,6 +177,9 @@ TEST_F(ConnectionWindowTest, PasswordFieldShowsMasksAndKeepsTheRealCharacters) {
     key(kRawS, IEQUALIFIER_LSHIFT);  // typed where it was
     EXPECT_EQ(field(kPassword), "***");
     EXPECT_STREQ(connectionPassword(record()), "aSd");
+    key(kRawBackspace, IEQUALIFIER_LSHIFT);  // everything before the cursor at once
+    EXPECT_EQ(field(kPassword), "*");
+    EXPECT_STREQ(connectionPassword(record()), "d");
 }
 
 TEST_F(ConnectionWindowTest, ReturnInThePasswordFieldConnectsOnlyWithAHost) {

@@ -12,6 +12,7 @@
 #include "support/farsight_process.h"
 #include "support/picture_search.h"
 #include "support/run_binary.h"
+#include "support/test_desktop.h"
 #include "support/test_directory.h"
 #include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
@@ -58,6 +59,11 @@ protected:
         });
         return id;
     }
+    // A screen that can only be found where it really is.
+    ScreenImage populatedServerScreen() {
+        if (!desktop.populate(server.display(), 640, 480, {300, 200}, {30, 40})) return ScreenImage{{}, {}, {}, desktop.error()};
+        return dumpScreen(server.display());
+    }
     std::string savedHosts() const {
         std::ifstream in(folder + "/farsight/env/FarsightHosts");
         std::stringstream text;
@@ -66,6 +72,7 @@ protected:
     }
 
     XvncServer server;
+    TestDesktop desktop;
     X11vncServer host;  // only its X server: the user's screen
     FarsightProcess viewer;
     std::string folder;
@@ -74,11 +81,8 @@ protected:
 }  // namespace
 
 TEST_F(ConnectionWindowOnX, HostAndPasswordTypedIntoTheWindowConnect) {
-    ScreenImage serverScreen;
-    ASSERT_TRUE(eventually([&] {
-        serverScreen = dumpScreen(server.display());
-        return serverScreen.ok();
-    }));
+    const ScreenImage serverScreen = populatedServerScreen();
+    ASSERT_TRUE(serverScreen.ok()) << serverScreen.error;
     ASSERT_TRUE(viewer.start({}, environment()));
     const std::string window = awaitWindow("Connection");
     ASSERT_FALSE(window.empty()) << viewer.log();
@@ -113,4 +117,45 @@ TEST_F(ConnectionWindowOnX, HostAndPasswordTypedIntoTheWindowConnect) {
 
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+TEST_F(ConnectionWindowOnX, ReconnectComesBackToTheWindowWithTheSameValues) {
+    const ScreenImage serverScreen = populatedServerScreen();
+    ASSERT_TRUE(serverScreen.ok()) << serverScreen.error;
+    const std::string port = std::to_string(server.port());
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + port, "PASS=secret", "WINDOW", "TOOLBAR"}, environment()));
+    Placement where;
+    ASSERT_TRUE(eventually([&] {
+        where = findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260);
+        return where.found || !viewer.running();
+    })) << viewer.log();
+    ASSERT_TRUE(where.found) << viewer.log();
+
+    // The toolbar's Reconnect button: sixth of the strip, 153 pixels in, its
+    // 28-pixel square 2 pixels below the strip's top, the strip 34 high
+    // right above the view.
+    const std::string x = std::to_string(where.x + 153 + 14), y = std::to_string(where.y - 34 + 2 + 14);
+    ASSERT_EQ(onHost({"xdotool", "mousemove", x, y, "click", "1"}).exitStatus, 0);
+    const std::string window = awaitWindow("Connection");
+    ASSERT_FALSE(window.empty()) << viewer.log();
+    EXPECT_EQ(savedHosts(), "");  // a start with a host given adds nothing to the history
+
+    // The password field takes the keys: Return there connects with what
+    // the window was given.
+    std::istringstream geometry(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
+    int wx = -1, wy = -1, height = 0;
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.rfind("X=", 0) == 0) wx = std::stoi(line.substr(2));
+        if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
+        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+    }
+    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(wx + 3), std::to_string(wy + height - 3)}).exitStatus, 0);
+    ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] {
+        return (onHost({"xdotool", "search", "--name", "^Connection$"}).out.empty() &&
+                findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260).found) ||
+               !viewer.running();
+    })) << viewer.log();
+    EXPECT_TRUE(viewer.running()) << viewer.log();
+    EXPECT_EQ(savedHosts(), "127.0.0.1:" + port);
 }
