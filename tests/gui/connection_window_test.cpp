@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gui/connection_window.h"
+#include "shell/dialogs.h"
 #include "platform/gadtools.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
@@ -236,4 +237,20 @@ TEST_F(ConnectionWindowTest, ConnectingRemembersTheHostAsTyped) {
     ASSERT_NE(open(), nullptr);
     EXPECT_STREQ(record()->history.text, "server:5901\nolder");
     EXPECT_EQ(field(kHost), "server:5901");
+}
+
+TEST_F(ConnectionWindowTest, ClosedWithTheDisplayItComesBackAndComesForwardWhenShownAgain) {
+    ASSERT_NE(open("server", 5901, "pw"), nullptr);
+    Window *first = window();
+    ASSERT_TRUE(showConnectionWindow(context.get()));  // already open: only brought forward
+    EXPECT_EQ(window(), first);
+
+    Screen *screen = first->WScreen;
+    closeDialogs(context.get(), screen, kAllDialogs);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(context->openDialogs[0], ULONG{kDialogConnection});
+    ASSERT_EQ(reopenDialogs(context.get(), kAllDialogs), 1);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(field(kHost), "server:5901");
+    EXPECT_EQ(field(kPassword), "**");
 }
