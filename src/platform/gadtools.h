@@ -60,7 +60,8 @@ constexpr ULONG GTLV_Top = GT_TagBase + 5;        // the first entry shown
 constexpr ULONG GTLV_Labels = GT_TagBase + 6;     // an exec List of Nodes (ln_Name shown); ~0: taken away for a change
 constexpr ULONG GTLV_ReadOnly = GT_TagBase + 7;   // entries are shown, never chosen
 constexpr ULONG GTLV_ScrollWidth = GT_TagBase + 8;
-constexpr ULONG GTLV_ShowSelected = GT_TagBase + 53;  // given: the choice is shown (none: highlighted; a string gadget: in it)
+// Given, the choice is shown: highlighted (with none) or in the string gadget given.
+constexpr ULONG GTLV_ShowSelected = GT_TagBase + 53;
 constexpr ULONG GTLV_Selected = GT_TagBase + 54;      // the ordinal chosen; ~0: none
 constexpr ULONG GTLV_MakeVisible = GT_TagBase + 78;   // scrolls so that this ordinal is in sight
 constexpr ULONG GTLV_ItemHeight = GT_TagBase + 79;    // a row's height; the font's otherwise
@@ -92,6 +93,10 @@ constexpr ULONG GTBB_FrameType = GT_TagBase + 92;
 constexpr ULONG BBFT_BUTTON = 1;
 constexpr ULONG BBFT_RIDGE = 2;
 constexpr ULONG BBFT_ICONDROPBOX = 3;
+
+// A slider's PGA_Freedom.
+constexpr ULONG LORIENT_HORIZ = 1;
+constexpr ULONG LORIENT_VERT = 2;
 
 constexpr ULONG GTJ_LEFT = 0;
 constexpr ULONG GTJ_RIGHT = 1;

@@ -141,9 +141,10 @@ IPTR render(Class *cl, Object *object, const gpRender *message) {
             drawString(rastPort, data, gInfo, box);
             break;
         case LISTVIEW_KIND: renderListView(rastPort, data, gInfo, box); break;
+        case SLIDER_KIND: renderSlider(rastPort, data, gInfo, box); break;
         default: return 0;  // the context gadget shows nothing
     }
-    drawLabel(rastPort, data, gInfo, box);
+    drawLabel(rastPort, data, gInfo, data->kind == SLIDER_KIND ? sliderLabelBox(data, gInfo, rastPort, box) : box);
     if (gadget->Flags & GFLG_DISABLED) ghost(rastPort, drawInfo, box);
     return 0;
 }
@@ -156,7 +157,7 @@ bool over(const Gadget *gadget, const gpInput *input) {
 
 bool takesPointer(ULONG kind) {
     return kind == BUTTON_KIND || kind == CHECKBOX_KIND || kind == CYCLE_KIND || kind == STRING_KIND ||
-           kind == INTEGER_KIND || kind == LISTVIEW_KIND;
+           kind == INTEGER_KIND || kind == LISTVIEW_KIND || kind == SLIDER_KIND;
 }
 
 bool isField(ULONG kind) { return kind == STRING_KIND || kind == INTEGER_KIND; }
@@ -192,9 +193,14 @@ IPTR goActive(Object *object, gpInput *input) {
     auto *gadget = reinterpret_cast<Gadget *>(object);
     GadToolsData *data = gadToolsData(gadget);
     if (data->kind == LISTVIEW_KIND) return listViewGoActive(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderGoActive(gadget, data, input);
     if (isField(data->kind)) {
+        StringInfo &info = data->stringInfo;
         data->editing = true;
-        data->stringInfo.BufferPos = static_cast<WORD>(std::strlen(data->stringInfo.Buffer));
+        // What Amiga-Q brings back: the text as it was when the field was entered.
+        if (data->undoBuffer != nullptr) std::memcpy(data->undoBuffer, info.Buffer, std::strlen(info.Buffer) + 1);
+        info.BufferPos = std::clamp<WORD>(info.BufferPos, 0, static_cast<WORD>(std::strlen(info.Buffer)));
+        if (input->gpi_IEvent != nullptr) clickString(gadget, data, input);
         redrawGadget(object, input->gpi_GInfo);
         return GMR_MEANWHILE;
     }
@@ -209,6 +215,7 @@ IPTR handleInput(Object *object, gpInput *input) {
     const InputEvent *event = input->gpi_IEvent;
     if (event == nullptr) return GMR_MEANWHILE;
     if (data->kind == LISTVIEW_KIND) return listViewInput(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderInput(gadget, data, input);
     if (isField(data->kind)) {
         if (event->ie_Class == IECLASS_RAWKEY) {
             const IPTR result = editString(gadget, data, input, input->gpi_Termination);
@@ -228,6 +235,8 @@ void dispose(GadToolsData *data) {
     FreeVec(data->label);
     FreeVec(data->ownText);
     FreeVec(data->stringInfo.Buffer);
+    FreeVec(data->workBuffer);
+    FreeVec(data->undoBuffer);
 }
 
 IPTR dispatch(Class *cl, Object *object, Msg msg) {
@@ -245,6 +254,11 @@ IPTR dispatch(Class *cl, Object *object, Msg msg) {
                 redrawGadget(object, gInfo);
             } else if (data->kind == LISTVIEW_KIND) {
                 data->list.press = ListViewState::Press::none;
+            } else if (data->kind == SLIDER_KIND) {
+                if (data->slider.dragging) {
+                    data->slider.dragging = false;
+                    redrawGadget(object, gInfo);
+                }
             } else {
                 showPressed(object, gInfo, false);
             }
@@ -273,6 +287,22 @@ GadToolsData *gadToolsData(Gadget *gadget) {
     return static_cast<GadToolsData *>(INST_DATA(cl, object));
 }
 
+namespace {
+
+// A number kind shows its number as a text of its own.
+void showNumber(GadToolsData *data) {
+    if (data->kind != NUMBER_KIND) return;
+    char digits[64];
+    formatNumber(data->numberFormat, data->number, digits, sizeof digits);
+    FreeVec(data->ownText);
+    const size_t length = std::strlen(digits);
+    data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
+    if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
+    data->text = data->ownText;
+}
+
+}  // namespace
+
 void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, bool creating, Window *window) {
     const bool copy = creating && GetTagData(GTTX_CopyText, FALSE, tags) != 0;
     forEachAttr(tags, [&](Tag tag, IPTR value) {
@@ -288,20 +318,23 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                     data->text = data->ownText;
                 }
                 return true;
-            case GTNM_Number: {
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
-            FreeVec(data->ownText);
-            const size_t length = std::strlen(digits);
-            data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
-            if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
-            data->text = data->ownText;
-            return true;
-        }
-        case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Number:
+                data->number = static_cast<LONG>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Format:
+                data->numberFormat = reinterpret_cast<CONST_STRPTR>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Border:
+            case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Clipped:
             case GTTX_Clipped: data->clipped = value != 0; return true;
+            case GTNM_Justification:
             case GTTX_Justification: data->justification = static_cast<ULONG>(value); return true;
+            case GTNM_FrontPen:
             case GTTX_FrontPen: data->frontPen = static_cast<UBYTE>(value); return true;
+            case GTNM_BackPen:
             case GTTX_BackPen: data->backPen = static_cast<UBYTE>(value); return true;
             case GTCB_Checked:
                 gadget->Flags =
@@ -316,6 +349,13 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
             case GTCY_Active:
                 data->active = std::clamp<LONG>(static_cast<LONG>(value), 0, std::max<LONG>(0, data->labelCount - 1));
                 return true;
+            case GTST_EditHook:
+                data->extend.EditHook = reinterpret_cast<Hook *>(value);
+                if (isField(data->kind)) {
+                    data->stringInfo.Extension = &data->extend;
+                    gadget->Flags |= GFLG_STRINGEXTEND;
+                }
+                return true;
             case GTST_String:
                 if (data->kind == STRING_KIND) setStringText(data, reinterpret_cast<CONST_STRPTR>(value));
                 return true;
@@ -328,10 +368,12 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                 return true;
             default:
                 if (data->kind == LISTVIEW_KIND) return setListViewAttr(data, tag, value);
+                if (data->kind == SLIDER_KIND) return setSliderAttr(data, tag, value);
                 return false;
         }
     });
     if (data->kind == LISTVIEW_KIND) finishListViewAttrs(gadget, data, tags, window);
+    if (data->kind == SLIDER_KIND) finishSliderAttrs(data);
     // Labels may come after the active choice in the list.
     if (const TagItem *active = FindTagItem(GTCY_Active, tags)) {
         data->active = std::clamp<LONG>(static_cast<LONG>(active->ti_Data), 0, std::max<LONG>(0, data->labelCount - 1));

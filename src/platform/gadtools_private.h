@@ -92,6 +92,8 @@ void renderSlider(RastPort *rastPort, GadToolsData *data, const GadgetInfo *gInf
 IPTR sliderGoActive(Gadget *gadget, GadToolsData *data, gpInput *input);
 IPTR sliderInput(Gadget *gadget, GadToolsData *data, gpInput *input);
 bool setSliderAttr(GadToolsData *data, Tag tag, IPTR value);
+// The box the label is placed by: the slider's, with the level when they share a side.
+IBox sliderLabelBox(const GadToolsData *data, const GadgetInfo *gInfo, RastPort *rastPort, const IBox &box);
 void finishSliderAttrs(GadToolsData *data);
 IPTR sliderAttr(const GadToolsData *data, Tag tag, bool *known);
 
@@ -112,5 +114,9 @@ struct TextPen {
 // Prints count characters with their top at y.
 void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count);
 LONG fontHeight(const RastPort *rastPort);
+// A number in the program's printf-like format (none: "%ld"): its integer
+// conversions get the number; anything else in the format is printed as it
+// stands, so that a wrong format cannot read what is not there.
+void formatNumber(CONST_STRPTR format, LONG number, char *out, size_t size);
 // How many characters of text fit in width pixels.
 ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width);

@@ -22,7 +22,9 @@ protected:
     int blueIn(Gadget *view, int row) { return count(rowX(view) - 20, rowY(view, row) - 2, 60, 4, kBlue); }
 
     // A press the list view does not take comes back as a plain button message.
-    std::vector<Seen> gadgetMessages() { return drain(IDCMP_MOUSEBUTTONS | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW); }
+    std::vector<Seen> gadgetMessages() {
+        return drain(IDCMP_MOUSEBUTTONS | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
+    }
 
     NamedList entries{20};
     int rowHeight = 0;
