@@ -92,8 +92,11 @@ LONG runConnectionWindow(ClientContext *context) {
     const ULONG portSignal = 1UL << context->sharedPort->mp_SigBit;
     LONG status = kStatusOk;
     for (bool done = false; !done && status > 0;) {
-        // Ctrl-C from the shell that started us ends the wait as it would end a socket call.
-        if (Wait(portSignal | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C) {
+        // As WaitPort: messages already queued are served without waiting.
+        // Ctrl-C from the shell that started us ends the wait as it would
+        // end a socket call.
+        const bool queued = !IsListEmpty(&context->sharedPort->mp_MsgList);
+        if (!queued && (Wait(portSignal | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C)) {
             status = kStatusQuit;
             break;
         }
