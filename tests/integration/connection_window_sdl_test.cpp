@@ -59,6 +59,19 @@ protected:
         });
         return id;
     }
+    // Without a window manager the keys go to the window under the pointer:
+    // it rests on the window's patterned corner, away from any gadget.
+    void pointInto(const std::string &window) {
+        std::istringstream geometry(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
+        int x = -1, y = -1, height = 0;
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+        }
+        ASSERT_GT(height, 0);
+        ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + height - 3)}).exitStatus, 0);
+    }
     // A screen that can only be found where it really is.
     ScreenImage populatedServerScreen() {
         if (!desktop.populate(server.display(), 640, 480, {300, 200}, {30, 40})) return ScreenImage{{}, {}, {}, desktop.error()};
@@ -87,20 +100,7 @@ TEST_F(ConnectionWindowOnX, HostAndPasswordTypedIntoTheWindowConnect) {
     const std::string window = awaitWindow("Connection");
     ASSERT_FALSE(window.empty()) << viewer.log();
 
-    // Without a window manager the keys go to the window under the pointer:
-    // its patterned corner, away from any gadget. The host field is the one
-    // taking keys already.
-    std::istringstream geometry(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
-    int x = -1, y = -1, width = 0, height = 0;
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
-        if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
-    ASSERT_GT(width, 0);
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + height - 3)}).exitStatus, 0);
-
+    pointInto(window);  // the host field takes the keys already
     const std::string hostAndPort = "127.0.0.1:" + std::to_string(server.port());
     ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", hostAndPort}).exitStatus, 0);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);  // on to the password
@@ -142,19 +142,52 @@ TEST_F(ConnectionWindowOnX, ReconnectComesBackToTheWindowWithTheSameValues) {
 
     // The password field takes the keys: Return there connects with what
     // the window was given.
-    std::istringstream geometry(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
-    int wx = -1, wy = -1, height = 0;
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.rfind("X=", 0) == 0) wx = std::stoi(line.substr(2));
-        if (line.rfind("Y=", 0) == 0) wy = std::stoi(line.substr(2));
-        if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-    }
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(wx + 3), std::to_string(wy + height - 3)}).exitStatus, 0);
+    pointInto(window);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
     EXPECT_TRUE(eventually([&] {
         return (onHost({"xdotool", "search", "--name", "^Connection$"}).out.empty() &&
                 findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260).found) ||
                !viewer.running();
+    })) << viewer.log();
+    EXPECT_TRUE(viewer.running()) << viewer.log();
+    EXPECT_EQ(savedHosts(), "127.0.0.1:" + port);
+}
+
+namespace {
+
+// The words of the Exec line of one of our desktop entries, with the link
+// (or file) the desktop hands over in place of its field code.
+std::vector<std::string> desktopCommand(const std::string &entry, const std::string &argument) {
+    std::ifstream in(FARSIGHT_SOURCE_DIR "/data/desktop/" + entry);
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Exec=", 0) != 0) continue;
+        std::istringstream split(line.substr(5));
+        for (std::string word; split >> word;) words.push_back(word[0] == '%' ? argument : word);
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST_F(ConnectionWindowOnX, AVncLinkOpenedByTheDesktopAsksOnlyForThePassword) {
+    const ScreenImage serverScreen = populatedServerScreen();
+    ASSERT_TRUE(serverScreen.ok()) << serverScreen.error;
+    const std::string port = std::to_string(server.port());
+    std::vector<std::string> command =
+        desktopCommand("farsight.desktop", "vnc://someone:other@127.0.0.1:" + port + "/ignored?PASS=wrong");
+    ASSERT_EQ(command.size(), 2u);
+    ASSERT_EQ(command[0], "farsight");
+    ASSERT_TRUE(viewer.start({command.begin() + 1, command.end()}, environment()));
+    const std::string window = awaitWindow("Connection");
+    ASSERT_FALSE(window.empty()) << viewer.log();
+
+    // The password field takes the keys: the link gave the host.
+    pointInto(window);
+    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "secret"}).exitStatus, 0);
+    ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
+    EXPECT_TRUE(eventually([&] {
+        return findPicture(dumpScreen(host.display()), serverScreen, 0, 0, 384, 288).found || !viewer.running();
     })) << viewer.log();
     EXPECT_TRUE(viewer.running()) << viewer.log();
     EXPECT_EQ(savedHosts(), "127.0.0.1:" + port);
