@@ -53,7 +53,7 @@ protected:
     std::string awaitWindow(const std::string &title) {
         std::string id;
         eventually([&] {
-            std::istringstream found(onHost({"xdotool", "search", "--name", "^" + title + "$"}).out);
+            std::istringstream found(onHost({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).out);
             found >> id;
             return !id.empty() || !viewer.running();
         });
@@ -145,7 +145,7 @@ TEST_F(ConnectionWindowOnX, ReconnectComesBackToTheWindowWithTheSameValues) {
     pointInto(window);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
     EXPECT_TRUE(eventually([&] {
-        return (onHost({"xdotool", "search", "--name", "^Connection$"}).out.empty() &&
+        return (onHost({"xdotool", "search", "--onlyvisible", "--name", "^Connection$"}).out.empty() &&
                 findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260).found) ||
                !viewer.running();
     })) << viewer.log();
