@@ -21,7 +21,7 @@ namespace {
 
 enum : UWORD { kHost = 0, kPassword = 1, kViewOnly = 2, kConnect = 3, kOptions = 4, kQuit = 5 };
 enum : UWORD {
-    kRawA = 0x20, kRawS = 0x21, kRawD = 0x22, kRawReturn = 0x44, kRawBackspace = 0x41,
+    kRawA = 0x20, kRawS = 0x21, kRawD = 0x22, kRawReturn = 0x44, kRawTab = 0x42, kRawEscape = 0x45, kRawBackspace = 0x41,
     kRawUp = 0x4C, kRawDown = 0x4D, kRawLeft = 0x4F,
 };
 
@@ -194,6 +194,19 @@ TEST_F(ConnectionWindowTest, ReturnInThePasswordFieldConnectsOnlyWithAHost) {
     EXPECT_EQ(key(kRawReturn), kConnectionEventConnect);
     ULONG port = 5900;
     EXPECT_STREQ(connectionHost(record(), &port), "a");
+
+    // Tab goes round the two fields without connecting; Escape leaves them,
+    // and the next key only brings the cursor back to the field left.
+    ActivateGadget(gadget(kHost), window(), nullptr);
+    EXPECT_EQ(key(kRawTab), kConnectionEventNone);
+    EXPECT_EQ(active(), gadget(kPassword));
+    EXPECT_EQ(key(kRawTab), kConnectionEventNone);
+    EXPECT_EQ(active(), gadget(kHost));
+    EXPECT_EQ(key(kRawEscape), kConnectionEventNone);
+    EXPECT_EQ(active(), nullptr);
+    EXPECT_EQ(key(kRawS), kConnectionEventNone);
+    EXPECT_EQ(active(), gadget(kHost));
+    EXPECT_EQ(field(kHost), "a");
 }
 
 TEST_F(ConnectionWindowTest, KeysAndGadgetsOutsideTheFieldsAskForTheirCommands) {
