@@ -192,3 +192,15 @@ TEST_F(ConnectionWindowOnX, AVncLinkOpenedByTheDesktopAsksOnlyForThePassword) {
     EXPECT_TRUE(viewer.running()) << viewer.log();
     EXPECT_EQ(savedHosts(), "127.0.0.1:" + port);
 }
+
+TEST_F(ConnectionWindowOnX, EscapeLeavesTheFieldAndThenQuits) {
+    ASSERT_TRUE(viewer.start({}, environment()));
+    const std::string window = awaitWindow("Connection");
+    ASSERT_FALSE(window.empty()) << viewer.log();
+    pointInto(window);
+    ASSERT_EQ(onHost({"xdotool", "key", "Escape"}).exitStatus, 0);  // out of the host field
+    ASSERT_EQ(onHost({"xdotool", "key", "Escape"}).exitStatus, 0);  // the window's Quit
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(viewer.log(), "");
+    EXPECT_EQ(savedHosts(), "");
+}
