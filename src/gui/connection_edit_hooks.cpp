@@ -92,8 +92,10 @@ void terminateAt(PasswordRecord *password, LONG count) {
 void insertTyped(SGWork *work, PasswordRecord *password, LONG oldCursor) {
     const LONG length = static_cast<LONG>(std::strlen(password->real));
     const LONG start = std::clamp<LONG>(oldCursor, 0, length);
-    const LONG count = std::min<LONG>(work->BufferPos - oldCursor, kMaskedPasswordCapacity - 1 - length);
-    if (count <= 0) {
+    const LONG count = work->BufferPos - oldCursor;
+    // What does not fit whole is refused whole: a character left over in the
+    // field would show as itself.
+    if (count <= 0 || length + count > static_cast<LONG>(kMaskedPasswordCapacity - 1)) {
         work->Actions &= ~SGA_USE;
         return;
     }
