@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/icon.h"
 #include "support/farsight_process.h"
 #include "support/picture_search.h"
 #include "support/run_binary.h"
@@ -203,4 +204,35 @@ TEST_F(ConnectionWindowOnX, EscapeLeavesTheFieldAndThenQuits) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
     EXPECT_EQ(viewer.log(), "");
     EXPECT_EQ(savedHosts(), "");
+}
+
+TEST_F(ConnectionWindowOnX, ASavedConfigurationIconOpenedByTheDesktopConnectsAtOnce) {
+    const ScreenImage serverScreen = populatedServerScreen();
+    ASSERT_TRUE(serverScreen.ok()) << serverScreen.error;
+    ProgramRun crypt = runFarsight({"CRYPT=secret"}, environment());
+    ASSERT_EQ(crypt.exitStatus, 0) << crypt.err;
+    const std::vector<std::string> toolTypes = {"HOST=127.0.0.1", "PORT=" + std::to_string(server.port()),
+                                                "SPASS=" + crypt.out.substr(0, 16), "WINDOW"};
+    DiskObject *icon = GetDefDiskObject(WBPROJECT);
+    ASSERT_NE(icon, nullptr);
+    std::vector<char *> entries;
+    for (const std::string &entry : toolTypes) entries.push_back(const_cast<char *>(entry.c_str()));
+    entries.push_back(nullptr);
+    char **own = icon->do_ToolTypes;
+    icon->do_ToolTypes = entries.data();
+    const std::string base = folder + "/Office";
+    EXPECT_TRUE(PutDiskObject(base.c_str(), icon));
+    icon->do_ToolTypes = own;
+    FreeDiskObject(icon);
+
+    // The desktop hands over the icon's file, ".info" and all.
+    std::vector<std::string> command = desktopCommand("farsight-configuration.desktop", base + ".info");
+    ASSERT_EQ(command.size(), 3u);
+    ASSERT_EQ(command[1], "--workbench");
+    ASSERT_TRUE(viewer.start({command.begin() + 1, command.end()}, environment()));
+    EXPECT_TRUE(eventually([&] {
+        return findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260).found || !viewer.running();
+    })) << viewer.log();
+    EXPECT_TRUE(viewer.running()) << viewer.log();
+    EXPECT_TRUE(onHost({"xdotool", "search", "--onlyvisible", "--name", "^Connection$"}).out.empty());
 }
