@@ -33,6 +33,7 @@ protected:
         options.password = "secret";
         ASSERT_TRUE(server.start(options)) << server.error();
         ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
+        awayFromTheView();
     }
     void TearDown() override {
         if (viewer.running()) {
@@ -73,6 +74,10 @@ protected:
         ASSERT_GT(height, 0);
         ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(x + 3), std::to_string(y + height - 3)}).exitStatus, 0);
     }
+    // The X pointer starts in the middle of the screen, where the view will
+    // be; there it would have the server's cursor drawn over the picture
+    // looked for. The far corner lies outside any view of a 640 x 480 desktop.
+    void awayFromTheView() { ASSERT_EQ(onHost({"xdotool", "mousemove", "1023", "767"}).exitStatus, 0); }
     // A screen that can only be found where it really is.
     ScreenImage populatedServerScreen() {
         if (!desktop.populate(server.display(), 640, 480, {300, 200}, {30, 40})) return ScreenImage{{}, {}, {}, desktop.error()};
@@ -107,6 +112,7 @@ TEST_F(ConnectionWindowOnX, HostAndPasswordTypedIntoTheWindowConnect) {
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);  // on to the password
     ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "secret"}).exitStatus, 0);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);  // a host is there: connect
+    awayFromTheView();
 
     // The server's screen shows on the viewer's own screen (no options: the default).
     const bool shown = eventually([&] {
@@ -137,6 +143,7 @@ TEST_F(ConnectionWindowOnX, ReconnectComesBackToTheWindowWithTheSameValues) {
     // right above the view.
     const std::string x = std::to_string(where.x + 153 + 14), y = std::to_string(where.y - 34 + 2 + 14);
     ASSERT_EQ(onHost({"xdotool", "mousemove", x, y, "click", "1"}).exitStatus, 0);
+    awayFromTheView();
     const std::string window = awaitWindow("Connection");
     ASSERT_FALSE(window.empty()) << viewer.log();
     EXPECT_EQ(savedHosts(), "");  // a start with a host given adds nothing to the history
@@ -145,6 +152,7 @@ TEST_F(ConnectionWindowOnX, ReconnectComesBackToTheWindowWithTheSameValues) {
     // the window was given.
     pointInto(window);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
+    awayFromTheView();
     EXPECT_TRUE(eventually([&] {
         return (onHost({"xdotool", "search", "--onlyvisible", "--name", "^Connection$"}).out.empty() &&
                 findPicture(dumpScreen(host.display()), serverScreen, 100, 60, 300, 260).found) ||
@@ -187,6 +195,7 @@ TEST_F(ConnectionWindowOnX, AVncLinkOpenedByTheDesktopAsksOnlyForThePassword) {
     pointInto(window);
     ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "secret"}).exitStatus, 0);
     ASSERT_EQ(onHost({"xdotool", "key", "Return"}).exitStatus, 0);
+    awayFromTheView();
     EXPECT_TRUE(eventually([&] {
         return findPicture(dumpScreen(host.display()), serverScreen, 0, 0, 384, 288).found || !viewer.running();
     })) << viewer.log();
