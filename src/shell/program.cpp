@@ -61,7 +61,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
     if (result > 0) {
         PrintFault(result, nullptr);
     } else if (result < 0) {
-        exitStatus = kExitNormal;  // CRYPT has printed its answer
+        exitStatus = kExitNormal;  // CRYPT or the template listing has printed its answer
     } else {
         openDialogFont(&context->dialogFont, context->viewer.fontName[0] != '\0' ? context->viewer.fontName : nullptr,
                        static_cast<ULONG>(context->viewer.fontSize));
