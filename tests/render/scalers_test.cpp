@@ -4,43 +4,25 @@
 
 #include "render/render_screen.h"
 #include "render/scale_geometry.h"
+#include "support/scaled_reference.h"
 
 namespace {
 
 using namespace render_test;
 
-struct Components {
-    ULONG red, green, blue;
-};
-
-// The smooth average of one display pixel, straight from its description:
-// every source pixel of the block weighted 1 << ((wx × wy) >> 3), the first
-// column and row by their covered share, the rest by 8.
-Components smoothReference(const RenderScreen &screen, LONG i, LONG j) {
+// The smooth average of display pixel (i, j) from the stored pixels' components.
+Rgb smoothReference(const RenderScreen &screen, LONG i, LONG j) {
     const Display &d = *screen.display;
-    const uint64_t width = d.framebuffer.width, height = d.framebuffer.height;
-    const uint64_t startX = i * width * 256 / ULONG(d.viewWidth), endX = (i + 1) * width * 256 / ULONG(d.viewWidth);
-    const uint64_t startY = j * height * 256 / ULONG(d.viewHeight), endY = (j + 1) * height * 256 / ULONG(d.viewHeight);
-    const ULONG columns = ULONG(((endX + 255) >> 8) - (startX >> 8)), rows = ULONG(((endY + 255) >> 8) - (startY >> 8));
-    const ULONG firstX = shiftOf(LONG(256 - (startX & 255))), firstY = shiftOf(LONG(256 - (startY & 255)));
-    ULONG red = 0, green = 0, blue = 0, weights = 0;
-    for (ULONG r = 0; r < rows; ++r)
-        for (ULONG c = 0; c < columns; ++c) {
-            const ULONG s = ((c == 0 ? firstX : 8) * (r == 0 ? firstY : 8)) >> 3;
-            const ULONG v = screen.get(LONG(startX >> 8) + LONG(c), LONG(startY >> 8) + LONG(r));
-            ULONG pr, pg, pb;
-            if (screen.bytesPerPixel() == 1) {
-                const ULONG colour = d.framebuffer.colourTable[v];
-                pr = colour >> 16 & 0xFF, pg = colour >> 8 & 0xFF, pb = colour & 0xFF;
-            } else if (screen.bytesPerPixel() == 2) {
-                pr = (v >> 8) & 0xF8, pg = (v >> 3) & 0xFC, pb = (v & 0x1F) << 3;
-            } else {
-                pr = v >> 16 & 0xFF, pg = v >> 8 & 0xFF, pb = v & 0xFF;
-            }
-            red += pr << s, green += pg << s, blue += pb << s, weights += 1u << s;
-        }
-    const ULONG k = 0x1000000 / weights;
-    return {(red * k + 0x7FFFFF) >> 24, (green * k + 0x7FFFFF) >> 24, (blue * k + 0x7FFFFF) >> 24};
+    return smoothAverage(d.framebuffer.width, d.framebuffer.height, ULONG(d.viewWidth), ULONG(d.viewHeight), ULONG(i),
+                         ULONG(j), [&](ULONG x, ULONG y) {
+                             const ULONG v = screen.get(LONG(x), LONG(y));
+                             if (screen.bytesPerPixel() == 1) {
+                                 const ULONG colour = d.framebuffer.colourTable[v];
+                                 return Rgb{colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};
+                             }
+                             if (screen.bytesPerPixel() == 2) return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v & 0x1F) << 3};
+                             return Rgb{v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF};
+                         });
 }
 
 // What the display pixel (i, j) of the visible area should show in each mode.
@@ -51,7 +33,7 @@ ULONG wanted(const RenderScreen &screen, LONG mode, LONG i, LONG j) {
         const ULONG y = ULONG(j) * d.framebuffer.height / ULONG(d.viewHeight);
         return screen.expected(screen.get(LONG(x), LONG(y)));
     }
-    const Components c = smoothReference(screen, i, j);
+    const Rgb c = smoothReference(screen, i, j);
     if (screen.trueColour()) {
         const bool fiveSixFive = screen.bytesPerPixel() == 2;
         return ((c.red & (fiveSixFive ? 0xF8 : 0xFF)) << 16) | ((c.green & (fiveSixFive ? 0xFC : 0xFF)) << 8) | c.blue;
