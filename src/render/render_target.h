@@ -57,6 +57,7 @@ struct SmoothState {
     ULONG *reciprocals;  // xClassCount * yClassCount; 0: the block is too large, divide
     uint64_t *weightSums;  // the same pairs' weight sums
     ULONG xClassCount, yClassCount;
+    UWORD wideSums;  // some block is that large: sums are kept a component each
     ScaleFit fit;
 };
 

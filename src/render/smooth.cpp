@@ -23,18 +23,29 @@ struct Components {
     ULONG red, green, blue;
 };
 
+// A source pixel's components as two words: red (bit 32 on) with blue, and
+// green. Sums of up to 2^24 weights fit each lane, so one shift and one add
+// serve red and blue together.
+struct Packed {
+    uint64_t redBlue, green;
+};
+
+constexpr uint64_t kBlueLane = 0xFFFFFFFF;
+
+constexpr Packed packed(ULONG red, ULONG green, ULONG blue) { return {(uint64_t{red} << 32) | blue, green}; }
+
 struct FromTable {
     const ULONG *colourTable;
-    Components operator()(UBYTE v) const {
+    Packed operator()(UBYTE v) const {
         const ULONG c = colourTable[v];
-        return {(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF};
+        return packed((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
 };
 struct From565 {
-    Components operator()(UWORD v) const { return {ULONG(v >> 8) & 0xF8, ULONG(v >> 3) & 0xFC, ULONG(v & 0x1F) << 3}; }
+    Packed operator()(UWORD v) const { return packed(ULONG(v >> 8) & 0xF8, ULONG(v >> 3) & 0xFC, ULONG(v & 0x1F) << 3); }
 };
 struct FromXrgb {
-    Components operator()(ULONG v) const { return {(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF}; }
+    Packed operator()(ULONG v) const { return packed((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
 };
 
 struct ToWords {
@@ -88,6 +99,7 @@ bool buildDivisors(SmoothState *state, LONG viewWidth, LONG viewHeight) {
             // Past 2^24 the reciprocal is 0 and would show black: such
             // blocks (more than 65536 source pixels) divide instead.
             state->reciprocals[r * state->xClassCount + c] = sum <= kUnit ? ULONG(kUnit / sum) : 0;
+            if (sum > kUnit) state->wideSums = 1;
         }
     return true;
 }
@@ -107,10 +119,42 @@ ULONG averageOf(uint64_t sum, ULONG reciprocal, uint64_t weightSum) {
     return ULONG((sum + weightSum / 2) / weightSum);
 }
 
+// The weighted sums of a block, packed while no block is too large for its
+// lanes (then every reciprocal exists), else one wide sum a component.
+template <bool kWide>
+struct BlockSums;
+
+template <>
+struct BlockSums<false> {
+    uint64_t redBlue = 0, green = 0;
+    void add(const Packed &p, ULONG shift) {
+        redBlue += p.redBlue << shift;
+        green += p.green << shift;
+    }
+    Components average(ULONG reciprocal, uint64_t) const {
+        const auto of = [reciprocal](uint64_t sum) { return ULONG((sum * reciprocal + 0x7FFFFF) >> 24); };
+        return {of(redBlue >> 32), of(green), of(redBlue & kBlueLane)};
+    }
+};
+
+template <>
+struct BlockSums<true> {
+    uint64_t red = 0, green = 0, blue = 0;
+    void add(const Packed &p, ULONG shift) {
+        red += (p.redBlue >> 32) << shift;
+        green += p.green << shift;
+        blue += (p.redBlue & kBlueLane) << shift;
+    }
+    Components average(ULONG reciprocal, uint64_t weightSum) const {
+        return {averageOf(red, reciprocal, weightSum), averageOf(green, reciprocal, weightSum),
+                averageOf(blue, reciprocal, weightSum)};
+    }
+};
+
 // Each display pixel of the box from its source block: the first row counts
 // by its share, the others fully; in every row the first column by its
 // share (of the row's), the others like the row.
-template <typename Stored, typename Out, typename Take, typename Make>
+template <bool kWide, typename Stored, typename Out, typename Take, typename Make>
 void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take take, Make make) {
     const SmoothState &state = display->smoothState;
     const LONG width = box.width(), height = box.height();
@@ -130,26 +174,22 @@ void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take ta
                 const LONG i = box.left + column;
                 const SmoothSpan &columnSpan = state.xSpans[i];
                 const Stored *source = pixels + rowSpan.first + columnSpan.first;
-                uint64_t red = 0, green = 0, blue = 0;
+                BlockSums<kWide> sums;
                 for (ULONG r = 0; r < rowSpan.count; ++r, source += stride) {
                     const ULONG rowShift = r == 0 ? rowSpan.firstWeight : 8;
-                    const ULONG firstShift = (columnSpan.firstWeight * rowShift) >> 3;
-                    const Components first = take(source[0]);
-                    ULONG restRed = 0, restGreen = 0, restBlue = 0;
+                    sums.add(take(source[0]), (columnSpan.firstWeight * rowShift) >> 3);
+                    // The rest of a row sums without overflow in the lanes
+                    // however wide it is (255 × 65535 < 2^32).
+                    Packed rest{0, 0};
                     for (ULONG c = 1; c < columnSpan.count; ++c) {
-                        const Components p = take(source[c]);
-                        restRed += p.red;
-                        restGreen += p.green;
-                        restBlue += p.blue;
+                        const Packed p = take(source[c]);
+                        rest.redBlue += p.redBlue;
+                        rest.green += p.green;
                     }
-                    red += (uint64_t{first.red} << firstShift) + (uint64_t{restRed} << rowShift);
-                    green += (uint64_t{first.green} << firstShift) + (uint64_t{restGreen} << rowShift);
-                    blue += (uint64_t{first.blue} << firstShift) + (uint64_t{restBlue} << rowShift);
+                    sums.add(rest, rowShift);
                 }
                 const ULONG k = reciprocals[state.xClass[i]];
-                const uint64_t weightSum = weightSums[state.xClass[i]];
-                out[column] = make(Components{averageOf(red, k, weightSum), averageOf(green, k, weightSum),
-                                              averageOf(blue, k, weightSum)});
+                out[column] = make(sums.average(k, weightSums[state.xClass[i]]));
             }
         }
         writeBand(display, form, state.lineBuffer, display->marginLeft + box.left, display->marginTop + box.top + done,
@@ -158,12 +198,20 @@ void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take ta
     }
 }
 
+template <typename Stored, typename Out, typename Take, typename Make>
+void smoothBoxBySums(RenderTarget *display, const ViewBox &box, BandForm form, Take take, Make make) {
+    if (display->smoothState.wideSums)
+        smoothBox<true, Stored, Out>(display, box, form, take, make);
+    else
+        smoothBox<false, Stored, Out>(display, box, form, take, make);
+}
+
 template <typename Stored, typename Take>
 void smoothByDisplay(RenderTarget *display, const ViewBox &box, Take take, ULONG redMask, ULONG greenMask) {
     if (display->trueColour != 0) {
-        smoothBox<Stored, ULONG>(display, box, kBandWords, take, ToWords{redMask, greenMask});
+        smoothBoxBySums<Stored, ULONG>(display, box, kBandWords, take, ToWords{redMask, greenMask});
     } else {
-        smoothBox<Stored, UBYTE>(display, box, kBandPens, take, ToPens{display->smoothState.penLookup});
+        smoothBoxBySums<Stored, UBYTE>(display, box, kBandPens, take, ToPens{display->smoothState.penLookup});
     }
 }
 
