@@ -58,6 +58,7 @@ struct SmoothState {
     uint64_t *weightSums;  // the same pairs' weight sums
     ULONG xClassCount, yClassCount;
     UWORD wideSums;  // some block is that large: sums are kept a component each
+    UWORD smallBlocks;  // no block is larger than 2 × 2
     ScaleFit fit;
 };
 

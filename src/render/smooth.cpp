@@ -154,7 +154,7 @@ struct BlockSums<true> {
 // Each display pixel of the box from its source block: the first row counts
 // by its share, the others fully; in every row the first column by its
 // share (of the row's), the others like the row.
-template <bool kWide, typename Stored, typename Out, typename Take, typename Make>
+template <bool kWide, bool kSmallBlocks, typename Stored, typename Out, typename Take, typename Make>
 void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take take, Make make) {
     const SmoothState &state = display->smoothState;
     const LONG width = box.width(), height = box.height();
@@ -175,6 +175,18 @@ void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take ta
                 const SmoothSpan &columnSpan = state.xSpans[i];
                 const Stored *source = pixels + rowSpan.first + columnSpan.first;
                 BlockSums<kWide> sums;
+                if (kSmallBlocks) {
+                    // Shrunk at most by half, or enlarged: blocks of up to 2 × 2.
+                    const ULONG fx = columnSpan.firstWeight, fy = rowSpan.firstWeight;
+                    sums.add(take(source[0]), (fx * fy) >> 3);
+                    if (columnSpan.count == 2) sums.add(take(source[1]), fy);
+                    if (rowSpan.count == 2) {
+                        sums.add(take(source[stride]), fx);
+                        if (columnSpan.count == 2) sums.add(take(source[stride + 1]), 8);
+                    }
+                    out[column] = make(sums.average(reciprocals[state.xClass[i]], weightSums[state.xClass[i]]));
+                    continue;
+                }
                 for (ULONG r = 0; r < rowSpan.count; ++r, source += stride) {
                     const ULONG rowShift = r == 0 ? rowSpan.firstWeight : 8;
                     sums.add(take(source[0]), (columnSpan.firstWeight * rowShift) >> 3);
@@ -200,10 +212,13 @@ void smoothBox(RenderTarget *display, const ViewBox &box, BandForm form, Take ta
 
 template <typename Stored, typename Out, typename Take, typename Make>
 void smoothBoxBySums(RenderTarget *display, const ViewBox &box, BandForm form, Take take, Make make) {
-    if (display->smoothState.wideSums)
-        smoothBox<true, Stored, Out>(display, box, form, take, make);
+    const SmoothState &state = display->smoothState;
+    if (state.wideSums)
+        smoothBox<true, false, Stored, Out>(display, box, form, take, make);
+    else if (state.smallBlocks)
+        smoothBox<false, true, Stored, Out>(display, box, form, take, make);
     else
-        smoothBox<false, Stored, Out>(display, box, form, take, make);
+        smoothBox<false, false, Stored, Out>(display, box, form, take, make);
 }
 
 template <typename Stored, typename Take>
@@ -243,6 +258,9 @@ bool setUpSmooth(RenderTarget *display) {
     for (LONG i = 0; i < viewWidth; ++i) state.xSpans[i] = smoothSpan(ULONG(i), sourceWidth, ULONG(viewWidth), 1);
     for (LONG j = 0; j < viewHeight; ++j)
         state.ySpans[j] = smoothSpan(ULONG(j), sourceHeight, ULONG(viewHeight), sourceWidth);
+    state.smallBlocks = 1;
+    for (LONG i = 0; i < viewWidth; ++i) state.smallBlocks &= state.xSpans[i].count <= 2 ? 1 : 0;
+    for (LONG j = 0; j < viewHeight; ++j) state.smallBlocks &= state.ySpans[j].count <= 2 ? 1 : 0;
     if (!buildDivisors(&state, viewWidth, viewHeight)) {
         freeSmooth(display);
         return false;
