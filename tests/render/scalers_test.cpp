@@ -231,3 +231,29 @@ TEST(Scalers, SetUpSizesByTheVisibleAreaAndNeedsNothingWhenItIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scalers, SmoothPensComeFromTheColoursTheScreenHas) {
+    // A two-colour map: every average shows as whichever of black and white
+    // is nearer, through that entry's pen.
+    RenderScreen screen(false, 4, 512, 8, viewOf(256, 4), kRenderSmooth);
+    Framebuffer &fb = screen.display->framebuffer;
+    fb.colourTable[0] = 0x00000000;
+    fb.colourTable[1] = 0x00FFFFFF;
+    fb.colourCount = 2;
+    ASSERT_TRUE(screen.setUp());
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 0; x < 512; ++x) screen.set(x, y, x < 256 ? 0x00303030 : 0x00D0D0D0);
+    renderRect(screen.display.get(), 0, 0, 512, 8);
+    EXPECT_EQ(screen.shown(3 + 2, 5 + 1), ULONG(penFor(0)) & 0xFF);
+    EXPECT_EQ(screen.shown(3 + 200, 5 + 1), ULONG(penFor(1)) & 0xFF);
+    // A fill takes its pen from the same lookup: display columns 50 to 200,
+    // of which the edges drawn again take 32 to 64 and 192 to 224.
+    for (LONG y = 0; y < 8; ++y)
+        for (LONG x = 100; x < 400; ++x) screen.set(x, y, 0x00E0E0E0);
+    fillDisplayRect(screen.display.get(), 100, 0, 300, 8, 0x00E0E0E0);
+    EXPECT_EQ(screen.shown(3 + 100, 5 + 1), ULONG(penFor(1)) & 0xFF);
+}
+
+}  // namespace
