@@ -5,6 +5,7 @@
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
 #include "base/resources.h"
+#include "render/display_value.h"
 #include "render/render_target.h"
 
 void writeBand(RenderTarget *display, BandForm form, const UBYTE *band, LONG left, LONG top, LONG width, LONG rows) {
@@ -37,4 +38,16 @@ bool allocLineBuffer(LONG viewWidth, UBYTE **buffer, ULONG *size) {
 
 void penBytes(const RenderTarget *display, UBYTE pens[256]) {
     for (size_t i = 0; i < 256; ++i) pens[i] = static_cast<UBYTE>(display->penTable[i]);
+}
+
+void fillWindowBox(RenderTarget *display, LONG left, LONG top, LONG width, LONG height, ULONG storedValue, LONG pen) {
+    const Framebuffer &framebuffer = display->framebuffer;
+    if (display->trueColour != 0) {
+        FillPixelArray(display->rastPort, UWORD(left), UWORD(top), UWORD(width), UWORD(height),
+                       xrgbOf(storedValue, framebuffer.bytesPerPixel, framebuffer.colourTable));
+        return;
+    }
+    if (pen < 0) pen = display->penTable[paletteIndexOf(storedValue, framebuffer.bytesPerPixel)];
+    SetAPen(display->rastPort, ULONG(pen) & 0xFF);
+    RectFill(display->rastPort, left, top, left + width - 1, top + height - 1);
 }

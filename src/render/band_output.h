@@ -23,3 +23,9 @@ void writeBand(RenderTarget *display, BandForm form, const UBYTE *band, LONG lef
 // Only the low byte of a pen reaches the display: the pens of the colour
 // table's entries as written.
 void penBytes(const RenderTarget *display, UBYTE pens[256]);
+
+// A window box of width × height at (left, top) painted in what a stored
+// value shows as: its colour, or on colour-mapped screens pen (for the pen
+// the value's colour-table entry has, -1).
+void fillWindowBox(RenderTarget *display, LONG left, LONG top, LONG width, LONG height, ULONG storedValue,
+                   LONG pen = -1);

@@ -159,12 +159,5 @@ void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height
 void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewPart part;
     if (!canDraw(display) || !clipToView(display, x, y, width, height, false, &part)) return;
-    const ULONG bytesPerPixel = display->framebuffer.bytesPerPixel;
-    if (display->trueColour != 0) {
-        FillPixelArray(display->rastPort, UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height),
-                       xrgbOf(storedValue, bytesPerPixel, display->framebuffer.colourTable));
-        return;
-    }
-    SetAPen(display->rastPort, ULONG(display->penTable[paletteIndexOf(storedValue, bytesPerPixel)]) & 0xFF);
-    RectFill(display->rastPort, part.left, part.top, part.left + part.width - 1, part.top + part.height - 1);
+    fillWindowBox(display, part.left, part.top, part.width, part.height, storedValue);
 }

@@ -34,6 +34,16 @@ bool mapToView(const RenderTarget *display, LONG x, LONG y, LONG width, LONG hei
     return box->width() >= 1 && box->height() >= 1;
 }
 
+ScaleFit fitOf(const RenderTarget *display) {
+    return {display->framebuffer.width, display->framebuffer.height, display->viewWidth, display->viewHeight};
+}
+
+bool stillFits(const ScaleFit &fit, const RenderTarget *display) {
+    const ScaleFit now = fitOf(display);
+    return fit.sourceWidth == now.sourceWidth && fit.sourceHeight == now.sourceHeight &&
+           fit.viewWidth == now.viewWidth && fit.viewHeight == now.viewHeight;
+}
+
 ULONG nearestColumn(ULONG i, ULONG sourceSize, ULONG viewSize) {
     return static_cast<ULONG>(uint64_t{i} * sourceSize / viewSize);
 }

@@ -21,6 +21,11 @@ struct ViewBox {
 [[nodiscard]] bool mapToView(const RenderTarget *display, LONG x, LONG y, LONG width, LONG height, bool roundTo32,
                              ViewBox *box);
 
+// The sizes of the framebuffer and the visible area now, and whether tables
+// made for fit still serve them.
+ScaleFit fitOf(const RenderTarget *display);
+bool stillFits(const ScaleFit &fit, const RenderTarget *display);
+
 // The weight exponent of a source column covered by fraction/256.
 constexpr ULONG shiftOf(LONG fraction) {
     return fraction > 191  ? 8

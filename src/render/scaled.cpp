@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "base/resources.h"
-#include "platform/cybergraphics.h"
-#include "platform/graphics.h"
 #include "render/band_output.h"
 #include "render/display_value.h"
 #include "render/render_target.h"
@@ -15,10 +13,8 @@ namespace {
 
 bool tablesFit(const RenderTarget *display) {
     const ScaledState &state = display->scaledState;
-    const ScaleFit &fit = state.fit;
     return state.xTable != nullptr && display->rastPort != nullptr && display->framebuffer.pixels != nullptr &&
-           fit.sourceWidth == display->framebuffer.width && fit.sourceHeight == display->framebuffer.height &&
-           fit.viewWidth == display->viewWidth && fit.viewHeight == display->viewHeight;
+           stillFits(state.fit, display);
 }
 
 // The box's rows in bands through the line buffer. A display row showing
@@ -67,18 +63,6 @@ void scaleColours(RenderTarget *display, const ViewBox &box) {
     }
 }
 
-void fillBox(RenderTarget *display, const ViewBox &box, ULONG storedValue) {
-    const LONG left = display->marginLeft + box.left, top = display->marginTop + box.top;
-    const ULONG bytesPerPixel = display->framebuffer.bytesPerPixel;
-    if (display->trueColour != 0) {
-        FillPixelArray(display->rastPort, UWORD(left), UWORD(top), UWORD(box.width()), UWORD(box.height()),
-                       xrgbOf(storedValue, bytesPerPixel, display->framebuffer.colourTable));
-        return;
-    }
-    SetAPen(display->rastPort, ULONG(display->penTable[paletteIndexOf(storedValue, bytesPerPixel)]) & 0xFF);
-    RectFill(display->rastPort, left, top, left + box.width() - 1, top + box.height() - 1);
-}
-
 }  // namespace
 
 bool setUpScaled(RenderTarget *display) {
@@ -97,7 +81,7 @@ bool setUpScaled(RenderTarget *display) {
     for (LONG i = 0; i < viewWidth; ++i) state.xTable[i] = nearestColumn(ULONG(i), sourceWidth, ULONG(viewWidth));
     for (LONG j = 0; j < viewHeight; ++j)
         state.yTable[j] = nearestRowOffset(ULONG(j), sourceHeight, ULONG(viewHeight), sourceWidth);
-    state.fit = {sourceWidth, sourceHeight, viewWidth, viewHeight};
+    state.fit = fitOf(display);
     return true;
 }
 
@@ -127,7 +111,8 @@ void renderScaled(RenderTarget *display, LONG x, LONG y, LONG width, LONG height
 void fillScaled(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewBox box;
     if (width < 1 || height < 1 || !tablesFit(display) || !mapToView(display, x, y, width, height, false, &box)) return;
-    fillBox(display, box, storedValue);
+    fillWindowBox(display, display->marginLeft + box.left, display->marginTop + box.top, box.width(), box.height(),
+                  storedValue);
     // The fill reaches a column and a row past the rectangle's image: its
     // edges drawn again show the neighbours there.
     renderScaled(display, x, y, 1, height);

@@ -4,8 +4,6 @@
 #include <cstdint>
 
 #include "base/resources.h"
-#include "platform/cybergraphics.h"
-#include "platform/graphics.h"
 #include "render/band_output.h"
 #include "render/display_value.h"
 #include "render/render_target.h"
@@ -42,7 +40,9 @@ struct FromTable {
     }
 };
 struct From565 {
-    Packed operator()(UWORD v) const { return packed(ULONG(v >> 8) & 0xF8, ULONG(v >> 3) & 0xFC, ULONG(v & 0x1F) << 3); }
+    Packed operator()(UWORD v) const {
+        return packed(ULONG(v >> 8) & 0xF8, ULONG(v >> 3) & 0xFC, ULONG(v & 0x1F) << 3);
+    }
 };
 struct FromXrgb {
     Packed operator()(ULONG v) const { return packed((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
@@ -50,7 +50,9 @@ struct FromXrgb {
 
 struct ToWords {
     ULONG redMask, greenMask;
-    ULONG operator()(const Components &c) const { return ((c.red & redMask) << 16) + ((c.green & greenMask) << 8) + c.blue; }
+    ULONG operator()(const Components &c) const {
+        return ((c.red & redMask) << 16) + ((c.green & greenMask) << 8) + c.blue;
+    }
 };
 struct ToPens {
     const UBYTE *penLookup;
@@ -59,10 +61,8 @@ struct ToPens {
 
 bool spansFit(const RenderTarget *display) {
     const SmoothState &state = display->smoothState;
-    const ScaleFit &fit = state.fit;
     return state.xSpans != nullptr && display->rastPort != nullptr && display->framebuffer.pixels != nullptr &&
-           fit.sourceWidth == display->framebuffer.width && fit.sourceHeight == display->framebuffer.height &&
-           fit.viewWidth == display->viewWidth && fit.viewHeight == display->viewHeight;
+           stillFits(state.fit, display);
 }
 
 // Gives each span the class of its count and first weight; false when there
@@ -266,7 +266,7 @@ bool setUpSmooth(RenderTarget *display) {
         return false;
     }
     if (display->trueColour == 0) buildPenLookup(display);
-    state.fit = {sourceWidth, sourceHeight, viewWidth, viewHeight};
+    state.fit = fitOf(display);
     return true;
 }
 
@@ -298,15 +298,11 @@ void renderSmooth(RenderTarget *display, LONG x, LONG y, LONG width, LONG height
 void fillSmooth(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewBox box;
     if (width < 1 || height < 1 || !spansFit(display) || !mapToView(display, x, y, width, height, false, &box)) return;
-    const Framebuffer &framebuffer = display->framebuffer;
-    const LONG left = display->marginLeft + box.left, top = display->marginTop + box.top;
-    if (display->trueColour != 0) {
-        FillPixelArray(display->rastPort, UWORD(left), UWORD(top), UWORD(box.width()), UWORD(box.height()),
-                       xrgbOf(storedValue, framebuffer.bytesPerPixel, framebuffer.colourTable));
-    } else {
-        SetAPen(display->rastPort, display->smoothState.penLookup[fillPenIndex(storedValue, framebuffer)]);
-        RectFill(display->rastPort, left, top, left + box.width() - 1, top + box.height() - 1);
-    }
+    // Colour-mapped screens show it in the pen its averages would take.
+    const LONG pen =
+        display->trueColour != 0 ? -1 : display->smoothState.penLookup[fillPenIndex(storedValue, display->framebuffer)];
+    fillWindowBox(display, display->marginLeft + box.left, display->marginTop + box.top, box.width(), box.height(),
+                  storedValue, pen);
     renderSmooth(display, x, y, 1, height);
     renderSmooth(display, x + width - 1, y, 1, height);
     renderSmooth(display, x, y, width, 1);

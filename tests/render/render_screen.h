@@ -41,7 +41,7 @@ struct RenderScreen {
     RastPort rp{};
 
     RenderScreen(bool trueColour, ULONG bytesPerPixel, ULONG width, ULONG height, Geometry g = {},
-           LONG mode = kRenderDirect) {
+                 LONG mode = kRenderDirect) {
         Framebuffer &fb = display->framebuffer;
         fb.width = width;
         fb.height = height;

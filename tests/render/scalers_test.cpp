@@ -20,7 +20,8 @@ Rgb smoothReference(const RenderScreen &screen, LONG i, LONG j) {
                                  const ULONG colour = d.framebuffer.colourTable[v];
                                  return Rgb{colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF};
                              }
-                             if (screen.bytesPerPixel() == 2) return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v & 0x1F) << 3};
+                             if (screen.bytesPerPixel() == 2)
+                                 return Rgb{(v >> 8) & 0xF8, (v >> 3) & 0xFC, (v & 0x1F) << 3};
                              return Rgb{v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF};
                          });
 }
@@ -86,7 +87,7 @@ TEST(Scalers, WholeFramebufferOnEveryStoredSizeAndDisplayKind) {
                                  << bytesPerPixel << " bytes, " << s.sourceWidth << "x" << s.sourceHeight << " in "
                                  << s.viewWidth << "x" << s.viewHeight);
                     RenderScreen screen(trueColour, bytesPerPixel, s.sourceWidth, s.sourceHeight,
-                                  viewOf(s.viewWidth, s.viewHeight), mode);
+                                        viewOf(s.viewWidth, s.viewHeight), mode);
                     screen.pattern();
                     renderRect(screen.display.get(), 0, 0, LONG(s.sourceWidth), LONG(s.sourceHeight));
                     expectShows(screen, mode);
@@ -185,7 +186,7 @@ TEST(Scalers, FillsShowWhatRenderingTheFilledFramebufferShows) {
                     SCOPED_TRACE(::testing::Message() << mode << " " << trueColour << " " << bytesPerPixel << " "
                                                       << s.sourceWidth << " in " << s.viewWidth);
                     RenderScreen screen(trueColour, bytesPerPixel, s.sourceWidth, s.sourceHeight,
-                                  viewOf(s.viewWidth, s.viewHeight), mode);
+                                        viewOf(s.viewWidth, s.viewHeight), mode);
                     screen.pattern();
                     renderRect(screen.display.get(), 0, 0, LONG(s.sourceWidth), LONG(s.sourceHeight));
                     // The framebuffer holds the fill before the display hears of it.
