@@ -65,6 +65,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
                        static_cast<ULONG>(context->viewer.fontSize));
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
+        initOptionsWindow(&context->options);
         context->dispatchEvents = serveWhileWaiting;
         context->resizeHook = resizeOnDesktopSize;
         installDisplayHooks();
