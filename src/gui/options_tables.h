@@ -3,13 +3,6 @@
 
 #include "display/gadget_layer.h"
 
-// TEMPORARY until gadtools has its slider tags.
-constexpr ULONG GTSL_Min = GT_TagBase + 38;
-constexpr ULONG GTSL_Max = GT_TagBase + 39;
-constexpr ULONG GTSL_Level = GT_TagBase + 40;
-constexpr ULONG GTSL_MaxLevelLen = GT_TagBase + 41;
-constexpr ULONG GTSL_LevelFormat = GT_TagBase + 42;
-constexpr ULONG GTSL_LevelPlace = GT_TagBase + 43;
 
 enum OptionsGadget : UWORD {
     kCodecsButton = 0,
