@@ -14,7 +14,7 @@ struct KindSpec {
     ULONG defaultPlacement;
 };
 
-constexpr std::array<KindSpec, 7> kKinds{{
+constexpr std::array<KindSpec, 9> kKinds{{
     {GENERIC_KIND, false, PLACETEXT_LEFT},
     {BUTTON_KIND, true, PLACETEXT_IN},
     {CHECKBOX_KIND, true, PLACETEXT_LEFT},
@@ -22,6 +22,8 @@ constexpr std::array<KindSpec, 7> kKinds{{
     {CYCLE_KIND, true, PLACETEXT_LEFT},
     {STRING_KIND, true, PLACETEXT_LEFT},
     {TEXT_KIND, false, PLACETEXT_LEFT},
+    {LISTVIEW_KIND, true, PLACETEXT_ABOVE},
+    {SLIDER_KIND, true, PLACETEXT_LEFT},
 }};
 
 const KindSpec *specOf(ULONG kind) {
@@ -38,6 +40,15 @@ STRPTR copyText(CONST_STRPTR text) {
     auto *copy = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
     if (copy != nullptr) std::memcpy(copy, text, length);
     return copy;
+}
+
+// Takes the marker out of the label; where the key letter now is, or -1.
+LONG takeUnderscore(STRPTR label, char marker) {
+    if (label == nullptr || marker == '\0') return -1;
+    char *at = std::strchr(label, marker);
+    if (at == nullptr || at[1] == '\0') return -1;
+    std::memmove(at, at + 1, std::strlen(at));
+    return static_cast<LONG>(at - label);
 }
 
 bool isOurs(Gadget *gadget) { return gadToolsData(gadget) != nullptr; }
@@ -89,6 +100,7 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
     data->kind = kind;
     data->visualInfo = static_cast<VisualInfo *>(newGadget->ng_VisualInfo);
     data->label = copyText(newGadget->ng_GadgetText);
+    data->keyIndex = takeUnderscore(data->label, static_cast<char>(GetTagData(GT_Underscore, 0, tags)));
     data->placement =
         (newGadget->ng_Flags & 0x1F) != 0 ? newGadget->ng_Flags : newGadget->ng_Flags | spec->defaultPlacement;
     data->font = newGadget->ng_TextAttr != nullptr ? sharedFont(newGadget->ng_TextAttr) : nullptr;
@@ -109,7 +121,15 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
         gadget->SpecialInfo = &data->stringInfo;
         if (kind == INTEGER_KIND) gadget->Activation |= GACT_LONGINT;
     }
-    setGadToolsAttrs(gadget, data, tags, true);
+    if (kind == LISTVIEW_KIND) {
+        data->list.selected = -1;
+        data->list.scrollWidth = 16;
+    }
+    if (kind == SLIDER_KIND) {
+        data->slider.max = 15;
+        data->slider.levelPlace = PLACETEXT_LEFT;
+    }
+    setGadToolsAttrs(gadget, data, tags, true, nullptr);
     previous->NextGadget = gadget;
     return gadget;
 }
@@ -130,7 +150,7 @@ void GT_SetGadgetAttrsA(Gadget *gadget, Window *window, void *, const TagItem *t
         gadget->Flags =
             static_cast<UWORD>(disabled->ti_Data ? (gadget->Flags | GFLG_DISABLED) : (gadget->Flags & ~GFLG_DISABLED));
     }
-    setGadToolsAttrs(gadget, data, tags, false);
+    setGadToolsAttrs(gadget, data, tags, false, windowIsOpen(window) ? window : nullptr);
     if (windowIsOpen(window)) {
         for (Gadget *in = window->FirstGadget; in != nullptr; in = in->NextGadget) {
             if (in == gadget) {
@@ -155,7 +175,15 @@ LONG GT_GetGadgetAttrsA(Gadget *gadget, Window *, void *, const TagItem *tags) {
             case GTTX_Text: *out = reinterpret_cast<IPTR>(data->text); break;
             case GTST_String: *out = reinterpret_cast<IPTR>(data->stringInfo.Buffer); break;
             case GTIN_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->stringInfo.LongInt)); break;
-            default: return false;
+            default: {
+                bool known = false;
+                const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known)
+                                   : data->kind == SLIDER_KIND ? sliderAttr(data, tag, &known)
+                                                               : 0;
+                if (!known) return false;
+                *out = value;
+                break;
+            }
         }
         ++count;
         return true;

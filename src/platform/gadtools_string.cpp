@@ -52,7 +52,8 @@ void setStringText(GadToolsData *data, CONST_STRPTR text) {
     finish(data);
 }
 
-IPTR editString(Gadget *, GadToolsData *data, const InputEvent *event, LONG *termination) {
+IPTR editString(Gadget *, GadToolsData *data, const gpInput *input, LONG *termination) {
+    const InputEvent *event = input->gpi_IEvent;
     StringInfo &info = data->stringInfo;
     if (info.Buffer == nullptr || (event->ie_Code & kReleaseBit)) return GMR_MEANWHILE;
     const bool digitsOnly = data->kind == INTEGER_KIND;
@@ -92,3 +93,27 @@ IPTR editString(Gadget *, GadToolsData *data, const InputEvent *event, LONG *ter
     finish(data);
     return GMR_MEANWHILE;
 }
+
+void drawString(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box) {
+    const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
+    const StringInfo &info = data->stringInfo;
+    TextPen pen(rastPort, fontOf(data, gInfo), drawPen(drawInfo, TEXTPEN));
+    const CONST_STRPTR text = info.Buffer != nullptr ? info.Buffer : "";
+    const LONG room = box.Width - 2 * kTextMargin;
+    // Keep the cursor in sight: the shown part starts early enough for it.
+    LONG first = std::min<LONG>(info.DispPos, info.BufferPos);
+    while (first < info.BufferPos &&
+           TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first)) > room - 4) {
+        ++first;
+    }
+    const_cast<GadToolsData *>(data)->stringInfo.DispPos = static_cast<WORD>(first);
+    const ULONG count = fitting(rastPort, text + first, room);
+    const LONG top = box.Top + (box.Height - fontHeight(rastPort)) / 2;
+    printAt(rastPort, box.Left + kTextMargin, top, text + first, count);
+    if (data->editing) {
+        const LONG x =
+            box.Left + kTextMargin + TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first));
+        fillBox(rastPort, drawPen(drawInfo, FILLPEN), x, top, 2, std::max<LONG>(1, fontHeight(rastPort)));
+    }
+}
+

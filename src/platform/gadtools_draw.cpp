@@ -1,0 +1,64 @@
+// Drawing that every gadtools kind shares: its font, pens and text.
+#include <cstring>
+
+#include "gadtools_private.h"
+#include "intuition_private.h"
+
+namespace {
+
+Screen *screenOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (gInfo != nullptr && gInfo->gi_Screen != nullptr) return gInfo->gi_Screen;
+    return data->visualInfo != nullptr ? data->visualInfo->screen : nullptr;
+}
+
+}  // namespace
+
+const DrawInfo *drawInfoOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (data->visualInfo != nullptr) return data->visualInfo->drawInfo;
+    return gInfo != nullptr ? gInfo->gi_DrInfo : nullptr;
+}
+
+TextFont *fontOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    if (data->font != nullptr) return data->font;
+    Screen *screen = screenOf(data, gInfo);
+    return screen != nullptr ? recordOf(screen)->font : nullptr;
+}
+
+TextPen::TextPen(RastPort *rp, TextFont *font, ULONG pen) : rastPort(rp), saved(*rp) {
+    if (font != nullptr) SetFont(rp, font);
+    rp->AreaPtrn = nullptr;
+    SetAPen(rp, pen);
+    SetDrMd(rp, JAM1);
+}
+
+TextPen::~TextPen() { *rastPort = saved; }
+
+void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count) {
+    if (rastPort->Font == nullptr || count == 0) return;
+    Move(rastPort, x, y + rastPort->Font->tf_Baseline);
+    (void)Text(rastPort, text, count);
+}
+
+LONG fontHeight(const RastPort *rastPort) { return rastPort->Font != nullptr ? rastPort->Font->tf_YSize : 0; }
+
+LONG fontHeightOf(const GadToolsData *data, const GadgetInfo *gInfo) {
+    const TextFont *font = fontOf(data, gInfo);
+    return font != nullptr ? font->tf_YSize : 8;
+}
+
+ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width) {
+    ULONG count = static_cast<ULONG>(std::strlen(text));
+    if (count == 0 || TextLength(rastPort, text, count) <= width) return count;
+    // Halving the range keeps a long entry (a path in a file list) from being
+    // measured once per character.
+    ULONG low = 0, high = count;
+    while (low < high) {
+        const ULONG middle = (low + high + 1) / 2;
+        if (TextLength(rastPort, text, middle) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
