@@ -175,6 +175,7 @@ LONG GT_GetGadgetAttrsA(Gadget *gadget, Window *, void *, const TagItem *tags) {
             case GTTX_Text: *out = reinterpret_cast<IPTR>(data->text); break;
             case GTST_String: *out = reinterpret_cast<IPTR>(data->stringInfo.Buffer); break;
             case GTIN_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->stringInfo.LongInt)); break;
+            case GTNM_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->number)); break;
             default: {
                 bool known = false;
                 const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known)

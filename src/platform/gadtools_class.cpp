@@ -297,6 +297,7 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                 }
                 return true;
             case GTNM_Number: {
+            data->number = static_cast<LONG>(value);
             char digits[16];
             std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
             FreeVec(data->ownText);
