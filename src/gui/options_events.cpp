@@ -13,6 +13,7 @@
 namespace {
 
 constexpr ULONG kLargestFontHeight = 15;
+constexpr UWORD kEscapeKey = 27;
 constexpr ULONG kSmallestServerScale = 1;
 constexpr ULONG kLargestServerScale = 99;
 
@@ -138,6 +139,12 @@ LONG optionsWindowEvent(OptionsWindow *record, const IntuiMessage *message) {
     case IDCMP_CLOSEWINDOW: return kOptionsCancel;
     case IDCMP_GADGETUP: return gadgetUp(record, static_cast<const Gadget *>(message->IAddress)->GadgetID);
     case IDCMP_MOUSEMOVE: sliderMoved(record, message); break;
+    case IDCMP_VANILLAKEY: {
+        if (message->Code == kEscapeKey) return kOptionsCancel;
+        const LONG id = optionsKeyGadget(static_cast<UBYTE>(message->Code));
+        if (id >= 0) return gadgetUp(record, static_cast<UWORD>(id));
+        break;
+    }
     default: break;
     }
     return kOptionsNothing;

@@ -24,11 +24,13 @@ TextAttr titleFont;
 #define GROUP(x, y, w, h, title) {kDecorationGroove, x, y, w, h, 0, 0, 0, 0, title}
 
 // --- main: page buttons and the bottom row ------------------------------------------
+// The underscored letter of each is its key (optionsKeyGadget).
 const LabelRecord kMainLabels[] = {
-    LABEL(25, "Codecs", PLACETEXT_IN), LABEL(26, "Misc", PLACETEXT_IN),     LABEL(27, "Display", PLACETEXT_IN),
-    LABEL(28, "Customize", PLACETEXT_IN), LABEL(29, "About", PLACETEXT_IN), LABEL(30, "Save as", PLACETEXT_IN),
-    LABEL(124, "Test", PLACETEXT_IN),  LABEL(31, "Use", PLACETEXT_IN),      LABEL(32, "Cancel", PLACETEXT_IN),
+    LABEL(25, "C_odecs", PLACETEXT_IN),    LABEL(26, "_Misc", PLACETEXT_IN),   LABEL(27, "_Display", PLACETEXT_IN),
+    LABEL(28, "Customi_ze", PLACETEXT_IN), LABEL(29, "_About", PLACETEXT_IN),  LABEL(30, "_Save as", PLACETEXT_IN),
+    LABEL(124, "_Test", PLACETEXT_IN),     LABEL(31, "_Use", PLACETEXT_IN),    LABEL(32, "_Cancel", PLACETEXT_IN),
 };
+const TagItem kKeyLabel[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
 
 constexpr LONG kPageButtons[] = {0, 1, 2, 3, 4, kEndOfIds};
 constexpr LONG kBottomButtons[] = {kSaveAsButton, kTestButton, kUseButton, kCancelButton, kEndOfIds};
@@ -266,15 +268,15 @@ void stretchRows(GadgetDescriptor *gadgets, DecorationDescriptor *decorations, L
 }  // namespace
 
 GadgetDescriptor optionsMainGadgets[] = {
-    GADGET(BUTTON_KIND, 0, nullptr, 5, 5, 80, 16, &kMainLabels[0]),
-    GADGET(BUTTON_KIND, 1, nullptr, 90, 5, 80, 16, &kMainLabels[1]),
-    GADGET(BUTTON_KIND, 2, nullptr, 175, 5, 80, 16, &kMainLabels[2]),
-    GADGET(BUTTON_KIND, 3, nullptr, 260, 5, 80, 16, &kMainLabels[3]),
-    GADGET(BUTTON_KIND, 4, nullptr, 345, 5, 80, 16, &kMainLabels[4]),
-    GADGET(BUTTON_KIND, kSaveAsButton, nullptr, 5, 305, 100, 16, &kMainLabels[5]),
-    GADGET(BUTTON_KIND, kTestButton, nullptr, 10, 305, 100, 16, &kMainLabels[6]),
-    GADGET(BUTTON_KIND, kUseButton, nullptr, 15, 305, 100, 16, &kMainLabels[7]),
-    GADGET(BUTTON_KIND, kCancelButton, nullptr, 20, 305, 100, 16, &kMainLabels[8]),
+    GADGET(BUTTON_KIND, 0, kKeyLabel, 5, 5, 80, 16, &kMainLabels[0]),
+    GADGET(BUTTON_KIND, 1, kKeyLabel, 90, 5, 80, 16, &kMainLabels[1]),
+    GADGET(BUTTON_KIND, 2, kKeyLabel, 175, 5, 80, 16, &kMainLabels[2]),
+    GADGET(BUTTON_KIND, 3, kKeyLabel, 260, 5, 80, 16, &kMainLabels[3]),
+    GADGET(BUTTON_KIND, 4, kKeyLabel, 345, 5, 80, 16, &kMainLabels[4]),
+    GADGET(BUTTON_KIND, kSaveAsButton, kKeyLabel, 5, 305, 100, 16, &kMainLabels[5]),
+    GADGET(BUTTON_KIND, kTestButton, kKeyLabel, 10, 305, 100, 16, &kMainLabels[6]),
+    GADGET(BUTTON_KIND, kUseButton, kKeyLabel, 15, 305, 100, 16, &kMainLabels[7]),
+    GADGET(BUTTON_KIND, kCancelButton, kKeyLabel, 20, 305, 100, 16, &kMainLabels[8]),
     END_OF_GADGETS,
 };
 DecorationDescriptor optionsMainDecorations[] = {PAGE_AREA, END_OF_DECORATIONS};
@@ -283,6 +285,21 @@ GadgetDescriptor *const optionsPageGadgets[] = {codecsGadgets, miscGadgets, disp
                                                 aboutGadgets};
 DecorationDescriptor *const optionsPageDecorations[] = {codecsDecorations, miscDecorations, displayDecorations,
                                                         customizeDecorations, aboutDecorations};
+
+LONG optionsKeyGadget(UBYTE key) {
+    const UBYTE lower = key >= 'A' && key <= 'Z' ? static_cast<UBYTE>(key - 'A' + 'a') : key;
+    for (const GadgetDescriptor *d = optionsMainGadgets; d->kind != kEndOfTable; ++d) {
+        const auto *label = static_cast<const LabelRecord *>(d->label);
+        const char *text = getString(static_cast<LONG>(label->catalogId), label->text);
+        for (const char *c = text; *c != '\0' && c[1] != '\0'; ++c) {
+            if (*c != '_') continue;
+            const auto letter = static_cast<UBYTE>(c[1] >= 'A' && c[1] <= 'Z' ? c[1] - 'A' + 'a' : c[1]);
+            if (letter == lower) return d->id;
+            break;
+        }
+    }
+    return -1;
+}
 
 LONG layOutOptions(const DialogFont *font, bool highRes) {
     fillTextAttr(font, &labelFont, FS_NORMAL);

@@ -58,6 +58,9 @@ extern DecorationDescriptor optionsMainDecorations[];
 extern GadgetDescriptor *const optionsPageGadgets[];
 extern DecorationDescriptor *const optionsPageDecorations[];
 
+// The page or bottom button whose underscored letter is key; -1 none.
+LONG optionsKeyGadget(UBYTE key);
+
 // The label fonts from the dialog font, the translated choice lists, and
 // every box laid out for the screen; the window's inner height for it.
 LONG layOutOptions(const DialogFont *font, bool highRes);
