@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/exec.h"
 #include "platform/intuition.h"
+#include "platform/intuition_qualifiers.h"
 
 namespace {
 
@@ -131,6 +132,27 @@ void sliderMoved(OptionsWindow *record, const IntuiMessage *message) {
         record->protocol->zlibLevel = message->Code;
 }
 
+// A key letter works its gadget as a click would; shifted, a cycle goes back.
+LONG keyPressed(OptionsWindow *record, const IntuiMessage *message) {
+    if (message->Code == kEscapeKey) return kOptionsCancel;
+    const LONG found = optionsKeyGadget(record->shownPage, static_cast<UBYTE>(message->Code));
+    if (found < 0) return kOptionsNothing;
+    const auto id = static_cast<UWORD>(found);
+    if (id > kCancelButton) {
+        const LONG page = record->shownPage;
+        if (pageGadgetValue(page, id, GA_Disabled) != 0) return kOptionsNothing;
+        if (const LONG count = choiceCount(id); count > 0) {
+            const bool back = (message->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0;
+            const LONG now = static_cast<LONG>(pageGadgetValue(page, id, GTCY_Active));
+            setPageGadget(record, page, id, GTCY_Active, static_cast<uintptr_t>((now + (back ? count - 1 : 1)) % count));
+        } else if (const GadgetDescriptor *d = findDescriptor(optionsPageGadgets[page], id);
+                   d != nullptr && d->kind == static_cast<LONG>(CHECKBOX_KIND)) {
+            setPageGadget(record, page, id, GTCB_Checked, pageGadgetValue(page, id, GTCB_Checked) ? FALSE : TRUE);
+        }
+    }
+    return gadgetUp(record, id);
+}
+
 }  // namespace
 
 LONG optionsWindowEvent(OptionsWindow *record, const IntuiMessage *message) {
@@ -139,12 +161,7 @@ LONG optionsWindowEvent(OptionsWindow *record, const IntuiMessage *message) {
     case IDCMP_CLOSEWINDOW: return kOptionsCancel;
     case IDCMP_GADGETUP: return gadgetUp(record, static_cast<const Gadget *>(message->IAddress)->GadgetID);
     case IDCMP_MOUSEMOVE: sliderMoved(record, message); break;
-    case IDCMP_VANILLAKEY: {
-        if (message->Code == kEscapeKey) return kOptionsCancel;
-        const LONG id = optionsKeyGadget(static_cast<UBYTE>(message->Code));
-        if (id >= 0) return gadgetUp(record, static_cast<UWORD>(id));
-        break;
-    }
+    case IDCMP_VANILLAKEY: return keyPressed(record, message);
     default: break;
     }
     return kOptionsNothing;

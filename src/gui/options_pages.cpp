@@ -14,23 +14,25 @@ constexpr WORD kRowMargin = 8;
 TextAttr labelFont;
 TextAttr titleFont;
 
+// A label's underscored letter is its key (keyGadget).
+const TagItem kKeyLabel[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
+
 #define LABEL(id, text, place) LabelRecord{id, text, &labelFont, place}
 #define TITLE(id, text) LabelRecord{id, text, &titleFont, PLACETEXT_IN}
 #define END_OF_GADGETS {kEndOfTable, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr}
 #define END_OF_DECORATIONS {kEndOfTable, 0, 0, 0, 0, 0, 0, 0, 0, nullptr}
 #define GADGET(kind, id, tags, x, y, w, h, label) {kind, id, tags, x, y, w, h, 0, 0, 0, 0, label, 0, nullptr, nullptr}
-#define CHECKBOX(id, x, y, label) GADGET(CHECKBOX_KIND, id, nullptr, x, y, 26, 11, label)
+#define CHECKBOX(id, x, y, label) GADGET(CHECKBOX_KIND, id, kKeyLabel, x, y, 26, 11, label)
 #define PAGE_AREA {kDecorationFilledRaised, 5, 25, 520, 275, 0, 0, 0, 0, nullptr}
 #define GROUP(x, y, w, h, title) {kDecorationGroove, x, y, w, h, 0, 0, 0, 0, title}
 
 // --- main: page buttons and the bottom row ------------------------------------------
-// The underscored letter of each is its key (optionsKeyGadget).
 const LabelRecord kMainLabels[] = {
     LABEL(25, "C_odecs", PLACETEXT_IN),    LABEL(26, "_Misc", PLACETEXT_IN),   LABEL(27, "_Display", PLACETEXT_IN),
     LABEL(28, "Customi_ze", PLACETEXT_IN), LABEL(29, "_About", PLACETEXT_IN),  LABEL(30, "_Save as", PLACETEXT_IN),
     LABEL(124, "_Test", PLACETEXT_IN),     LABEL(31, "_Use", PLACETEXT_IN),    LABEL(32, "_Cancel", PLACETEXT_IN),
 };
-const TagItem kKeyLabel[] = {{GT_Underscore, '_'}, {TAG_DONE, 0}};
+
 
 constexpr LONG kPageButtons[] = {0, 1, 2, 3, 4, kEndOfIds};
 constexpr LONG kBottomButtons[] = {kSaveAsButton, kTestButton, kUseButton, kCancelButton, kEndOfIds};
@@ -38,8 +40,8 @@ constexpr LONG kBottomButtons[] = {kSaveAsButton, kTestButton, kUseButton, kCanc
 // --- page 0: Codecs -------------------------------------------------------------------
 CONST_STRPTR colorChoices[7];
 CONST_STRPTR encoderChoices[] = {"Tight", "ZRle", "ZLibRaw", "ZLibHex", "Hextile", "CoRRE", "RRE", "Raw", nullptr};
-TagItem colorTags[] = {{GTCY_Labels, 0}, {TAG_DONE, 0}};
-TagItem encoderTags[] = {{GTCY_Labels, reinterpret_cast<uintptr_t>(encoderChoices)}, {TAG_DONE, 0}};
+TagItem colorTags[] = {{GTCY_Labels, 0}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
+TagItem encoderTags[] = {{GTCY_Labels, reinterpret_cast<uintptr_t>(encoderChoices)}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
 const TagItem kScaleTags[] = {{GTTX_Border, TRUE}, {GTTX_Justification, GTJ_CENTER}, {TAG_DONE, 0}};
 const TagItem kSliderTags[] = {{GTSL_Min, 0},
                                {GTSL_Max, 9},
@@ -50,11 +52,11 @@ const TagItem kSliderTags[] = {{GTSL_Min, 0},
 
 const LabelRecord kCodecsTitles[] = {TITLE(33, "Remote display"), TITLE(36, "Encoders"), TITLE(39, "Encoder parameters")};
 const LabelRecord kCodecsLabels[] = {
-    LABEL(34, "Colors", PLACETEXT_LEFT),       LABEL(35, "Scale", PLACETEXT_LEFT),
+    LABEL(34, "Co_lors", PLACETEXT_LEFT),       LABEL(35, "Scale", PLACETEXT_LEFT),
     LABEL(kNoCatalogEntry, "<", PLACETEXT_IN), LABEL(kNoCatalogEntry, ">", PLACETEXT_IN),
-    LABEL(44, "Encoder", PLACETEXT_LEFT),      LABEL(37, "Use CopyRect", PLACETEXT_RIGHT),
-    LABEL(38, "Use local mouse cursor", PLACETEXT_RIGHT), LABEL(40, "Jpeg", PLACETEXT_LEFT),
-    LABEL(41, "Quality", PLACETEXT_LEFT),      LABEL(42, "ZLib", PLACETEXT_LEFT),
+    LABEL(44, "_Encoder", PLACETEXT_LEFT),     LABEL(37, "Use Cop_yRect", PLACETEXT_RIGHT),
+    LABEL(38, "Use local mouse cu_rsor", PLACETEXT_RIGHT), LABEL(40, "_Jpeg", PLACETEXT_LEFT),
+    LABEL(41, "Quality", PLACETEXT_LEFT),      LABEL(42, "ZL_ib", PLACETEXT_LEFT),
     LABEL(43, "Compression", PLACETEXT_LEFT),
 };
 
@@ -286,19 +288,45 @@ GadgetDescriptor *const optionsPageGadgets[] = {codecsGadgets, miscGadgets, disp
 DecorationDescriptor *const optionsPageDecorations[] = {codecsDecorations, miscDecorations, displayDecorations,
                                                         customizeDecorations, aboutDecorations};
 
-LONG optionsKeyGadget(UBYTE key) {
-    const UBYTE lower = key >= 'A' && key <= 'Z' ? static_cast<UBYTE>(key - 'A' + 'a') : key;
-    for (const GadgetDescriptor *d = optionsMainGadgets; d->kind != kEndOfTable; ++d) {
+namespace {
+
+UBYTE lowerCase(UBYTE c) { return c >= 'A' && c <= 'Z' ? static_cast<UBYTE>(c - 'A' + 'a') : c; }
+
+LONG keyGadget(const GadgetDescriptor *table, UBYTE key) {
+    for (const GadgetDescriptor *d = table; d->kind != kEndOfTable; ++d) {
         const auto *label = static_cast<const LabelRecord *>(d->label);
+        if (label == nullptr || label->text == nullptr) continue;
         const char *text = getString(static_cast<LONG>(label->catalogId), label->text);
         for (const char *c = text; *c != '\0' && c[1] != '\0'; ++c) {
             if (*c != '_') continue;
-            const auto letter = static_cast<UBYTE>(c[1] >= 'A' && c[1] <= 'Z' ? c[1] - 'A' + 'a' : c[1]);
-            if (letter == lower) return d->id;
+            if (lowerCase(static_cast<UBYTE>(c[1])) == lowerCase(key)) return d->id;
             break;
         }
     }
     return -1;
+}
+
+}  // namespace
+
+LONG optionsKeyGadget(LONG page, UBYTE key) {
+    const LONG id = keyGadget(optionsMainGadgets, key);
+    if (id >= 0 || page < 0 || page >= 5) return id;
+    return keyGadget(optionsPageGadgets[page], key);
+}
+
+LONG choiceCount(UWORD id) {
+    const CONST_STRPTR *choices = nullptr;
+    switch (id) {
+    case kColorsCycle: choices = colorChoices; break;
+    case kEncoderCycle: choices = encoderChoices; break;
+    case kDisplayCycle: choices = displayChoices; break;
+    case kViewCycle: choices = viewChoices; break;
+    case kModeTypeCycle: choices = modeTypeChoices; break;
+    default: return 0;
+    }
+    LONG count = 0;
+    while (choices[count] != nullptr) ++count;
+    return count;
 }
 
 LONG layOutOptions(const DialogFont *font, bool highRes) {

@@ -58,8 +58,11 @@ extern DecorationDescriptor optionsMainDecorations[];
 extern GadgetDescriptor *const optionsPageGadgets[];
 extern DecorationDescriptor *const optionsPageDecorations[];
 
-// The page or bottom button whose underscored letter is key; -1 none.
-LONG optionsKeyGadget(UBYTE key);
+// The button, or the gadget of the page shown, whose underscored letter is
+// key; -1 none.
+LONG optionsKeyGadget(LONG page, UBYTE key);
+// How many choices a cycle of the window has.
+LONG choiceCount(UWORD id);
 
 // The label fonts from the dialog font, the translated choice lists, and
 // every box laid out for the screen; the window's inner height for it.

@@ -14,6 +14,7 @@
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "platform/intuition_private.h"
+#include "platform/intuition_qualifiers.h"
 #include "shell/client_context.h"
 #include "shell/dialogs.h"
 #include "support/scripted_server.h"
@@ -240,4 +241,31 @@ TEST_F(OptionsWindowTest, TheScreenModeAndFontRequestersFillTheirFields) {
     FreeAslRequest(context->fileRequester);
     FreeAslRequest(context->screenModeRequester);
     FreeAslRequest(context->fontRequester);
+}
+
+TEST_F(OptionsWindowTest, KeyLettersWorkTheirGadgets) {
+    ASSERT_TRUE(open());
+    const auto key = [&](UWORD code, UWORD qualifier = 0) {
+        IntuiMessage m{};
+        m.Class = IDCMP_VANILLAKEY;
+        m.Code = code;
+        m.Qualifier = qualifier;
+        m.IDCMPWindow = window();
+        return optionsWindowEvent(&context->options, &m);
+    };
+    EXPECT_EQ(key('e'), kOptionsNothing);
+    EXPECT_EQ(context->protocolEdit.encoderId, 1u);
+    EXPECT_EQ(value(kEncoderCycle, GTCY_Active), 1u);
+    key('E', IEQUALIFIER_LSHIFT);
+    key('E', IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(context->protocolEdit.encoderId, 7u);  // back past the first to the last
+    key('j');
+    EXPECT_EQ(context->protocolEdit.jpegGiven, 1);
+    EXPECT_FALSE(disabled(kQualitySlider));
+    key('a');
+    EXPECT_EQ(context->options.currentPage, kPageAbout);
+    key('e');  // not a key of this page
+    EXPECT_EQ(context->protocolEdit.encoderId, 7u);
+    EXPECT_EQ(key('t'), kOptionsTest);
+    EXPECT_EQ(key(27), kOptionsCancel);
 }
