@@ -83,10 +83,14 @@ Gadget *CreateContext(Gadget **glistPointer) {
 Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, const TagItem *tags) {
     const KindSpec *spec = specOf(kind);
     if (previous == nullptr || newGadget == nullptr || spec == nullptr) return nullptr;
+    // A checkbox keeps the system's size unless it is to fill its box.
+    const bool fixedSize = kind == CHECKBOX_KIND && GetTagData(GTCB_Scaled, FALSE, tags) == 0;
+    const WORD width = fixedSize ? CHECKBOXWIDTH : newGadget->ng_Width;
+    const WORD height = fixedSize ? CHECKBOXHEIGHT : newGadget->ng_Height;
     const TagItem create[] = {{GA_Left, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_LeftEdge))},
                               {GA_Top, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_TopEdge))},
-                              {GA_Width, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_Width))},
-                              {GA_Height, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_Height))},
+                              {GA_Width, static_cast<IPTR>(static_cast<intptr_t>(width))},
+                              {GA_Height, static_cast<IPTR>(static_cast<intptr_t>(height))},
                               {GA_ID, newGadget->ng_GadgetID},
                               {GA_UserData, reinterpret_cast<IPTR>(newGadget->ng_UserData)},
                               {GA_RelVerify, static_cast<IPTR>(spec->verified)},
@@ -112,14 +116,18 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
         const ULONG maxChars = static_cast<ULONG>(
             GetTagData(kind == STRING_KIND ? GTST_MaxChars : GTIN_MaxChars, kind == STRING_KIND ? 64 : 10, tags));
         data->stringInfo.MaxChars = static_cast<WORD>(std::min<ULONG>(std::max<ULONG>(maxChars, 1) + 1, 0x7FFF));
-        data->stringInfo.Buffer =
-            static_cast<STRPTR>(AllocVec(static_cast<ULONG>(data->stringInfo.MaxChars), MEMF_CLEAR));
-        if (data->stringInfo.Buffer == nullptr) {
+        const auto size = static_cast<ULONG>(data->stringInfo.MaxChars);
+        data->stringInfo.Buffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->workBuffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->undoBuffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->stringInfo.UndoBuffer = data->undoBuffer;
+        if (data->stringInfo.Buffer == nullptr || data->workBuffer == nullptr || data->undoBuffer == nullptr) {
             DisposeObject(reinterpret_cast<Object *>(gadget));
             return nullptr;
         }
         gadget->SpecialInfo = &data->stringInfo;
         if (kind == INTEGER_KIND) gadget->Activation |= GACT_LONGINT;
+        gadget->Flags |= GFLG_TABCYCLE;
     }
     if (kind == LISTVIEW_KIND) {
         data->list.selected = -1;
@@ -147,6 +155,10 @@ void GT_SetGadgetAttrsA(Gadget *gadget, Window *window, void *, const TagItem *t
     GadToolsData *data = gadToolsData(gadget);
     if (data == nullptr) return;
     if (const TagItem *disabled = FindTagItem(GA_Disabled, tags)) {
+        // A field being typed into stops taking keys once disabled.
+        if (disabled->ti_Data && windowIsOpen(window) && recordOf(window)->activeGadget == gadget) {
+            abortActiveGadget(window);
+        }
         gadget->Flags =
             static_cast<UWORD>(disabled->ti_Data ? (gadget->Flags | GFLG_DISABLED) : (gadget->Flags & ~GFLG_DISABLED));
     }
@@ -173,9 +185,9 @@ LONG GT_GetGadgetAttrsA(Gadget *gadget, Window *, void *, const TagItem *tags) {
             case GTCB_Checked: *out = (gadget->Flags & GFLG_SELECTED) != 0; break;
             case GTCY_Active: *out = static_cast<IPTR>(data->active); break;
             case GTTX_Text: *out = reinterpret_cast<IPTR>(data->text); break;
+            case GTNM_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->number)); break;
             case GTST_String: *out = reinterpret_cast<IPTR>(data->stringInfo.Buffer); break;
             case GTIN_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->stringInfo.LongInt)); break;
-            case GTNM_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->number)); break;
             default: {
                 bool known = false;
                 const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known)

@@ -3,6 +3,20 @@
 // Our gadgets are plain Gadgets with a record of ours behind them (the
 // kind, its state and its label); the window draws and drives them like any
 // other gadget, and GT_GetIMsg hides what a kind handles on its own.
+//
+// What each kind reports (IAddress the gadget):
+// - BUTTON, CHECKBOX: GADGETUP on a release over it (the checkbox toggled first).
+// - CYCLE: GADGETUP with the new choice in Code (Shift: the previous choice).
+// - STRING, INTEGER: GADGETUP when the field ends: Code 0 for Return, 9 for
+//   Tab or Shift-Tab (which go on round the fields), 27 for Escape, or what
+//   the edit hook put in the SGWork's Code. A click elsewhere leaves the
+//   field without a message. GTST_EditHook sees every edit (intuition.h).
+// - LISTVIEW: GADGETUP with the ordinal chosen in Code; scrolling reports nothing.
+// - SLIDER: GADGETDOWN on the press, MOUSEMOVE for each new level while it is
+//   worked, GADGETUP on the release, each with the level in Code (a WORD).
+// With GT_Underscore, the label's marked letter is drawn underlined; the key
+// reaches the window as IDCMP_VANILLAKEY while no field takes the keys, for
+// the dialog to act on.
 #pragma once
 
 #include "boopsi.h"
@@ -60,7 +74,8 @@ constexpr ULONG GTLV_Top = GT_TagBase + 5;        // the first entry shown
 constexpr ULONG GTLV_Labels = GT_TagBase + 6;     // an exec List of Nodes (ln_Name shown); ~0: taken away for a change
 constexpr ULONG GTLV_ReadOnly = GT_TagBase + 7;   // entries are shown, never chosen
 constexpr ULONG GTLV_ScrollWidth = GT_TagBase + 8;
-constexpr ULONG GTLV_ShowSelected = GT_TagBase + 53;  // given: the choice is shown (none: highlighted; a string gadget: in it)
+// Given, the choice is shown: highlighted (with none) or in the string gadget given.
+constexpr ULONG GTLV_ShowSelected = GT_TagBase + 53;
 constexpr ULONG GTLV_Selected = GT_TagBase + 54;      // the ordinal chosen; ~0: none
 constexpr ULONG GTLV_MakeVisible = GT_TagBase + 78;   // scrolls so that this ordinal is in sight
 constexpr ULONG GTLV_ItemHeight = GT_TagBase + 79;    // a row's height; the font's otherwise

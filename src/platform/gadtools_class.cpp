@@ -195,8 +195,12 @@ IPTR goActive(Object *object, gpInput *input) {
     if (data->kind == LISTVIEW_KIND) return listViewGoActive(gadget, data, input);
     if (data->kind == SLIDER_KIND) return sliderGoActive(gadget, data, input);
     if (isField(data->kind)) {
+        StringInfo &info = data->stringInfo;
         data->editing = true;
-        data->stringInfo.BufferPos = static_cast<WORD>(std::strlen(data->stringInfo.Buffer));
+        // What Amiga-Q brings back: the text as it was when the field was entered.
+        if (data->undoBuffer != nullptr) std::memcpy(data->undoBuffer, info.Buffer, std::strlen(info.Buffer) + 1);
+        info.BufferPos = std::clamp<WORD>(info.BufferPos, 0, static_cast<WORD>(std::strlen(info.Buffer)));
+        if (input->gpi_IEvent != nullptr) clickString(gadget, data, input);
         redrawGadget(object, input->gpi_GInfo);
         return GMR_MEANWHILE;
     }
@@ -231,6 +235,8 @@ void dispose(GadToolsData *data) {
     FreeVec(data->label);
     FreeVec(data->ownText);
     FreeVec(data->stringInfo.Buffer);
+    FreeVec(data->workBuffer);
+    FreeVec(data->undoBuffer);
 }
 
 IPTR dispatch(Class *cl, Object *object, Msg msg) {
@@ -240,6 +246,11 @@ IPTR dispatch(Class *cl, Object *object, Msg msg) {
         case GM_RENDER: return render(cl, object, reinterpret_cast<gpRender *>(msg));
         case GM_GOACTIVE: return goActive(object, reinterpret_cast<gpInput *>(msg));
         case GM_HANDLEINPUT: return handleInput(object, reinterpret_cast<gpInput *>(msg));
+        case GM_WHEEL: {
+            GadToolsData *data = dataOf(cl, object);
+            if (data->kind != LISTVIEW_KIND) return 0;
+            return listViewWheel(reinterpret_cast<Gadget *>(object), data, reinterpret_cast<gpWheel *>(msg));
+        }
         case GM_GOINACTIVE: {
             GadToolsData *data = dataOf(cl, object);
             auto *gInfo = reinterpret_cast<gpGoInactive *>(msg)->gpgi_GInfo;
@@ -281,6 +292,22 @@ GadToolsData *gadToolsData(Gadget *gadget) {
     return static_cast<GadToolsData *>(INST_DATA(cl, object));
 }
 
+namespace {
+
+// A number kind shows its number as a text of its own.
+void showNumber(GadToolsData *data) {
+    if (data->kind != NUMBER_KIND) return;
+    char digits[64];
+    formatNumber(data->numberFormat, data->number, digits, sizeof digits);
+    FreeVec(data->ownText);
+    const size_t length = std::strlen(digits);
+    data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
+    if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
+    data->text = data->ownText;
+}
+
+}  // namespace
+
 void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, bool creating, Window *window) {
     const bool copy = creating && GetTagData(GTTX_CopyText, FALSE, tags) != 0;
     forEachAttr(tags, [&](Tag tag, IPTR value) {
@@ -296,21 +323,23 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                     data->text = data->ownText;
                 }
                 return true;
-            case GTNM_Number: {
-            data->number = static_cast<LONG>(value);
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
-            FreeVec(data->ownText);
-            const size_t length = std::strlen(digits);
-            data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
-            if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
-            data->text = data->ownText;
-            return true;
-        }
-        case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Number:
+                data->number = static_cast<LONG>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Format:
+                data->numberFormat = reinterpret_cast<CONST_STRPTR>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Border:
+            case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Clipped:
             case GTTX_Clipped: data->clipped = value != 0; return true;
+            case GTNM_Justification:
             case GTTX_Justification: data->justification = static_cast<ULONG>(value); return true;
+            case GTNM_FrontPen:
             case GTTX_FrontPen: data->frontPen = static_cast<UBYTE>(value); return true;
+            case GTNM_BackPen:
             case GTTX_BackPen: data->backPen = static_cast<UBYTE>(value); return true;
             case GTCB_Checked:
                 gadget->Flags =
@@ -324,6 +353,13 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                 return true;
             case GTCY_Active:
                 data->active = std::clamp<LONG>(static_cast<LONG>(value), 0, std::max<LONG>(0, data->labelCount - 1));
+                return true;
+            case GTST_EditHook:
+                data->extend.EditHook = reinterpret_cast<Hook *>(value);
+                if (isField(data->kind)) {
+                    data->stringInfo.Extension = &data->extend;
+                    gadget->Flags |= GFLG_STRINGEXTEND;
+                }
                 return true;
             case GTST_String:
                 if (data->kind == STRING_KIND) setStringText(data, reinterpret_cast<CONST_STRPTR>(value));

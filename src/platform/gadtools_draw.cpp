@@ -1,4 +1,6 @@
 // Drawing that every gadtools kind shares: its font, pens and text.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "gadtools_private.h"
@@ -62,3 +64,45 @@ ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width) {
     }
     return low;
 }
+
+void formatNumber(CONST_STRPTR format, LONG level, char *out, size_t size) {
+    if (size == 0) return;
+    if (format == nullptr) format = "%ld";
+    size_t used = 0;
+    const auto put = [&](const char *text, size_t length) {
+        const size_t n = std::min(length, size - 1 - used);
+        std::memcpy(out + used, text, n);
+        used += n;
+    };
+    for (const char *at = format; *at != '\0' && used + 1 < size;) {
+        if (at[0] == '%' && at[1] == '%') {
+            put("%", 1);
+            at += 2;
+            continue;
+        }
+        if (at[0] == '%') {
+            const char *end = at + 1;
+            while (*end != '\0' && std::strchr("-+ 0#", *end) != nullptr) ++end;
+            while (*end >= '0' && *end <= '9') ++end;
+            const char *conversion = *end == 'l' ? end + 1 : end;
+            if (*conversion != '\0' && std::strchr("diuxX", *conversion) != nullptr) {
+                // The flags and the width as given, then the conversion as a long.
+                char spec[16] = "%";
+                const size_t flags = std::min<size_t>(static_cast<size_t>(end - at - 1), sizeof spec - 4);
+                std::memcpy(spec + 1, at + 1, flags);
+                spec[1 + flags] = 'l';
+                spec[2 + flags] = *conversion;
+                spec[3 + flags] = '\0';
+                char number[48];
+                const int length = std::snprintf(number, sizeof number, spec, static_cast<long>(level));
+                if (length > 0) put(number, std::min<size_t>(static_cast<size_t>(length), sizeof number - 1));
+                at = conversion + 1;
+                continue;
+            }
+        }
+        put(at, 1);
+        ++at;
+    }
+    out[used] = '\0';
+}
+

@@ -233,6 +233,19 @@ IPTR listViewInput(Gadget *gadget, GadToolsData *data, gpInput *input) {
     return GMR_MEANWHILE;
 }
 
+IPTR listViewWheel(Gadget *gadget, GadToolsData *data, const gpWheel *wheel) {
+    // Three rows a notch, as desktops scroll their lists.
+    constexpr LONG kRowsPerStep = 3;
+    ListViewState &list = data->list;
+    if (list.labels == nullptr || (gadget->Flags & GFLG_DISABLED)) return 0;
+    const Geometry g = geometryOf(data, wheel->gpw_GInfo, gadget);
+    const LONG old = list.top;
+    list.top -= std::clamp<LONG>(wheel->gpw_Steps, -1000, 1000) * kRowsPerStep;
+    clampTop(list, g);
+    if (list.top != old) redrawGadget(reinterpret_cast<Object *>(gadget), wheel->gpw_GInfo);
+    return 1;
+}
+
 bool setListViewAttr(GadToolsData *data, Tag tag, IPTR value) {
     ListViewState &list = data->list;
     switch (tag) {

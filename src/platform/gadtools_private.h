@@ -79,6 +79,7 @@ void drawString(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *
 void renderListView(RastPort *rastPort, GadToolsData *data, const GadgetInfo *gInfo, const IBox &box);
 IPTR listViewGoActive(Gadget *gadget, GadToolsData *data, gpInput *input);
 IPTR listViewInput(Gadget *gadget, GadToolsData *data, gpInput *input);
+IPTR listViewWheel(Gadget *gadget, GadToolsData *data, const gpWheel *wheel);
 // True when the tag is one of the list view's.
 bool setListViewAttr(GadToolsData *data, Tag tag, IPTR value);
 // What depends on the other attributes: the entry to bring in sight, the
@@ -114,5 +115,9 @@ struct TextPen {
 // Prints count characters with their top at y.
 void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count);
 LONG fontHeight(const RastPort *rastPort);
+// A number in the program's printf-like format (none: "%ld"): its integer
+// conversions get the number; anything else in the format is printed as it
+// stands, so that a wrong format cannot read what is not there.
+void formatNumber(CONST_STRPTR format, LONG number, char *out, size_t size);
 // How many characters of text fit in width pixels.
 ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width);

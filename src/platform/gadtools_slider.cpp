@@ -40,55 +40,14 @@ LONG levelAt(const SliderState &slider, const Axis &a, LONG offset) {
     return static_cast<LONG>(slider.min + (at * span + room / 2) / room);
 }
 
-// The level in the program's format: its integer conversions get the level,
-// anything else in the format is printed as it stands.
-void formatLevel(CONST_STRPTR format, LONG level, char *out, size_t size) {
-    size_t used = 0;
-    const auto put = [&](const char *text, size_t length) {
-        const size_t n = std::min(length, size - 1 - used);
-        std::memcpy(out + used, text, n);
-        used += n;
-    };
-    for (const char *at = format; *at != '\0' && used + 1 < size;) {
-        if (at[0] == '%' && at[1] == '%') {
-            put("%", 1);
-            at += 2;
-            continue;
-        }
-        if (at[0] == '%') {
-            const char *end = at + 1;
-            while (*end != '\0' && std::strchr("-+ 0#", *end) != nullptr) ++end;
-            while (*end >= '0' && *end <= '9') ++end;
-            const char *conversion = *end == 'l' ? end + 1 : end;
-            if (*conversion != '\0' && std::strchr("diuxX", *conversion) != nullptr) {
-                // The flags and the width as given, then the conversion as a long.
-                char spec[16] = "%";
-                const size_t flags = std::min<size_t>(static_cast<size_t>(end - at - 1), sizeof spec - 4);
-                std::memcpy(spec + 1, at + 1, flags);
-                spec[1 + flags] = 'l';
-                spec[2 + flags] = *conversion;
-                spec[3 + flags] = '\0';
-                char number[48];
-                const int length = std::snprintf(number, sizeof number, spec, static_cast<long>(level));
-                if (length > 0) put(number, std::min<size_t>(static_cast<size_t>(length), sizeof number - 1));
-                at = conversion + 1;
-                continue;
-            }
-        }
-        put(at, 1);
-        ++at;
-    }
-    out[used] = '\0';
-}
-
 LONG levelWidth(const GadToolsData *data, RastPort *rastPort) {
     const SliderState &slider = data->slider;
     if (slider.levelFormat == nullptr) return 0;
     if (slider.maxLevelLen > 0) return slider.maxLevelLen * TextLength(rastPort, "0", 1);
     char text[32];
-    formatLevel(slider.levelFormat, slider.min, text, sizeof text);
+    formatNumber(slider.levelFormat, slider.min, text, sizeof text);
     LONG width = TextLength(rastPort, text, static_cast<ULONG>(std::strlen(text)));
-    formatLevel(slider.levelFormat, slider.max, text, sizeof text);
+    formatNumber(slider.levelFormat, slider.max, text, sizeof text);
     return std::max<LONG>(width, TextLength(rastPort, text, static_cast<ULONG>(std::strlen(text))));
 }
 
@@ -114,7 +73,7 @@ void drawLevel(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *g
     // The old level goes first: a shorter one would leave digits behind.
     fillBox(rastPort, drawPen(drawInfo, BACKGROUNDPEN), at.Left, at.Top, at.Width, at.Height);
     char text[32];
-    formatLevel(data->slider.levelFormat, data->slider.level, text, sizeof text);
+    formatNumber(data->slider.levelFormat, data->slider.level, text, sizeof text);
     printAt(rastPort, at.Left, at.Top, text, fitting(rastPort, text, at.Width + 1));
 }
 

@@ -339,6 +339,15 @@ BOOL ActivateGadget(Gadget *gadget, Window *window, void *) {
     return TRUE;
 }
 
+bool wheelOverGadget(Window *window, int x, int y, int steps) {
+    WindowRecord *record = recordOf(window);
+    if (record->drag != Drag::none) return false;
+    Gadget *gadget = gadgetAt(window, x, y);
+    if (gadget == nullptr || !isCustom(gadget)) return false;
+    gpWheel wheel{GM_WHEEL, gadgetInfoFor(window), steps};
+    return DoMethodA(reinterpret_cast<Object *>(gadget), asMsg(&wheel)) != 0;
+}
+
 BOOL DoubleClick(ULONG startSeconds, ULONG startMicros, ULONG seconds, ULONG micros) {
     // Half a second, the system's usual setting.
     constexpr int64_t kLimit = 500000;

@@ -68,12 +68,14 @@ protected:
     void click(int x, int y, int releaseX, int releaseY) {
         headlessButton(hostOf(window), 1, true, x, y, 0);
         headlessButton(hostOf(window), 1, false, releaseX, releaseY, 0);
+        host().pumpEvents();
     }
     void drag(int x, int y, int toX, int toY) {
         headlessButton(hostOf(window), 1, true, x, y, 0);
         headlessPointer(hostOf(window), (x + toX) / 2, (y + toY) / 2, 0);
         headlessPointer(hostOf(window), toX, toY, 0);
         headlessButton(hostOf(window), 1, false, toX, toY, 0);
+        host().pumpEvents();
     }
     // The height of a line of the screen's font, which the gadgets are laid out by.
     int fontHeight() const { return recordOf(window->WScreen)->font->tf_YSize; }
@@ -93,6 +95,7 @@ protected:
             headlessKey(hostOf(window), key, true, 0);
             headlessKey(hostOf(window), key, false, 0);
         }
+        host().pumpEvents();
     }
 
     Window *window = nullptr;

@@ -22,7 +22,9 @@ protected:
     int blueIn(Gadget *view, int row) { return count(rowX(view) - 20, rowY(view, row) - 2, 60, 4, kBlue); }
 
     // A press the list view does not take comes back as a plain button message.
-    std::vector<Seen> gadgetMessages() { return drain(IDCMP_MOUSEBUTTONS | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW); }
+    std::vector<Seen> gadgetMessages() {
+        return drain(IDCMP_MOUSEBUTTONS | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
+    }
 
     NamedList entries{20};
     int rowHeight = 0;
@@ -88,6 +90,15 @@ TEST_F(ListView, TheScrollerMovesTheListByRowPageAndKnob) {
         EXPECT_TRUE(drain().empty());  // scrolling is the list view's own business
         EXPECT_EQ(attr(view, GTLV_Top), step.top);
     }
+    // The wheel over the list scrolls it three rows a notch, and is not the window's.
+    headlessWheel(hostOf(window), -2, rowX(view), rowY(view, 1), 0);
+    EXPECT_EQ(attr(view, GTLV_Top), 6u);
+    headlessWheel(hostOf(window), 1, rowX(view), rowY(view, 1), 0);
+    EXPECT_EQ(attr(view, GTLV_Top), 3u);
+    EXPECT_TRUE(drain().empty());
+    headlessWheel(hostOf(window), 1, view->LeftEdge + view->Width + 20, rowY(view, 1), 0);
+    EXPECT_EQ(drain().size(), 1u);  // beside it, the window's raw key
+
     // A click after scrolling reports the entry's ordinal, not its row.
     set(view, GTLV_Top, 10);
     click(rowX(view), rowY(view, 0), rowX(view), rowY(view, 0));

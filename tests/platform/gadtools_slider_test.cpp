@@ -39,7 +39,9 @@ TEST_F(Slider, DraggingTheKnobReportsEachNewLevelAndTheRelease) {
     ASSERT_GT(start, slider->LeftEdge + 20);
 
     headlessButton(hostOf(window), 1, true, start + 2, y, 0);
-    for (int x = start + 2; x <= slider->LeftEdge + slider->Width + 30; x += 3) headlessPointer(hostOf(window), x, y, 0);
+    for (int x = start + 2; x <= slider->LeftEdge + slider->Width + 30; x += 3) {
+        headlessPointer(hostOf(window), x, y, 0);
+    }
     headlessButton(hostOf(window), 1, false, slider->LeftEdge + slider->Width + 30, y, 0);
     auto seen = drain();
     ASSERT_GE(seen.size(), 4u);

@@ -143,7 +143,8 @@ TEST_F(GadTools, CheckboxCycleAndFieldsKeepWhatTheUserChose) {
 
     // Typing into the field: "ho" + "st" and a third letter past the limit, then Return.
     // (The release of Return, after the field is done, is the window's.)
-    click(field->LeftEdge + 5, field->TopEdge + 5, field->LeftEdge + 5, field->TopEdge + 5);
+    // A click right of the text puts the cursor after it.
+    click(field->LeftEdge + 100, field->TopEdge + 5, field->LeftEdge + 100, field->TopEdge + 5);
     type({0x21 /* s */, 0x14 /* t */, 0x20 /* a */, 0x44 /* Return */});
     seen = drain(IDCMP_RAWKEY | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
     ASSERT_EQ(seen.size(), 1u);
@@ -151,7 +152,7 @@ TEST_F(GadTools, CheckboxCycleAndFieldsKeepWhatTheUserChose) {
     EXPECT_STREQ(reinterpret_cast<StringInfo *>(field->SpecialInfo)->Buffer, "host");
 
     // An integer field takes digits only and ends with its value.
-    click(port->LeftEdge + 5, port->TopEdge + 5, port->LeftEdge + 5, port->TopEdge + 5);
+    click(port->LeftEdge + 100, port->TopEdge + 5, port->LeftEdge + 100, port->TopEdge + 5);
     type({0x41 /* Backspace */, 0x20 /* a */, 0x01 /* 1 */, 0x44});
     seen = drain(IDCMP_RAWKEY | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
     ASSERT_EQ(seen.size(), 1u);
