@@ -3,12 +3,14 @@
 // as writes an icon that starts the same session again.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/icon.h"
 #include "support/farsight_process.h"
 #include "support/picture_search.h"
 #include "support/run_binary.h"
@@ -163,4 +165,71 @@ TEST_F(OptionsOnX, UseChangesTheEncodingOfTheNextUpdates) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
     // The server's account of the connection, written as it closed.
     EXPECT_TRUE(eventually([&] { return server.log().find("ZRLE:") != std::string::npos; })) << server.log();
+}
+
+namespace {
+
+// The middle of the requester's last text field (the file name), found in
+// its picture: up a column between the first two buttons from the bottom,
+// the field's lower and upper edges are the first two lines that differ
+// from the window's background.
+bool fileFieldMiddle(const ScreenImage &screen, const WindowBox &requester, int *x, int *y) {
+    *x = requester.x + requester.width * 34 / 100;
+    const int inside = requester.y + requester.height - 8;
+    const ULONG background = screen.at(static_cast<ULONG>(*x), static_cast<ULONG>(inside));
+    int edges[2] = {-1, -1};
+    int found = 0;
+    bool onEdge = false;
+    for (int row = inside; row > requester.y && found < 2; --row) {
+        const bool differs = screen.at(static_cast<ULONG>(*x), static_cast<ULONG>(row)) != background;
+        if (differs && !onEdge) edges[found++] = row;
+        onEdge = differs;
+    }
+    if (found < 2) return false;
+    *y = (edges[0] + edges[1]) / 2;
+    return true;
+}
+
+}  // namespace
+
+TEST_F(OptionsOnX, SaveAsWritesAnIconThatStartsTheSameSession) {
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
+                             environment()));
+    const Placement where = awaitServerPicture();
+    ASSERT_TRUE(where.found);
+    ASSERT_TRUE(openOptions(where).found);
+    ASSERT_EQ(xdotool({"key", "s"}), 0);
+    WindowBox requester;
+    ASSERT_TRUE(eventually([&] { return (requester = window("^Save current configuration$")).found; }))
+        << viewer.log();
+    int x = 0, y = 0;
+    ASSERT_TRUE(eventually([&] { return fileFieldMiddle(dumpScreen(host.display()), requester, &x, &y); }));
+    const std::string icon = folder + "/Session";
+    ASSERT_EQ(xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}), 0);
+    ASSERT_EQ(xdotool({"type", "--delay", "20", icon}), 0);
+    ASSERT_EQ(xdotool({"key", "Return"}), 0);
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(icon + ".info"); })) << viewer.log();
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    // It holds the stored password: for its owner's eyes only.
+    struct stat status {};
+    ASSERT_EQ(stat((icon + ".info").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    DiskObject *saved = GetDiskObject(icon.c_str());
+    ASSERT_NE(saved, nullptr);
+    EXPECT_STREQ(FindToolType(saved->do_ToolTypes, "HOST"), "127.0.0.1");
+    EXPECT_NE(FindToolType(saved->do_ToolTypes, "SPASS"), nullptr);
+    EXPECT_NE(FindToolType(saved->do_ToolTypes, "WINDOW"), nullptr);
+    FreeDiskObject(saved);
+
+    // Opened from the desktop, the icon connects at once and shows the server in a window.
+    FarsightProcess again;
+    ASSERT_TRUE(again.start({"--workbench", icon}, environment()));
+    Placement shown;
+    EXPECT_TRUE(eventually([&] {
+        shown = findPicture(dumpScreen(host.display()), dumpScreen(server.display()), 0, 0, 400, 300);
+        return shown.found;
+    })) << again.log();
+    again.signal(SIGINT);
+    EXPECT_EQ(again.waitForExit(), 0) << again.log();
 }
