@@ -86,14 +86,14 @@ DecorationDescriptor codecsDecorations[] = {
 // --- page 1: Misc ---------------------------------------------------------------------
 const LabelRecord kMiscTitles[] = {TITLE(45, "Startup"), TITLE(48, "Mouse/Keyboard"), TITLE(54, "Special")};
 const LabelRecord kMiscLabels[] = {
-    LABEL(46, "Shared remote control", PLACETEXT_RIGHT),
-    LABEL(47, "Iconify on startup", PLACETEXT_RIGHT),
-    LABEL(49, "Inputs locked (View Only)", PLACETEXT_RIGHT),
-    LABEL(50, "No Clipboard", PLACETEXT_RIGHT),
-    LABEL(51, "Emulate some keys (ie: Begin/End/Page Down)", PLACETEXT_RIGHT),
-    LABEL(52, "Disable Left Amiga key", PLACETEXT_RIGHT),
-    LABEL(53, "Report mouse move from server", PLACETEXT_RIGHT),
-    LABEL(55, "No wait Flag (experimental)", PLACETEXT_RIGHT),
+    LABEL(46, "S_hared remote control", PLACETEXT_RIGHT),
+    LABEL(47, "_Iconify on startup", PLACETEXT_RIGHT),
+    LABEL(49, "Inputs loc_ked (View Only)", PLACETEXT_RIGHT),
+    LABEL(50, "_No Clipboard", PLACETEXT_RIGHT),
+    LABEL(51, "_Emulate some keys (ie: Begin/End/Page Down)", PLACETEXT_RIGHT),
+    LABEL(52, "Disable _Left Amiga key", PLACETEXT_RIGHT),
+    LABEL(53, "_Report mouse move from server", PLACETEXT_RIGHT),
+    LABEL(55, "No _wait Flag (experimental)", PLACETEXT_RIGHT),
 };
 
 GadgetDescriptor miscGadgets[] = {
@@ -116,26 +116,26 @@ DecorationDescriptor miscDecorations[] = {
 CONST_STRPTR displayChoices[4];
 CONST_STRPTR viewChoices[3];
 CONST_STRPTR modeTypeChoices[4];
-TagItem displayTags[] = {{GTCY_Labels, 0}, {TAG_DONE, 0}};
-TagItem viewTags[] = {{GTCY_Labels, 0}, {TAG_DONE, 0}};
-TagItem modeTypeTags[] = {{GTCY_Labels, 0}, {TAG_DONE, 0}};
+TagItem displayTags[] = {{GTCY_Labels, 0}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
+TagItem viewTags[] = {{GTCY_Labels, 0}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
+TagItem modeTypeTags[] = {{GTCY_Labels, 0}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
 const TagItem kThresholdTags[] = {{GTIN_MaxChars, 5}, {TAG_DONE, 0}};
 const TagItem kBorderedText[] = {{GTTX_Border, TRUE}, {GTTX_Clipped, TRUE}, {TAG_DONE, 0}};
 
 const LabelRecord kDisplayTitles[] = {TITLE(56, "Local display"), TITLE(60, "View parameters"),
                                       TITLE(64, "Screen parameters")};
 const LabelRecord kDisplayLabels[] = {
-    LABEL(57, "Display", PLACETEXT_LEFT),
-    LABEL(58, "Show Toolbar", PLACETEXT_RIGHT),
-    LABEL(59, "Show Amiga mouse cursor", PLACETEXT_RIGHT),
-    LABEL(61, "View", PLACETEXT_LEFT),
-    LABEL(62, "Use overlay", PLACETEXT_RIGHT),
+    LABEL(57, "Displa_y", PLACETEXT_LEFT),
+    LABEL(58, "Show Tool_bar", PLACETEXT_RIGHT),
+    LABEL(59, "Show Amiga mouse cu_rsor", PLACETEXT_RIGHT),
+    LABEL(61, "_View", PLACETEXT_LEFT),
+    LABEL(62, "Us_e overlay", PLACETEXT_RIGHT),
     LABEL(63, "% (Threshold)", PLACETEXT_RIGHT),
-    LABEL(125, "Smooth", PLACETEXT_RIGHT),
-    LABEL(65, "Type", PLACETEXT_LEFT),
+    LABEL(125, "Smoot_h", PLACETEXT_RIGHT),
+    LABEL(65, "Ty_pe", PLACETEXT_LEFT),
     LABEL(67, "Screen", PLACETEXT_LEFT),
-    LABEL(68, "Select", PLACETEXT_IN),
-    LABEL(66, "Show screen title", PLACETEXT_RIGHT),
+    LABEL(68, "Se_lect", PLACETEXT_IN),
+    LABEL(66, "Show screen t_itle", PLACETEXT_RIGHT),
 };
 
 GadgetDescriptor displayGadgets[] = {
@@ -148,7 +148,7 @@ GadgetDescriptor displayGadgets[] = {
     CHECKBOX(kSmoothBox, 100, 165, &kDisplayLabels[6]),
     GADGET(CYCLE_KIND, kModeTypeCycle, modeTypeTags, 100, 220, 230, 16, &kDisplayLabels[7]),
     GADGET(TEXT_KIND, kScreenText, kBorderedText, 100, 240, 300, 16, &kDisplayLabels[8]),
-    GADGET(BUTTON_KIND, kScreenSelect, nullptr, 402, 240, 60, 16, &kDisplayLabels[9]),
+    GADGET(BUTTON_KIND, kScreenSelect, kKeyLabel, 402, 240, 60, 16, &kDisplayLabels[9]),
     CHECKBOX(kScreenBarBox, 100, 260, &kDisplayLabels[10]),
     END_OF_GADGETS,
 };
@@ -168,14 +168,14 @@ const TagItem kAlwaysDisabled[] = {{GA_Disabled, TRUE}, {TAG_DONE, 0}};
 
 const LabelRecord kCustomizeTitles[] = {TITLE(69, "Graphic user interface"), TITLE(73, "Miscellaneous")};
 const LabelRecord kCustomizeLabels[] = {
-    LABEL(70, "Style", PLACETEXT_LEFT), LABEL(71, "Font", PLACETEXT_LEFT),   LABEL(72, "Select", PLACETEXT_IN),
+    LABEL(70, "Style", PLACETEXT_LEFT), LABEL(71, "Font", PLACETEXT_LEFT),   LABEL(72, "Se_lect", PLACETEXT_IN),
     LABEL(74, "Icon", PLACETEXT_LEFT),  LABEL(75, "Search", PLACETEXT_IN),
 };
 
 GadgetDescriptor customizeGadgets[] = {
     GADGET(CYCLE_KIND, kStyleCycle, styleTags, 100, 50, 250, 16, &kCustomizeLabels[0]),
     GADGET(TEXT_KIND, kFontText, kBorderedText, 100, 80, 300, 16, &kCustomizeLabels[1]),
-    GADGET(BUTTON_KIND, kFontSelect, nullptr, 402, 80, 60, 16, &kCustomizeLabels[2]),
+    GADGET(BUTTON_KIND, kFontSelect, kKeyLabel, 402, 80, 60, 16, &kCustomizeLabels[2]),
     GADGET(STRING_KIND, kIconString, kAlwaysDisabled, 100, 145, 300, 16, &kCustomizeLabels[3]),
     GADGET(BUTTON_KIND, kIconSearch, kAlwaysDisabled, 402, 145, 60, 16, &kCustomizeLabels[4]),
     END_OF_GADGETS,

@@ -296,3 +296,15 @@ TEST_F(Dispatch, AnotherFontRebuildsTheOpenDialogsWithIt) {
     // Still in front of the information window.
     EXPECT_EQ(context->display.window->WScreen->LayerInfo.top_layer->Window, context->options.dialog.window);
 }
+
+TEST_F(Dispatch, AnOptionOfNeitherDisplayNorFontTakesEffectWithoutRebuildingEither) {
+    ASSERT_EQ(performAction(context, kActionOptions), kStatusOk);
+    const Window *options = context->options.dialog.window;
+    const Window *viewer = context->display.window;
+    context->viewerEdit.amigaCursor = 1;
+    clickOptions(context, kTestButton);
+    ASSERT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.amigaCursor, 1);
+    EXPECT_EQ(context->options.dialog.window, options);
+    EXPECT_EQ(context->display.window, viewer);
+}
