@@ -3,11 +3,13 @@
 #pragma once
 
 #include "display/viewer_context.h"
+#include "gui/connection_window.h"
 #include "gui/dialog_records.h"
 #include "gui/options_window.h"
 
 struct GuiContext : ViewerContext {
     DialogWindow statusWindow;
+    ConnectionWindow connectionWindow;
     InformationWindow information;
     OptionsWindow options;
     DialogFont dialogFont;

@@ -87,14 +87,14 @@ void formatNumber(CONST_STRPTR format, LONG level, char *out, size_t size) {
             const char *conversion = *end == 'l' ? end + 1 : end;
             if (*conversion != '\0' && std::strchr("diuxX", *conversion) != nullptr) {
                 // The flags and the width as given, then the conversion as a long.
-                char spec[16] = "%";
-                const size_t flags = std::min<size_t>(static_cast<size_t>(end - at - 1), sizeof spec - 4);
-                std::memcpy(spec + 1, at + 1, flags);
-                spec[1 + flags] = 'l';
-                spec[2 + flags] = *conversion;
-                spec[3 + flags] = '\0';
+                char pattern[16] = "%";
+                const size_t flags = std::min<size_t>(static_cast<size_t>(end - at - 1), sizeof pattern - 4);
+                std::memcpy(pattern + 1, at + 1, flags);
+                pattern[1 + flags] = 'l';
+                pattern[2 + flags] = *conversion;
+                pattern[3 + flags] = '\0';
                 char number[48];
-                const int length = std::snprintf(number, sizeof number, spec, static_cast<long>(level));
+                const int length = std::snprintf(number, sizeof number, pattern, static_cast<long>(level));
                 if (length > 0) put(number, std::min<size_t>(static_cast<size_t>(length), sizeof number - 1));
                 at = conversion + 1;
                 continue;

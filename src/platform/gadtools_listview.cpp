@@ -122,6 +122,7 @@ void scrollTo(Gadget *gadget, GadToolsData *data, gpInput *input, const Geometry
 // their top or bottom the list scrolls on by one.
 void followRows(Gadget *gadget, GadToolsData *data, gpInput *input, const Geometry &g) {
     ListViewState &list = data->list;
+    if (listViewCount(list) == 0) return;  // the program took the list away meanwhile
     const LONG y = input->gpi_Mouse.Y - g.rows.Top;
     LONG row = list.top + (y < 0 ? -1 : y / g.rowHeight);
     if (y >= g.visible * g.rowHeight) row = list.top + g.visible;

@@ -1,16 +1,25 @@
 #include "shell/options_dialog.h"
 
+#include "base/resources.h"
 #include "base/status.h"
 #include "config/save_configuration.h"
 #include "display/display_setup.h"
+#include "gui/connection_window.h"
 #include "gui/options_window.h"
 #include "shell/client_context.h"
 
 namespace {
 
-// The window box of the viewer as it is now goes into the saved options.
+// An open connection window's fields count, and stay in the context as the
+// host, port and password; the window box of the viewer as it is now goes
+// into the saved options.
 void collectForSave(void *data, SavedConfiguration *values) {
     auto *context = static_cast<ClientContext *>(data);
+    ConnectionWindow *connection = &context->connectionWindow;
+    if (connection->dialog.window != nullptr) {
+        copyString(context->host, connectionHost(connection, &context->port), kHostCapacity);
+        copyString(context->password, connectionPassword(connection), kPasswordCapacity);
+    }
     ViewerOptions &viewer = context->viewerEdit;
     getWindowBox(&context->display, &viewer.left, &viewer.top, &viewer.width, &viewer.height);
     values->host = context->host;
