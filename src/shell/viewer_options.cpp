@@ -28,6 +28,8 @@ LONG reopenDialogsWithFont(ClientContext *context, const ViewerOptions &changed)
     Screen *screen = nullptr;
     if (context->display.window != nullptr) {
         screen = context->display.window->WScreen;
+    } else if (context->connectionWindow.dialog.window != nullptr) {
+        screen = context->connectionWindow.dialog.window->WScreen;
     } else {
         screen = LockPubScreen(nullptr);
         if (screen != nullptr) UnlockPubScreen(nullptr, screen);  // only its layers are read, right away

@@ -1,6 +1,7 @@
-// Save as from the options window on the headless host: the file requester
-// answered as the user would, the icon written from the edit copies and,
-// while the connection window is open, from its fields.
+// The options window before a session, beside the connection window, on the
+// headless host: Save as with the file requester answered as the user would
+// (the icon written from the edit copies and the connection window's
+// fields), and a new font for both windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,7 +18,9 @@
 #include "platform/intuition_private.h"
 #include "shell/client_context.h"
 #include "shell/dialogs.h"
+#include "shell/actions.h"
 #include "shell/options_dialog.h"
+#include "shell/viewer_options.h"
 #include "support/scripted_server.h"
 #include "support/test_directory.h"
 
@@ -25,7 +28,7 @@ namespace {
 
 enum : UWORD { kRawH = 0x25, kRawO = 0x18, kRawM = 0x37, kRawE = 0x12, kRawReturn = 0x44 };
 
-class SaveOptions : public ::testing::Test {
+class OptionsBeforeSession : public ::testing::Test {
 protected:
     void SetUp() override {
         setHostForTesting(&headlessHost());
@@ -63,6 +66,7 @@ protected:
     }
     void TearDown() override {
         setRequesterHookForTesting(nullptr, nullptr);
+        closeOptionsWindow(&context->options);
         closeConnectionWindow(&context->connectionWindow);
         FreeAslRequest(context->fileRequester);
         FreeAslRequest(context->screenModeRequester);
@@ -95,7 +99,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SaveOptions, TheEditCopiesGoIntoTheNamedIcon) {
+TEST_F(OptionsBeforeSession, TheEditCopiesGoIntoTheNamedIcon) {
     copyString(context->host, "example.org", kHostCapacity);
     context->viewerEdit.toolbar = 1;
     testing::internal::CaptureStderr();
@@ -105,7 +109,7 @@ TEST_F(SaveOptions, TheEditCopiesGoIntoTheNamedIcon) {
     EXPECT_EQ(context->viewer.toolbar, 0);  // saved, not applied
 }
 
-TEST_F(SaveOptions, AnOpenConnectionWindowGivesTheHostPortAndPassword) {
+TEST_F(OptionsBeforeSession, AnOpenConnectionWindowGivesTheHostPortAndPassword) {
     copyString(context->host, "old.example", kHostCapacity);
     ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), "example.org", 5905, "pw",
                                      &context->viewer, kDefaultPort, &context->dialogFont));
@@ -121,4 +125,17 @@ TEST_F(SaveOptions, AnOpenConnectionWindowGivesTheHostPortAndPassword) {
     EXPECT_STREQ(context->host, "example.org");
     EXPECT_EQ(context->port, 5905u);
     EXPECT_STREQ(context->password, "pw");
+}
+
+TEST_F(OptionsBeforeSession, ANewFontRebuildsTheConnectionAndOptionsWindowsInTheirOrder) {
+    ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), "example.org", 5900, "",
+                                     &context->viewer, kDefaultPort, &context->dialogFont));
+    ASSERT_EQ(performAction(context.get(), kActionOptions), 1);
+    ASSERT_NE(context->options.dialog.window, nullptr);
+    context->viewerEdit.fontSize = 11;
+    EXPECT_EQ(applyViewerOptions(context.get(), context->viewerEdit), 1);
+    EXPECT_EQ(context->dialogFont.size, 11u);
+    ASSERT_NE(context->connectionWindow.dialog.window, nullptr);
+    ASSERT_NE(context->options.dialog.window, nullptr);
+    EXPECT_EQ(context->options.dialog.window->WScreen->LayerInfo.top_layer->Window, context->options.dialog.window);
 }
