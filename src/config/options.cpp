@@ -27,8 +27,8 @@ void setOptionDefaults(char *host, ULONG *port, char *password, ViewerOptions *v
     viewer->overlayThreshold = 100;
     viewer->displayKind = kDisplayOwnScreen;
     viewer->left = viewer->top = viewer->width = viewer->height = -1;
-    copyString(viewer->fontName, "topaz.font", kFontNameCapacity);
-    viewer->fontSize = 8;
+    copyString(viewer->fontName, kDefaultFontName, kFontNameCapacity);
+    viewer->fontSize = kDefaultFontSize;
 }
 
 void normaliseOptions(ViewerOptions *viewer, ProtocolOptions *protocol) {

@@ -12,6 +12,8 @@ constexpr size_t kPasswordCapacity = 9;     // 8 characters and the NUL
 constexpr size_t kFontNameCapacity = 32;    // 31 characters and the NUL
 constexpr ULONG kDefaultPort = 5900;
 constexpr ULONG kNoModeId = 0xFFFFFFFFUL;
+constexpr char kDefaultFontName[] = "topaz.font";
+constexpr LONG kDefaultFontSize = 8;
 
 struct ProtocolOptions {
     ULONG encoderId;      // ENCODERID: index of the preferred encoding (0 Tight ... 7 Raw)

@@ -5,11 +5,13 @@
 #include "display/viewer_context.h"
 #include "gui/connection_window.h"
 #include "gui/dialog_records.h"
+#include "gui/options_window.h"
 
 struct GuiContext : ViewerContext {
     DialogWindow statusWindow;
     ConnectionWindow connectionWindow;
     InformationWindow information;
+    OptionsWindow options;
     DialogFont dialogFont;
     ULONG openDialogs[kOpenDialogSlots];  // DialogBit of each dialog closed with the display, back to front
     APTR fileRequester;

@@ -133,5 +133,20 @@ BPTR GetProgramDir();
 // The name the program was started under (argv[0]); cut and FALSE when too long.
 BOOL GetProgramName(STRPTR buffer, LONG length);
 
+// Protection bits: the owner's are set to deny (read, write, execute,
+// delete), the group's and others' are set to allow.
+constexpr ULONG FIBF_DELETE = 1UL << 0;
+constexpr ULONG FIBF_EXECUTE = 1UL << 1;
+constexpr ULONG FIBF_WRITE = 1UL << 2;
+constexpr ULONG FIBF_READ = 1UL << 3;
+constexpr ULONG FIBF_GRP_EXECUTE = 1UL << 9;
+constexpr ULONG FIBF_GRP_WRITE = 1UL << 10;
+constexpr ULONG FIBF_GRP_READ = 1UL << 11;
+constexpr ULONG FIBF_OTR_EXECUTE = 1UL << 13;
+constexpr ULONG FIBF_OTR_WRITE = 1UL << 14;
+constexpr ULONG FIBF_OTR_READ = 1UL << 15;
+// The host keeps no delete bit: it follows the folder's permissions.
+BOOL SetProtection(CONST_STRPTR name, ULONG protect);
+
 // Ticks of 1/50 second.
 void Delay(LONG ticks);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -160,4 +161,26 @@ CONST_STRPTR PathPart(CONST_STRPTR path) {
     if (slash == nullptr) return path;
     // Cutting a path in the root at its slash would lose the root itself.
     return slash == path ? slash + 1 : slash;
+}
+
+BOOL SetProtection(CONST_STRPTR name, ULONG protect) {
+    if (name == nullptr) {
+        SetIoErr(ERROR_REQUIRED_ARG_MISSING);
+        return FALSE;
+    }
+    mode_t mode = 0;
+    if ((protect & FIBF_READ) == 0) mode |= S_IRUSR;
+    if ((protect & FIBF_WRITE) == 0) mode |= S_IWUSR;
+    if ((protect & FIBF_EXECUTE) == 0) mode |= S_IXUSR;
+    if (protect & FIBF_GRP_READ) mode |= S_IRGRP;
+    if (protect & FIBF_GRP_WRITE) mode |= S_IWGRP;
+    if (protect & FIBF_GRP_EXECUTE) mode |= S_IXGRP;
+    if (protect & FIBF_OTR_READ) mode |= S_IROTH;
+    if (protect & FIBF_OTR_WRITE) mode |= S_IWOTH;
+    if (protect & FIBF_OTR_EXECUTE) mode |= S_IXOTH;
+    if (chmod(name, mode) != 0) {
+        SetIoErr(dosErrorFromErrno(errno, true));
+        return FALSE;
+    }
+    return TRUE;
 }

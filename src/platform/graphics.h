@@ -227,6 +227,8 @@ DisplayInfoHandle FindDisplayInfo(ULONG displayId);
 ULONG NextDisplayInfo(ULONG lastId);
 
 constexpr ULONG DTAG_DIMS = 0x80001000UL;
+constexpr ULONG DTAG_NAME = 0x80003000UL;
+constexpr size_t DISPLAYNAMELEN = 32;
 
 struct QueryHeader {
     ULONG StructID, DisplayID, SkipID, Length;
@@ -243,6 +245,12 @@ struct DimensionInfo {
     UWORD MaxRasterWidth, MaxRasterHeight;
     Rectangle Nominal;  // (0, 0) to (width - 1, height - 1)
     Rectangle MaxOScan, VideoOScan, TxtOScan, StdOScan;
+};
+
+struct NameInfo {
+    QueryHeader Header;
+    UBYTE Name[DISPLAYNAMELEN];
+    ULONG reserved[2];
 };
 
 // Fills buffer (size bytes at most) with the record of tagId for the mode of

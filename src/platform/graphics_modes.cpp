@@ -2,6 +2,7 @@
 // depths our screens can have.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -108,7 +109,17 @@ ULONG NextDisplayInfo(ULONG lastId) {
 ULONG GetDisplayInfoData(DisplayInfoHandle handle, UBYTE *buffer, ULONG size, ULONG tagId, ULONG displayId) {
     if (handle != nullptr) displayId = static_cast<ULONG>(reinterpret_cast<uintptr_t>(handle) - 1);
     const DisplayMode *mode = findMode(displayId);
-    if (mode == nullptr || buffer == nullptr || tagId != DTAG_DIMS) return 0;
+    if (mode == nullptr || buffer == nullptr) return 0;
+    if (tagId == DTAG_NAME) {
+        NameInfo info{};
+        info.Header = {DTAG_NAME, displayId, 0, static_cast<ULONG>((sizeof info + 7) / 8)};
+        std::snprintf(reinterpret_cast<char *>(info.Name), sizeof info.Name, "%dx%d %u bit", mode->width,
+                      mode->height, unsigned{mode->depth});
+        const ULONG count = std::min<ULONG>(size, sizeof info);
+        std::memcpy(buffer, &info, count);
+        return count;
+    }
+    if (tagId != DTAG_DIMS) return 0;
     DimensionInfo info{};
     info.Header = {DTAG_DIMS, displayId, 0, static_cast<ULONG>((sizeof info + 7) / 8)};
     info.MaxDepth = mode->depth;

@@ -167,7 +167,11 @@ bool writeAll(int descriptor, const std::vector<UBYTE> &bytes) {
     return true;
 }
 
-mode_t creationMode() {
+// A replaced icon keeps its permissions, as a file rewritten in place would;
+// a new one gets the usual ones.
+mode_t creationMode(const std::string &path) {
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
     const mode_t mask = umask(0);
     umask(mask);
     return 0666 & ~mask;
@@ -194,7 +198,7 @@ BOOL PutDiskObject(CONST_STRPTR name, const DiskObject *diskObject) {
         SetIoErr(writeError(errno));
         return FALSE;
     }
-    bool ok = fchmod(descriptor, creationMode()) == 0 && writeAll(descriptor, out.bytes);
+    bool ok = fchmod(descriptor, creationMode(path)) == 0 && writeAll(descriptor, out.bytes);
     int error = errno;
     if (close(descriptor) != 0 && ok) {
         ok = false;

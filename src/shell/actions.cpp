@@ -3,11 +3,13 @@
 #include "shell/session_display.h"
 #include "display/viewport.h"
 #include "gui/information_window.h"
+#include "gui/options_window.h"
 #include "input/input.h"
 #include "platform/intuition.h"
 #include "platform/keymap.h"
 #include "base/status.h"
 #include "shell/client_context.h"
+#include "shell/options_dialog.h"
 #include "base/resources.h"
 
 namespace {
@@ -35,6 +37,7 @@ LONG toggleDisplayOption(ClientContext *context, Field ViewerOptions::*field, Fi
     context->viewer.*field = newValue;
     context->viewerBackup.*field = newValue;
     context->viewerEdit.*field = newValue;
+    refreshOptionsWindow(&context->options);
     return applyDisplayOptions(context);
 }
 
@@ -79,15 +82,13 @@ LONG performAction(ClientContext *context, LONG action) {
         return toggleDisplayOption(context, &ViewerOptions::toolbar, static_cast<UWORD>(viewer.toolbar ? 0 : 1));
     case kActionScreenBar:
         return toggleDisplayOption(context, &ViewerOptions::screenBar, static_cast<UWORD>(viewer.screenBar ? 0 : 1));
+    case kActionOptions: return showOptions(context, kPageCodecs);
+    case kActionAbout: return showOptions(context, kPageAbout);
     case kActionInformation: return showInformationWindow(context) ? kStatusOk : kStatusNoMemory;
     case kActionReconnect: return kStatusReconnect;
     case kActionFileTransfer: return showFileTransfer(context);
     case kActionResize: resizeToConfigured(&context->display, viewer.width, viewer.height); return kStatusOk;
     case kActionQuit: return kStatusQuit;
-    // The options window comes with its own code; until then its commands do
-    // nothing.
-    case kActionOptions:
-    case kActionAbout:
     default: return kStatusOk;
     }
 }

@@ -3,6 +3,7 @@
 #include "shell/session_display.h"
 #include "gui/connection_window.h"
 #include "gui/information_window.h"
+#include "gui/options_window.h"
 #include "gui/status_window.h"
 #include "platform/asl.h"
 #include "platform/exec.h"
@@ -27,6 +28,13 @@ const DialogEntry kDialogs[] = {
      [](ClientContext *c) { closeStatusWindow(&c->statusWindow); }, showStatusWindow},
     {kDialogInformation, [](ClientContext *c) { return c->information.dialog.window; },
      [](ClientContext *c) { closeInformationWindow(&c->information); }, showInformationWindow},
+    // It comes back on the page it showed: the record keeps the page while closed.
+    {kDialogOptions, [](ClientContext *c) { return c->options.dialog.window; },
+     [](ClientContext *c) { closeOptionsWindow(&c->options); },
+     [](GuiContext *c) {
+         auto *client = static_cast<ClientContext *>(c);
+         return showOptionsWindow(c, &client->protocolEdit, &client->viewerEdit);
+     }},
 };
 
 const DialogEntry *entryFor(ULONG bit) {
@@ -103,6 +111,7 @@ void beforeDisplayClose(void *hookContext) {
 void freeDialogs(ClientContext *context) {
     closeConnectionWindow(&context->connectionWindow);
     closeStatusWindow(&context->statusWindow);
+    closeOptionsWindow(&context->options);
     closeInformationWindow(&context->information);
     removeAppIcon(context);
     closeDialogFont(&context->dialogFont);

@@ -6,6 +6,7 @@
 #include "display/viewport.h"
 #include "gui/connection_window.h"
 #include "gui/information_window.h"
+#include "gui/options_window.h"
 #include "gui/status_window.h"
 #include "input/input.h"
 #include "platform/gadtools.h"
@@ -14,6 +15,8 @@
 #include "base/status.h"
 #include "shell/actions.h"
 #include "shell/client_context.h"
+#include "shell/options_dialog.h"
+#include "shell/viewer_options.h"
 
 namespace {
 
@@ -21,10 +24,20 @@ struct WindowOutcome {
     LONG result;
     LONG action;  // kActionNone when the message asks for none
     bool closeInformation;
+    bool closeOptions;
+    bool optionsApplied;
+};
+
+// What the dispatcher does after serving every message.
+struct PendingWork {
+    LONG action;
+    bool closeInformation;
+    bool closeOptions;
+    bool optionsApplied;
 };
 
 WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
-    WindowOutcome outcome{kStatusOk, kActionNone, false};
+    WindowOutcome outcome{kStatusOk, kActionNone, false, false, false};
     switch (message->Class) {
     case IDCMP_GADGETUP: outcome.action = toolbarAction(message); break;
     case IDCMP_CLOSEWINDOW: outcome.action = kActionQuit; break;
@@ -41,7 +54,7 @@ WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
 WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
     const Window *window = message->IDCMPWindow;
     if (window != nullptr && window == context->display.window) return viewerMessage(context, message);
-    WindowOutcome outcome{kStatusOk, kActionNone, false};
+    WindowOutcome outcome{kStatusOk, kActionNone, false, false, false};
     if (window != nullptr && window == context->statusWindow.window) {
         // The user gave up waiting for the connection.
         if (statusWindowEvent(&context->statusWindow, message) == 1) outcome.result = kStatusQuit;
@@ -55,11 +68,16 @@ WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
         }
     } else if (window != nullptr && window == context->information.dialog.window) {
         outcome.closeInformation = informationWindowEvent(&context->information, message) == 1;
+    } else if (window != nullptr && window == context->options.dialog.window) {
+        const OptionsOutcome options = actOnOptionsResult(context, optionsWindowEvent(&context->options, message));
+        outcome.result = options.status;
+        outcome.closeOptions = options.close;
+        outcome.optionsApplied = options.apply;
     }
     return outcome;
 }
 
-LONG serveWindows(ClientContext *context, LONG *action, bool *closeInformation) {
+LONG serveWindows(ClientContext *context, PendingWork *pending) {
     LONG result = kStatusOk;
     while (result > 0) {
         IntuiMessage *message = GT_GetIMsg(context->sharedPort);
@@ -67,8 +85,10 @@ LONG serveWindows(ClientContext *context, LONG *action, bool *closeInformation) 
         const WindowOutcome outcome = windowMessage(context, message);
         GT_ReplyIMsg(message);
         result = outcome.result;
-        if (outcome.action > kActionNone) *action = outcome.action;  // the latest command wins
-        if (outcome.closeInformation) *closeInformation = true;
+        if (outcome.action > kActionNone) pending->action = outcome.action;  // the latest command wins
+        pending->closeInformation = pending->closeInformation || outcome.closeInformation;
+        pending->closeOptions = pending->closeOptions || outcome.closeOptions;
+        pending->optionsApplied = pending->optionsApplied || outcome.optionsApplied;
     }
     return result;
 }
@@ -90,10 +110,9 @@ bool hasSignal(ULONG signals, LONG bit) { return bit >= 0 && bit <= 31 && (signa
 
 LONG dispatchEvents(ClientContext *context, ULONG signals) {
     LONG result = kStatusOk;
-    LONG action = kActionNone;
-    bool closeInformation = false;
+    PendingWork pending{kActionNone, false, false, false};
     if (context->sharedPort != nullptr && hasSignal(signals, context->sharedPort->mp_SigBit)) {
-        result = serveWindows(context, &action, &closeInformation);
+        result = serveWindows(context, &pending);
     }
     if (result > 0 && context->appIconPort != nullptr && hasSignal(signals, context->appIconPort->mp_SigBit)) {
         result = serveAppIcon(context);
@@ -107,8 +126,13 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
             context->clipboardPending = 1;
         }
     }
-    if (closeInformation) closeInformationWindow(&context->information);
-    if (result > 0 && action > kActionNone) result = performAction(context, action);
+    if (pending.closeOptions) closeOptionsWindow(&context->options);
+    if (pending.closeInformation) closeInformationWindow(&context->information);
+    if (pending.optionsApplied) {
+        const LONG applied = applyViewerOptions(context, context->viewerEdit);
+        if (result > 0) result = applied;
+    }
+    if (result > 0 && pending.action > kActionNone) result = performAction(context, pending.action);
     return result;
 }
 

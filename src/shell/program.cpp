@@ -68,6 +68,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initDialogWindow(&context->statusWindow);
         initConnectionWindow(&context->connectionWindow);
         initDialogWindow(&context->information.dialog);
+        initOptionsWindow(&context->options);
         context->dispatchEvents = serveWhileWaiting;
         context->resizeHook = resizeOnDesktopSize;
         installDisplayHooks();

@@ -7,6 +7,7 @@
 
 #include "shell/dialogs.h"
 #include "gui/information_window.h"
+#include "gui/options_window.h"
 #include "gui/status_window.h"
 #include "platform/cybergraphics.h"
 #include "platform/gadtools.h"
@@ -80,6 +81,9 @@ protected:
         m.IDCMPWindow = window;
         return m;
     }
+
+    // What the display's closing hook does, for dialogs on a screen of no viewer window.
+    void beforeDisplayCloseOn(Screen *screen) { closeDialogs(context.get(), screen, kAllDialogs); }
 
     std::unique_ptr<ClientContext> context;
     SocketRecord socket{};
@@ -197,4 +201,25 @@ TEST_F(DialogWindows, ADialogReopensWhereItWasLeft) {
     EXPECT_EQ(context->statusWindow.window->LeftEdge, 33);
     EXPECT_EQ(context->statusWindow.window->TopEdge, 44);
     EXPECT_NE(centredLeft, 33);
+}
+
+TEST_F(DialogWindows, TheOptionsWindowInFrontStaysInFrontOnItsPage) {
+    connectedToExampleServer();
+    initOptionsWindow(&context->options);
+    ASSERT_TRUE(showInformationWindow(context.get()));
+    ASSERT_TRUE(showOptionsWindow(context.get(), &context->protocolEdit, &context->viewerEdit));
+    showPage(&context->options, kPageDisplay);
+    Screen *screen = context->options.dialog.window->WScreen;
+
+    beforeDisplayCloseOn(screen);
+    EXPECT_EQ(context->options.dialog.window, nullptr);
+    EXPECT_EQ(context->openDialogs[0], ULONG{kDialogInformation});
+    EXPECT_EQ(context->openDialogs[1], ULONG{kDialogOptions});
+
+    ASSERT_EQ(afterDisplayOpen(context.get()), 1);
+    ASSERT_NE(context->options.dialog.window, nullptr);
+    ASSERT_NE(context->information.dialog.window, nullptr);
+    EXPECT_EQ(screen->LayerInfo.top_layer->Window, context->options.dialog.window);
+    EXPECT_EQ(context->options.currentPage, kPageDisplay);
+    closeOptionsWindow(&context->options);
 }

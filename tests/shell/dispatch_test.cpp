@@ -10,6 +10,7 @@
 #include "shell/session_display.h"
 #include "display/toolbar_classes.h"
 #include "shell/dialogs.h"
+#include "gui/options_window.h"
 #include "gui/status_window.h"
 #include "input/input_queue.h"
 #include "platform/host/host.h"
@@ -20,6 +21,7 @@
 #include "render/display_value.h"
 #include "render/render.h"
 #include "shell/display_hooks.h"
+#include "shell/protocol_options.h"
 #include "rfb/client_messages.h"
 #include "base/status.h"
 #include "shell/actions.h"
@@ -233,4 +235,115 @@ TEST_F(Dispatch, CancelInTheStatusWindowGivesUpQuietly) {
     headlessButton(statusHost, 1, true, x, y, 0);
     headlessButton(statusHost, 1, false, x, y, 0);
     EXPECT_EQ(serve(), kStatusQuit);
+}
+
+namespace {
+
+// The options window's gadget of that ID in the window now.
+Gadget *optionsGadget(ClientContext *context, UWORD id) {
+    for (Gadget *g = context->options.dialog.window->FirstGadget; g != nullptr; g = g->NextGadget)
+        if (g->GadgetID == id && g->Width > 0) return g;
+    return nullptr;
+}
+
+void clickOptions(ClientContext *context, UWORD id) {
+    Gadget *g = optionsGadget(context, id);
+    ASSERT_NE(g, nullptr) << id;
+    HostWindow *hostWindow = recordOf(context->options.dialog.window)->host;
+    const int x = g->LeftEdge + g->Width / 2, y = g->TopEdge + g->Height / 2;
+    headlessButton(hostWindow, 1, true, x, y, 0);
+    headlessButton(hostWindow, 1, false, x, y, 0);
+}
+
+// The first encoding of each SetEncodings message in what the client sent
+// (nothing else is sent in these tests).
+std::vector<LONG> preferredEncodings(const std::vector<UBYTE> &sent) {
+    std::vector<LONG> out;
+    for (size_t at = 0; at + 4 <= sent.size() && sent[at] == 2;) {
+        const size_t count = size_t{sent[at + 2]} << 8 | sent[at + 3];
+        if (count > 0 && at + 8 <= sent.size())
+            out.push_back(static_cast<LONG>(ULONG{sent[at + 4]} << 24 | ULONG{sent[at + 5]} << 16 |
+                                            ULONG{sent[at + 6]} << 8 | sent[at + 7]));
+        at += 4 + 4 * count;
+    }
+    return out;
+}
+
+constexpr UWORD kTestButton = 6, kCancelButton = 8, kEncoderCycle = 14;
+
+}  // namespace
+
+TEST_F(Dispatch, OptionsAndAboutSwitchTheWindowsPage) {
+    // About on a closed window opens it on the About page.
+    EXPECT_EQ(performAction(context, kActionAbout), kStatusOk);
+    ASSERT_NE(context->options.dialog.window, nullptr);
+    EXPECT_EQ(context->options.currentPage, kPageAbout);
+    EXPECT_NE(optionsGadget(context, 50), nullptr);
+    // Options on the About page goes to the first page, About back again.
+    EXPECT_EQ(performAction(context, kActionOptions), kStatusOk);
+    EXPECT_EQ(context->options.currentPage, kPageCodecs);
+    EXPECT_EQ(optionsGadget(context, 50), nullptr);
+    EXPECT_EQ(performAction(context, kActionAbout), kStatusOk);
+    EXPECT_EQ(context->options.currentPage, kPageAbout);
+    // Closed on About, Options opens it on the first page.
+    closeOptionsWindow(&context->options);
+    EXPECT_EQ(performAction(context, kActionOptions), kStatusOk);
+    EXPECT_EQ(context->options.currentPage, kPageCodecs);
+    EXPECT_NE(optionsGadget(context, kEncoderCycle), nullptr);
+}
+
+TEST_F(Dispatch, TestThenCancelReturnsToTheOptionsAtOpeningAndSendsThemAgain) {
+    context->sessionRunning = 1;
+    context->sentSettings = context->protocol;
+    ASSERT_EQ(performAction(context, kActionOptions), kStatusOk);
+    // Raw is the last encoder choice: one step back from Tight.
+    for (int i = 0; i < 7; ++i) {
+        clickOptions(context, kEncoderCycle);
+        ASSERT_EQ(serve(), kStatusOk);
+    }
+    ASSERT_EQ(context->protocolEdit.encoderId, 7u);
+    context->viewerEdit.toolbar = 1;  // as if checked on the Display page
+    clickOptions(context, kTestButton);
+    ASSERT_EQ(serve(), kStatusOk);
+    EXPECT_NE(context->options.dialog.window, nullptr);
+    EXPECT_EQ(context->protocol.encoderId, 7u);
+    EXPECT_EQ(context->settingsChanged, 1);
+    EXPECT_EQ(context->viewer.toolbar, 1);
+    EXPECT_EQ(context->display.toolbar, 1);
+    ASSERT_GT(applyProtocolOptions(context, context->protocol), 0);
+
+    clickOptions(context, kCancelButton);
+    ASSERT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->options.dialog.window, nullptr);
+    EXPECT_EQ(context->protocol.encoderId, 0u);
+    EXPECT_EQ(context->viewer.toolbar, 0);
+    EXPECT_EQ(context->display.toolbar, 0);
+    ASSERT_GT(applyProtocolOptions(context, context->protocol), 0);
+    // Raw (0) first after Test, Tight (7) first again after Cancel.
+    EXPECT_EQ(preferredEncodings(peer.finish()), (std::vector<LONG>{0, 7}));
+}
+
+TEST_F(Dispatch, AnotherFontRebuildsTheOpenDialogsWithIt) {
+    ASSERT_EQ(performAction(context, kActionInformation), kStatusOk);
+    ASSERT_EQ(performAction(context, kActionOptions), kStatusOk);
+    context->viewerEdit.fontSize = 11;
+    clickOptions(context, kTestButton);
+    ASSERT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->dialogFont.size, 11u);
+    ASSERT_NE(context->options.dialog.window, nullptr);
+    ASSERT_NE(context->information.dialog.window, nullptr);
+    // Still in front of the information window.
+    EXPECT_EQ(context->display.window->WScreen->LayerInfo.top_layer->Window, context->options.dialog.window);
+}
+
+TEST_F(Dispatch, AnOptionOfNeitherDisplayNorFontTakesEffectWithoutRebuildingEither) {
+    ASSERT_EQ(performAction(context, kActionOptions), kStatusOk);
+    const Window *options = context->options.dialog.window;
+    const Window *viewer = context->display.window;
+    context->viewerEdit.amigaCursor = 1;
+    clickOptions(context, kTestButton);
+    ASSERT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.amigaCursor, 1);
+    EXPECT_EQ(context->options.dialog.window, options);
+    EXPECT_EQ(context->display.window, viewer);
 }

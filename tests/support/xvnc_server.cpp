@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "support/loopback.h"
 #include "support/run_binary.h"
@@ -101,6 +103,13 @@ XvncServer::~XvncServer() {
         std::error_code ignored;
         std::filesystem::remove_all(directory_, ignored);
     }
+}
+
+std::string XvncServer::log() const {
+    std::ifstream in(directory_ + "/log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 bool XvncServer::startSized(ULONG width, ULONG height) {

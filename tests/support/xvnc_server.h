@@ -43,6 +43,9 @@ public:
     // ":N", for X clients of the server's screen.
     const std::string &display() const { return display_; }
     const std::string &error() const { return error_; }
+    // What the server has written to its log so far (its encoder statistics
+    // of a connection come when the connection closes).
+    std::string log() const;
 
 private:
     pid_t pid_ = -1;

@@ -1,0 +1,201 @@
+// What the user does in the options window: every change goes into the edit
+// copies at once; the buttons at the bottom are results for the dispatcher.
+#include "gui/options_window.h"
+
+#include "base/resources.h"
+#include "gui/options_tables.h"
+#include "gui/options_values.h"
+#include "platform/asl.h"
+#include "platform/dos.h"
+#include "platform/exec.h"
+#include "platform/intuition.h"
+#include "platform/intuition_qualifiers.h"
+
+namespace {
+
+constexpr ULONG kLargestFontHeight = 15;
+constexpr UWORD kEscapeKey = 27;
+constexpr ULONG kSmallestServerScale = 1;
+constexpr ULONG kLargestServerScale = 99;
+
+bool checked(LONG page, UWORD id) { return pageGadgetValue(page, id, GTCB_Checked) != 0; }
+LONG active(LONG page, UWORD id) { return static_cast<LONG>(pageGadgetValue(page, id, GTCY_Active)); }
+
+void setFlag(UWORD *field, LONG page, UWORD id) { *field = checked(page, id) ? 1 : 0; }
+void setInverse(UWORD *field, LONG page, UWORD id) { *field = checked(page, id) ? 0 : 1; }
+
+void enable(OptionsWindow *record, LONG page, UWORD id, bool enabled) {
+    setPageGadget(record, page, id, GA_Disabled, enabled ? FALSE : TRUE);
+}
+
+void stepScale(OptionsWindow *record, bool up) {
+    ULONG &scale = record->protocol->serverScale;
+    if (up)
+        scale = scale >= kLargestServerScale ? kLargestServerScale : scale + 1;
+    else
+        scale = scale <= kSmallestServerScale ? kSmallestServerScale : scale - 1;
+    setPageGadget(record, kPageCodecs, kScaleNumber, GTNM_Number, scale);
+}
+
+// The viewer window keeps its size while a requester sleeps over it, so that
+// nothing reconfigures the display under the dialog.
+struct FrozenParent {
+    Window *window;
+    WORD minWidth, minHeight;
+    UWORD maxWidth, maxHeight;
+
+    explicit FrozenParent(Window *parent) : window(parent), minWidth(0), minHeight(0), maxWidth(0), maxHeight(0) {
+        if (window == nullptr) return;
+        Forbid();
+        minWidth = window->MinWidth;
+        minHeight = window->MinHeight;
+        maxWidth = window->MaxWidth;
+        maxHeight = window->MaxHeight;
+        WindowLimits(window, window->Width, window->Height, static_cast<ULONG>(window->Width),
+                     static_cast<ULONG>(window->Height));
+        Permit();
+    }
+    ~FrozenParent() {
+        if (window == nullptr) return;
+        Forbid();
+        WindowLimits(window, minWidth, minHeight, maxWidth, maxHeight);
+        Permit();
+    }
+};
+
+LONG gadgetUp(OptionsWindow *record, UWORD id) {
+    ProtocolOptions &protocol = *record->protocol;
+    ViewerOptions &viewer = *record->viewer;
+    switch (id) {
+    case 0: case 1: case 2: case 3: case kAboutButton: showPage(record, id); break;
+    case kSaveAsButton: return kOptionsSaveAs;
+    case kTestButton: return kOptionsTest;
+    case kUseButton: return kOptionsUse;
+    case kCancelButton: return kOptionsCancel;
+    case kColorsCycle: protocol.depth = depthOfColorChoice(active(kPageCodecs, id)); break;
+    case kScaleDown: stepScale(record, false); break;
+    case kScaleUp: stepScale(record, true); break;
+    case kEncoderCycle: protocol.encoderId = static_cast<ULONG>(active(kPageCodecs, id)); break;
+    case kCopyRectBox: setInverse(&protocol.noCopyRect, kPageCodecs, id); break;
+    case kLocalCursorBox: setInverse(&protocol.noLocalCursor, kPageCodecs, id); break;
+    // The level stays as it was, for when the box is checked again.
+    case kJpegBox:
+        setFlag(&protocol.jpegGiven, kPageCodecs, id);
+        enable(record, kPageCodecs, kQualitySlider, protocol.jpegGiven != 0);
+        break;
+    case kZlibBox:
+        setFlag(&protocol.zlibGiven, kPageCodecs, id);
+        enable(record, kPageCodecs, kCompressionSlider, protocol.zlibGiven != 0);
+        break;
+    case kSharedBox: setFlag(&protocol.shared, kPageMisc, id); break;
+    case kIconifyBox: setFlag(&viewer.iconify, kPageMisc, id); break;
+    case kViewOnlyBox: setFlag(&viewer.viewOnly, kPageMisc, id); break;
+    case kNoClipboardBox: setFlag(&viewer.noClipboard, kPageMisc, id); break;
+    case kKeyEmulationBox: setFlag(&viewer.keyboardEmulation, kPageMisc, id); break;
+    case kNoLeftAmigaBox: setFlag(&viewer.noLeftAmigaKey, kPageMisc, id); break;
+    case kReportMouseBox: setFlag(&protocol.reportMouse, kPageMisc, id); break;
+    case kNoWaitBox: setFlag(&viewer.blockingReads, kPageMisc, id); break;
+    case kDisplayCycle: viewer.displayKind = static_cast<ULONG>(active(kPageDisplay, id)); break;
+    case kToolbarBox: setFlag(&viewer.toolbar, kPageDisplay, id); break;
+    case kAmigaCursorBox: setFlag(&viewer.amigaCursor, kPageDisplay, id); break;
+    case kViewCycle: viewer.scale = static_cast<ULONG>(active(kPageDisplay, id)); break;
+    case kOverlayBox:
+        setFlag(&viewer.overlayOn, kPageDisplay, id);
+        enable(record, kPageDisplay, kThresholdInteger, viewer.overlayOn != 0);
+        break;
+    case kThresholdInteger:
+        viewer.overlayThreshold = static_cast<ULONG>(pageGadgetValue(kPageDisplay, id, GTIN_Number));
+        break;
+    case kSmoothBox: setFlag(&viewer.smooth, kPageDisplay, id); break;
+    case kModeTypeCycle: {
+        const LONG type = active(kPageDisplay, id);
+        viewer.screenModeChoice = type == 0 ? kModeAutoDetect : type == 1 ? kModeAsk : kModeGiven;
+        enable(record, kPageDisplay, kScreenText, type != 0);
+        enable(record, kPageDisplay, kScreenSelect, type != 0);
+        break;
+    }
+    case kScreenSelect: (void)selectScreenMode(record); break;
+    case kScreenBarBox: setFlag(&viewer.screenBar, kPageDisplay, id); break;
+    case kFontSelect: (void)selectFont(record); break;
+    default: break;
+    }
+    return kOptionsNothing;
+}
+
+// The sliders tell their level while they are dragged; the release adds nothing.
+void sliderMoved(OptionsWindow *record, const IntuiMessage *message) {
+    const auto *gadget = static_cast<const Gadget *>(message->IAddress);
+    if (gadget == nullptr) return;
+    if (gadget == findGadget(optionsPageGadgets[kPageCodecs], kQualitySlider))
+        record->protocol->jpegQuality = message->Code;
+    else if (gadget == findGadget(optionsPageGadgets[kPageCodecs], kCompressionSlider))
+        record->protocol->zlibLevel = message->Code;
+}
+
+// A key letter works its gadget as a click would; shifted, a cycle goes back.
+LONG keyPressed(OptionsWindow *record, const IntuiMessage *message) {
+    if (message->Code == kEscapeKey) return kOptionsCancel;
+    const LONG found = optionsKeyGadget(record->shownPage, static_cast<UBYTE>(message->Code));
+    if (found < 0) return kOptionsNothing;
+    const auto id = static_cast<UWORD>(found);
+    if (id > kCancelButton) {
+        const LONG page = record->shownPage;
+        if (pageGadgetValue(page, id, GA_Disabled) != 0) return kOptionsNothing;
+        if (const LONG count = choiceCount(id); count > 0) {
+            const bool back = (message->Qualifier & (IEQUALIFIER_LSHIFT | IEQUALIFIER_RSHIFT)) != 0;
+            const LONG now = static_cast<LONG>(pageGadgetValue(page, id, GTCY_Active));
+            setPageGadget(record, page, id, GTCY_Active, static_cast<uintptr_t>((now + (back ? count - 1 : 1)) % count));
+        } else if (const GadgetDescriptor *d = findDescriptor(optionsPageGadgets[page], id);
+                   d != nullptr && d->kind == static_cast<LONG>(CHECKBOX_KIND)) {
+            setPageGadget(record, page, id, GTCB_Checked, pageGadgetValue(page, id, GTCB_Checked) ? FALSE : TRUE);
+        }
+    }
+    return gadgetUp(record, id);
+}
+
+}  // namespace
+
+LONG optionsWindowEvent(OptionsWindow *record, const IntuiMessage *message) {
+    GT_RefreshWindow(record->dialog.window, nullptr);
+    switch (message->Class) {
+    case IDCMP_CLOSEWINDOW: return kOptionsCancel;
+    case IDCMP_GADGETUP: return gadgetUp(record, static_cast<const Gadget *>(message->IAddress)->GadgetID);
+    case IDCMP_MOUSEMOVE: sliderMoved(record, message); break;
+    case IDCMP_VANILLAKEY: return keyPressed(record, message);
+    default: break;
+    }
+    return kOptionsNothing;
+}
+
+LONG selectScreenMode(OptionsWindow *record) {
+    ViewerOptions &viewer = *record->viewer;
+    const FrozenParent frozen(record->parent);
+    const TagItem tags[] = {{ASLSM_Window, reinterpret_cast<uintptr_t>(record->dialog.window)},
+                            {ASLSM_SleepWindow, TRUE},
+                            {ASLSM_InitialDisplayID, viewer.modeId},
+                            {ASLSM_InitialDisplayDepth, viewer.screenDepth},
+                            {ASLSM_DoDepth, TRUE},
+                            {TAG_DONE, 0}};
+    if (!AslRequest(record->screenModeRequester, tags)) return IoErr() == 0 ? 1 : 0;
+    const auto *chosen = static_cast<const ScreenModeRequester *>(record->screenModeRequester);
+    viewer.modeId = chosen->sm_DisplayID;
+    viewer.screenDepth = chosen->sm_DisplayDepth;
+    showScreenModeName(record, record->dialog.window);
+    return 1;
+}
+
+// The new font is used once the options are applied.
+LONG selectFont(OptionsWindow *record) {
+    ViewerOptions &viewer = *record->viewer;
+    const FrozenParent frozen(record->parent);
+    const TagItem tags[] = {{ASLFO_Window, reinterpret_cast<uintptr_t>(record->dialog.window)},
+                            {ASLFO_SleepWindow, TRUE},
+                            {ASLFO_MaxHeight, kLargestFontHeight},
+                            {TAG_DONE, 0}};
+    if (!AslRequest(record->fontRequester, tags)) return IoErr() == 0 ? 1 : 0;
+    const auto *chosen = static_cast<const FontRequester *>(record->fontRequester);
+    copyString(viewer.fontName, chosen->fo_Attr.ta_Name, kFontNameCapacity);
+    viewer.fontSize = chosen->fo_Attr.ta_YSize;
+    showFontText(record, record->dialog.window);
+    return 1;
+}

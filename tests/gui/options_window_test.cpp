@@ -1,0 +1,271 @@
+// The options window on the headless host, used as the user uses it: clicks
+// on its gadgets, its values read back from the records it edits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "gui/options_tables.h"
+#include "gui/options_values.h"
+#include "platform/asl.h"
+#include "gui/options_window.h"
+#include "platform/gadtools.h"
+#include "platform/host/host.h"
+#include "platform/intuition.h"
+#include "platform/intuition_private.h"
+#include "platform/intuition_qualifiers.h"
+#include "shell/client_context.h"
+#include "shell/dialogs.h"
+#include "support/scripted_server.h"
+
+namespace {
+
+constexpr UWORD kDisplayPageButton = 2;
+constexpr UWORD kCustomizePageButton = 3;
+
+class OptionsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setHostForTesting(&headlessHost());
+        context = makeClientContext();
+        context->sharedPort = CreateMsgPort();
+        ASSERT_NE(context->sharedPort, nullptr);
+        openDialogFont(&context->dialogFont, nullptr, 0);
+        initOptionsWindow(&context->options);
+        context->protocolEdit = context->protocol;
+        context->viewerEdit = context->viewer;
+    }
+    void TearDown() override {
+        closeOptionsWindow(&context->options);
+        closeDialogFont(&context->dialogFont);
+        while (Message *message = GetMsg(context->sharedPort)) ReplyMsg(message);
+        DeleteMsgPort(context->sharedPort);
+        host().pumpEvents();
+        setHostForTesting(nullptr);
+    }
+
+    bool open() { return showOptionsWindow(context.get(), &context->protocolEdit, &context->viewerEdit); }
+    Window *window() const { return context->options.dialog.window; }
+
+    // The gadget of that ID in the window now (the context gadgets have no size).
+    Gadget *gadget(UWORD id) const {
+        for (Gadget *g = window()->FirstGadget; g != nullptr; g = g->NextGadget)
+            if (g->GadgetID == id && g->Width > 0) return g;
+        return nullptr;
+    }
+    uintptr_t value(UWORD id, ULONG tag) const {
+        uintptr_t out = 0;
+        const TagItem tags[] = {{tag, reinterpret_cast<uintptr_t>(&out)}, {TAG_DONE, 0}};
+        EXPECT_EQ(GT_GetGadgetAttrsA(gadget(id), window(), nullptr, tags), 1) << id;
+        return out;
+    }
+    bool disabled(UWORD id) const { return value(id, GA_Disabled) != 0; }
+
+    // A click in the middle of the gadget; the window's messages then go
+    // through the window's handler, and the last result other than nothing is returned.
+    LONG click(UWORD id) {
+        Gadget *g = gadget(id);
+        EXPECT_NE(g, nullptr) << id;
+        if (g == nullptr) return -1;
+        HostWindow *hostWindow = recordOf(window())->host;
+        const int x = g->LeftEdge + g->Width / 2, y = g->TopEdge + g->Height / 2;
+        headlessButton(hostWindow, 1, true, x, y, 0);
+        headlessButton(hostWindow, 1, false, x, y, 0);
+        return serve();
+    }
+    LONG serve() {
+        host().pumpEvents();
+        LONG result = kOptionsNothing;
+        while (IntuiMessage *message = GT_GetIMsg(context->sharedPort)) {
+            const LONG r = optionsWindowEvent(&context->options, message);
+            GT_ReplyIMsg(message);
+            if (r != kOptionsNothing) result = r;
+        }
+        return result;
+    }
+    // The user picks a choice of a cycle (clicks until it shows).
+    void choose(UWORD id, uintptr_t choice) {
+        for (int i = 0; i < 8 && value(id, GTCY_Active) != choice; ++i) click(id);
+        ASSERT_EQ(value(id, GTCY_Active), choice);
+    }
+
+    std::unique_ptr<ClientContext> context;
+};
+
+}  // namespace
+
+TEST_F(OptionsWindowTest, ColorsShowTheDepthAndSixteenMillionStores24) {
+    struct Case {
+        ULONG depth;
+        LONG choice;
+    };
+    const Case cases[] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {8, 3}, {15, 3},
+                          {16, 4}, {23, 4}, {24, 5}, {32, 5}, {0xFFFFFFFF, 5}};
+    for (const Case &c : cases) EXPECT_EQ(colorChoiceOf(c.depth), c.choice) << c.depth;
+
+    context->protocolEdit.depth = 32;
+    ASSERT_TRUE(open());
+    EXPECT_EQ(value(kColorsCycle, GTCY_Active), 5u);
+    choose(kColorsCycle, 0);
+    EXPECT_EQ(context->protocolEdit.depth, 0u);
+    choose(kColorsCycle, 5);
+    EXPECT_EQ(context->protocolEdit.depth, 24u);
+}
+
+TEST_F(OptionsWindowTest, TheScaleButtonsStopAtOneAndNinetyNine) {
+    context->protocolEdit.serverScale = 98;
+    ASSERT_TRUE(open());
+    EXPECT_EQ(value(kScaleNumber, GTNM_Number), 98u);
+    click(kScaleUp);
+    click(kScaleUp);
+    EXPECT_EQ(context->protocolEdit.serverScale, 99u);
+    EXPECT_EQ(value(kScaleNumber, GTNM_Number), 99u);
+
+    context->protocolEdit.serverScale = 2;
+    click(kScaleDown);
+    click(kScaleDown);
+    EXPECT_EQ(context->protocolEdit.serverScale, 1u);
+    EXPECT_EQ(value(kScaleNumber, GTNM_Number), 1u);
+}
+
+TEST_F(OptionsWindowTest, UncheckingJpegDisablesTheSliderAndKeepsTheLevel) {
+    context->protocolEdit.jpegGiven = 1;
+    context->protocolEdit.jpegQuality = 7;
+    ASSERT_TRUE(open());
+    EXPECT_FALSE(disabled(kQualitySlider));
+    EXPECT_EQ(value(kQualitySlider, GTSL_Level), 7u);
+    click(kJpegBox);
+    EXPECT_EQ(context->protocolEdit.jpegGiven, 0);
+    EXPECT_EQ(context->protocolEdit.jpegQuality, 7u);
+    EXPECT_TRUE(disabled(kQualitySlider));
+    click(kJpegBox);
+    EXPECT_EQ(context->protocolEdit.jpegGiven, 1);
+    EXPECT_FALSE(disabled(kQualitySlider));
+    EXPECT_EQ(value(kQualitySlider, GTSL_Level), 7u);
+}
+
+TEST_F(OptionsWindowTest, DraggingTheSliderSetsTheLevel) {
+    context->protocolEdit.jpegGiven = 1;
+    context->protocolEdit.jpegQuality = 5;
+    ASSERT_TRUE(open());
+    Gadget *slider = gadget(kQualitySlider);
+    ASSERT_NE(slider, nullptr);
+    HostWindow *hostWindow = recordOf(window())->host;
+    const int y = slider->TopEdge + slider->Height / 2;
+    headlessButton(hostWindow, 1, true, slider->LeftEdge + slider->Width / 2, y, 0);
+    headlessPointer(hostWindow, slider->LeftEdge + slider->Width + 20, y, 0);  // past the right end
+    headlessButton(hostWindow, 1, false, slider->LeftEdge + slider->Width + 20, y, 0);
+    serve();
+    EXPECT_EQ(context->protocolEdit.jpegQuality, 9u);
+    EXPECT_EQ(value(kQualitySlider, GTSL_Level), 9u);
+}
+
+TEST_F(OptionsWindowTest, TheBottomButtonsAndTheCloseGadgetAreResults) {
+    ASSERT_TRUE(open());
+    EXPECT_EQ(click(kSaveAsButton), kOptionsSaveAs);
+    EXPECT_EQ(click(kTestButton), kOptionsTest);
+    EXPECT_EQ(click(kUseButton), kOptionsUse);
+    EXPECT_EQ(click(kCancelButton), kOptionsCancel);
+    EXPECT_EQ(click(kEncoderCycle), kOptionsNothing);
+    headlessCloseRequest(recordOf(window())->host);
+    EXPECT_EQ(serve(), kOptionsCancel);
+}
+
+TEST_F(OptionsWindowTest, APageButtonShowsItsPageAndIsGhostedWhileItShows) {
+    ASSERT_TRUE(open());
+    EXPECT_NE(gadget(kColorsCycle), nullptr);
+    EXPECT_TRUE(disabled(0));
+    click(kDisplayPageButton);
+    EXPECT_EQ(context->options.currentPage, kPageDisplay);
+    EXPECT_EQ(gadget(kColorsCycle), nullptr);
+    EXPECT_NE(gadget(kModeTypeCycle), nullptr);
+    EXPECT_TRUE(disabled(kDisplayPageButton));
+    EXPECT_FALSE(disabled(0));
+
+    // Auto-detect greys the screen field and its button; asking does not.
+    choose(kModeTypeCycle, 0);
+    EXPECT_TRUE(disabled(kScreenText));
+    EXPECT_TRUE(disabled(kScreenSelect));
+    choose(kModeTypeCycle, 1);
+    EXPECT_EQ(context->viewerEdit.screenModeChoice, ULONG{kModeAsk});
+    EXPECT_FALSE(disabled(kScreenText));
+    EXPECT_FALSE(disabled(kScreenSelect));
+
+    // The page survives closing.
+    closeOptionsWindow(&context->options);
+    ASSERT_TRUE(open());
+    EXPECT_NE(gadget(kModeTypeCycle), nullptr);
+}
+
+TEST_F(OptionsWindowTest, TheAboutPageNamesTheProgramFirst) {
+    ASSERT_TRUE(open());
+    click(kAboutButton);
+    int lines = 0;
+    for (UWORD id = kFirstAboutLine; id < kFirstAboutLine + 14; ++id) lines += gadget(id) != nullptr ? 1 : 0;
+    EXPECT_EQ(lines, 14);
+    const auto *first = reinterpret_cast<const char *>(value(kFirstAboutLine, GTTX_Text));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first).rfind("Farsight ", 0), 0u) << first;
+    const auto *authors = reinterpret_cast<const char *>(value(kFirstAboutLine + 5, GTTX_Text));
+    EXPECT_STREQ(authors, "Authors");
+}
+
+TEST_F(OptionsWindowTest, ToggledFromOutsideTheWindowShowsTheNewValues) {
+    ASSERT_TRUE(open());
+    click(kDisplayPageButton);
+    EXPECT_EQ(value(kDisplayCycle, GTCY_Active), ULONG{kDisplayOwnScreen});
+    context->viewerEdit.displayKind = kDisplayWindow;
+    refreshOptionsWindow(&context->options);
+    EXPECT_EQ(value(kDisplayCycle, GTCY_Active), ULONG{kDisplayWindow});
+}
+
+TEST_F(OptionsWindowTest, TheScreenModeAndFontRequestersFillTheirFields) {
+    ASSERT_TRUE(allocateRequesters(context.get()));
+    context->viewerEdit.screenModeChoice = kModeGiven;
+    ASSERT_TRUE(open());
+    click(kDisplayPageButton);
+    click(kScreenSelect);  // the headless requester takes its first mode
+    EXPECT_NE(context->viewerEdit.modeId, kNoModeId);
+    const auto *name = reinterpret_cast<const char *>(value(kScreenText, GTTX_Text));
+    ASSERT_NE(name, nullptr);
+    EXPECT_NE(std::string(name), "");
+
+    click(kCustomizePageButton);
+    click(kFontSelect);
+    const auto *font = reinterpret_cast<const char *>(value(kFontText, GTTX_Text));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::string(font), std::string(context->viewerEdit.fontName) + "/" +
+                                     std::to_string(context->viewerEdit.fontSize));
+    closeOptionsWindow(&context->options);
+    FreeAslRequest(context->fileRequester);
+    FreeAslRequest(context->screenModeRequester);
+    FreeAslRequest(context->fontRequester);
+}
+
+TEST_F(OptionsWindowTest, KeyLettersWorkTheirGadgets) {
+    ASSERT_TRUE(open());
+    const auto key = [&](UWORD code, UWORD qualifier = 0) {
+        IntuiMessage m{};
+        m.Class = IDCMP_VANILLAKEY;
+        m.Code = code;
+        m.Qualifier = qualifier;
+        m.IDCMPWindow = window();
+        return optionsWindowEvent(&context->options, &m);
+    };
+    EXPECT_EQ(key('e'), kOptionsNothing);
+    EXPECT_EQ(context->protocolEdit.encoderId, 1u);
+    EXPECT_EQ(value(kEncoderCycle, GTCY_Active), 1u);
+    key('E', IEQUALIFIER_LSHIFT);
+    key('E', IEQUALIFIER_LSHIFT);
+    EXPECT_EQ(context->protocolEdit.encoderId, 7u);  // back past the first to the last
+    key('j');
+    EXPECT_EQ(context->protocolEdit.jpegGiven, 1);
+    EXPECT_FALSE(disabled(kQualitySlider));
+    key('a');
+    EXPECT_EQ(context->options.currentPage, kPageAbout);
+    key('e');  // not a key of this page
+    EXPECT_EQ(context->protocolEdit.encoderId, 7u);
+    EXPECT_EQ(key('t'), kOptionsTest);
+    EXPECT_EQ(key(27), kOptionsCancel);
+}
