@@ -1,6 +1,7 @@
 #include <fontconfig/fontconfig.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -85,13 +86,21 @@ void rememberShown(const std::string &family, int height, int faceSize) {
 
 constexpr int kSmallestFaceSize = 4;
 
+// The rows a line of the face takes: a face's stated height may leave out
+// the bottom of its deepest letters, which the text is drawn with all the same.
+int realHeight(TTF_Font *face) {
+    int deepest = 0;
+    TTF_SizeText(face, "Mgjpqy()[]|_", nullptr, &deepest);
+    return std::max(TTF_FontHeight(face), deepest);
+}
+
 // The largest face size whose line fits the host line of the Amiga size; 0
 // when the face cannot be set to any.
 int fitToAmigaSize(TTF_Font *face, int amigaSize) {
     const int line = hostLineHeight(amigaSize);
     for (int size = line; size > kSmallestFaceSize; --size) {
         if (TTF_SetFontSize(face, size) != 0) return 0;
-        if (TTF_FontHeight(face) <= line) return size;
+        if (realHeight(face) <= line) return size;
     }
     return TTF_SetFontSize(face, kSmallestFaceSize) == 0 ? kSmallestFaceSize : 0;
 }
@@ -137,7 +146,7 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     if (nameLength > 0) std::memcpy(name, textAttr->ta_Name, nameLength);
     faceHost->face = face;
     font->tf_Message.ln_Name = name;
-    font->tf_YSize = static_cast<UWORD>(TTF_FontHeight(face));
+    font->tf_YSize = static_cast<UWORD>(realHeight(face));
     font->tf_Style = textAttr->ta_Style;
     font->tf_Flags = FPF_DISKFONT | FPF_DESIGNED | (TTF_FontFaceIsFixedWidth(face) ? 0 : FPF_PROPORTIONAL);
     int average = 0;

@@ -5,12 +5,12 @@
 
 // An Amiga font size is the height of its line in pixels of a Workbench
 // screen, where the 8-pixel system font was the ordinary text. A desktop at
-// 96 dpi sets its ordinary text (9 points) in a line of about 14 pixels, so
-// every Amiga size is scaled by that same 14/8: a dialog asked for in size 8
-// reads like the desktop's own text, and one asked for in size 11 as much
-// bigger as it would be on the Amiga.
+// 96 dpi sets its ordinary text in 9 points (12 pixels), a line of 15 pixels
+// with its deepest letters, so every Amiga size is scaled by that same 15/8:
+// a dialog asked for in size 8 reads like the desktop's own text, and one
+// asked for in size 11 as much bigger as it would be on the Amiga.
 constexpr int kAmigaSystemLine = 8;
-constexpr int kHostSystemLine = 14;
+constexpr int kHostSystemLine = 15;
 // Past this a face's glyphs would take memory that no screen shows.
 constexpr int kLargestHostLine = 256;
 

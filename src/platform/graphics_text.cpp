@@ -69,6 +69,10 @@ ULONG blend(ULONG under, ULONG ink, unsigned coverage) {
     return result;
 }
 
+// The edges are mixed with the B pen, also with JAM1, and not with what is
+// under them: a label drawn again at every refresh stays as it was, where
+// mixing with the pixels below would darken its edges each time. Who draws
+// JAM1 text on another colour sets the B pen to it.
 void drawTrueColour(BitMap *bitMap, const RastPort *rastPort, const RenderedLine &line, const ClippedBox &box) {
     const ULONG ink = penColour(bitMap, rastPort->FgPen);
     const ULONG paper = penColour(bitMap, rastPort->BgPen);
@@ -80,7 +84,7 @@ void drawTrueColour(BitMap *bitMap, const RastPort *rastPort, const RenderedLine
         for (LONG column = 0; column < box.width; ++column) {
             const unsigned a = coverage[column];
             if (a == 0 && !opaque) continue;
-            out[column] = blend(opaque ? paper : out[column], ink, a);
+            out[column] = a == 255 ? ink : blend(paper, ink, a);
         }
     }
 }

@@ -292,6 +292,7 @@ void drawScreenBar(ScreenRecord *record) {
     RectFill(rastPort, 0, screen.BarHeight, screen.Width - 1, screen.BarHeight);
     if (rastPort->Font != nullptr) {
         SetDrMd(rastPort, JAM1);
+        SetBPen(rastPort, kPenShine);  // the bar's colour, for the glyphs' edges
         Move(rastPort, screen.BarHBorder, screen.BarVBorder + rastPort->Font->tf_Baseline);
         Text(rastPort, record->title.c_str(), static_cast<ULONG>(record->title.size()));
     }
