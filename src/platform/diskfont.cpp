@@ -130,7 +130,8 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     int faceSize = 0;
     TTF_Font *face = openFace(file, family, height, asked, &faceSize);
     if (face == nullptr) return nullptr;
-    if (textAttr->ta_Style & FSF_ITALIC) TTF_SetFontStyle(face, TTF_STYLE_ITALIC);
+    const int style = (textAttr->ta_Style & FSF_ITALIC) ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
+    TTF_SetFontStyle(face, style);
 
     auto *font = static_cast<TextFont *>(AllocVec(sizeof(TextFont), MEMF_CLEAR));
     auto *faceHost = new (std::nothrow) TextFontHost;
@@ -145,6 +146,9 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     }
     if (nameLength > 0) std::memcpy(name, textAttr->ta_Name, nameLength);
     faceHost->face = face;
+    faceHost->file = file;
+    faceHost->faceSize = faceSize;
+    faceHost->style = style;
     font->tf_Message.ln_Name = name;
     font->tf_YSize = static_cast<UWORD>(realHeight(face));
     font->tf_Style = textAttr->ta_Style;

@@ -19,8 +19,24 @@ TextFontHost *hostOf(const RastPort *rastPort) {
     return rastPort->Font->tf_Host->face != nullptr ? rastPort->Font->tf_Host : nullptr;
 }
 
-// Colour-mapped bitmaps take the face's own two-level rendering, which keeps
-// stems whole; true colour takes its anti-aliased one.
+// Colour-mapped bitmaps show two-level glyphs, true colour anti-aliased ones.
+bool smoothOn(const BitMap *bitMap) { return bitMap == nullptr || isTrueColour(bitMap); }
+
+TTF_Font *faceFor(TextFontHost *host, bool smooth) {
+    if (smooth) return host->face;
+    if (!host->crispTried) {
+        host->crispTried = true;
+        host->crispFace = TTF_OpenFont(host->file.c_str(), host->faceSize);
+        if (host->crispFace != nullptr) {
+            TTF_SetFontHinting(host->crispFace, TTF_HINTING_MONO);
+            TTF_SetFontStyle(host->crispFace, host->style);
+        }
+    }
+    return host->crispFace != nullptr ? host->crispFace : host->face;
+}
+
+// The face's own two-level rendering keeps stems whole; thresholding an
+// anti-aliased one would not.
 bool renderLine(TTF_Font *face, const std::string &text, bool smooth, RenderedLine *line) {
     const SDL_Color ink{255, 255, 255, 255};
     SDL_Surface *glyphs = smooth ? TTF_RenderText_Blended(face, text.c_str(), ink)
@@ -54,7 +70,7 @@ const RenderedLine *renderedLine(TextFontHost *host, const std::string &text, bo
         if (line.smooth == smooth && line.text == text) return &line;
     }
     RenderedLine line;
-    if (!renderLine(host->face, text, smooth, &line)) return nullptr;
+    if (!renderLine(faceFor(host, smooth), text, smooth, &line)) return nullptr;
     if (host->lines.size() >= kRememberedLines) host->lines.erase(host->lines.begin());
     host->lines.push_back(std::move(line));
     return &host->lines.back();
@@ -113,7 +129,10 @@ TextFont *OpenFont(const TextAttr *textAttr) { return openFontFace(textAttr, Ask
 void CloseFont(TextFont *textFont) {
     if (textFont == nullptr) return;
     if (textFont->tf_Host != nullptr) {
-        if (textFont->tf_Host->face != nullptr && TTF_WasInit() != 0) TTF_CloseFont(textFont->tf_Host->face);
+        if (TTF_WasInit() != 0) {
+            if (textFont->tf_Host->face != nullptr) TTF_CloseFont(textFont->tf_Host->face);
+            if (textFont->tf_Host->crispFace != nullptr) TTF_CloseFont(textFont->tf_Host->crispFace);
+        }
         delete textFont->tf_Host;
     }
     FreeVec(textFont->tf_Message.ln_Name);
@@ -129,8 +148,10 @@ WORD TextLength(RastPort *rastPort, CONST_STRPTR string, ULONG count) {
     if (host == nullptr || string == nullptr || count == 0) return 0;
     // The text is ISO 8859-1, which is what SDL_ttf's plain "Text" calls take.
     std::string text(string, std::min<size_t>(count, std::strlen(string)));
+    // Measured with the face it will be drawn with: the two hintings give
+    // letters slightly different widths.
     int width = 0;
-    if (TTF_SizeText(host->face, text.c_str(), &width, nullptr) != 0) return 0;
+    if (TTF_SizeText(faceFor(host, smoothOn(drawableBitMap(rastPort))), text.c_str(), &width, nullptr) != 0) return 0;
     return static_cast<WORD>(std::min(width, 0x7FFF));
 }
 
@@ -146,7 +167,7 @@ LONG Text(RastPort *rastPort, CONST_STRPTR string, ULONG count) {
     rastPort->cp_x = static_cast<WORD>(std::min<LONG>(rastPort->cp_x + width, 0x7FFF));
     if (bitMap == nullptr) return 0;
 
-    const bool smooth = isTrueColour(bitMap);
+    const bool smooth = smoothOn(bitMap);
     const RenderedLine *line = renderedLine(host, text, smooth);
     ClippedBox box;
     if (line == nullptr || !clipToBitMap(bitMap, left, top, line->width, line->height, &box)) return 0;

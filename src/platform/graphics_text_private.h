@@ -17,6 +17,14 @@ struct RenderedLine {
 };
 
 struct TextFontHost {
-    TTF_Font *face = nullptr;
+    TTF_Font *face = nullptr;  // hinted for anti-aliased drawing
+    // The same face hinted for two-level glyphs, whose stems would
+    // otherwise come out one or two pixels wide by chance; opened when a
+    // colour-mapped bitmap first asks for it.
+    TTF_Font *crispFace = nullptr;
+    bool crispTried = false;
+    std::string file;
+    int faceSize = 0;
+    int style = TTF_STYLE_NORMAL;
     std::vector<RenderedLine> lines;  // the oldest first
 };
