@@ -161,6 +161,34 @@ TEST_F(DialogWindows, StatusWindowShowsTwoLinesAndReportsCancel) {
     EXPECT_EQ(statusWindowEvent(&context->statusWindow, &move), 0);
 }
 
+// Each line is as tall as the dialog font's, so that a new text clears all
+// of the old one, the deepest and tallest letters included; with a bigger
+// font the frame, the button and the window grow to hold both lines.
+TEST_F(DialogWindows, StatusLinesFollowTheFontAndLeaveNothingOfTheirLastText) {
+    for (ULONG size : {8u, 11u}) {
+        SCOPED_TRACE(size);
+        openDialogFont(&context->dialogFont, "topaz.font", size);
+        ASSERT_NE(context->dialogFont.font, nullptr);
+        const LONG line = context->dialogFont.font->tf_YSize;
+        ASSERT_TRUE(showStatusWindow(context.get()));
+        Window *window = context->statusWindow.window;
+        Gadget *first = gadgetWithId(window, 0), *second = gadgetWithId(window, 1), *cancel = gadgetWithId(window, 2);
+        EXPECT_GE(first->Height, line);
+        EXPECT_GE(second->TopEdge, first->TopEdge + first->Height);
+        EXPECT_GE(second->Height, line);
+        EXPECT_GT(cancel->TopEdge, second->TopEdge + second->Height);
+        EXPECT_LE(cancel->TopEdge + cancel->Height, window->Height - window->BorderBottom);
+
+        showStatus(&context->statusWindow, "Jgpqy|([\xC1\xC9", "Jgpqy|([\xC1\xC9");
+        showStatus(&context->statusWindow, "", "");
+        const ULONG background = ReadRGBPixel(window->RPort, UWORD(first->LeftEdge + 2), UWORD(first->TopEdge));
+        for (LONG y = first->TopEdge - 2; y < second->TopEdge + second->Height + 2; ++y)
+            for (LONG x = first->LeftEdge; x < first->LeftEdge + first->Width; ++x)
+                ASSERT_EQ(ReadRGBPixel(window->RPort, UWORD(x), UWORD(y)), background) << x << "," << y;
+        closeStatusWindow(&context->statusWindow);
+    }
+}
+
 TEST_F(DialogWindows, ClosedWithTheDisplayTheyComeBackInTheirStackingOrder) {
     connectedToExampleServer();
     ASSERT_TRUE(showInformationWindow(context.get()));
