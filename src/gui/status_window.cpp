@@ -43,25 +43,16 @@ constexpr LONG kLinesMargin = 5;
 // letters behind when the next text clears the gadget: each line is as tall
 // as the font's, the second under the first, and the frame, the button and
 // the window grow by what the lines need beyond their design.
-// The height the dialog font's lines really have (a font that did not open
-// is named with its Amiga size).
-LONG fontLine() {
-    TextFont *font = OpenFont(&labelFont);
-    const LONG line = font != nullptr ? font->tf_YSize : labelFont.ta_YSize;
-    CloseFont(font);
-    return line;
-}
-
 LONG linesGrowth() {
     const GadgetDescriptor &first = gadgets[kFirstLine];
-    const LONG line = std::max<LONG>(first.designHeight, fontLine());
+    const LONG line = std::max<LONG>(first.designHeight, fontLineOf(&labelFont));
     const LONG frameBottom = decorations[1].designTop + decorations[1].designHeight;
     return std::max<LONG>(0, first.designTop + 2 * line + kLinesMargin - frameBottom);
 }
 
 void fitLinesToFont(LONG growth) {
     GadgetDescriptor &first = gadgets[kFirstLine], &second = gadgets[kSecondLine];
-    const auto line = static_cast<WORD>(std::max<LONG>(first.height, fontLine()));
+    const auto line = static_cast<WORD>(std::max<LONG>(first.height, fontLineOf(&labelFont)));
     first.height = second.height = line;
     second.top = std::max<WORD>(second.top, static_cast<WORD>(first.top + line));
     gadgets[kCancelButton].top = static_cast<WORD>(gadgets[kCancelButton].top + growth);

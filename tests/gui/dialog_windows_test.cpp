@@ -142,6 +142,37 @@ TEST_F(DialogWindows, InformationClipsALongDesktopName) {
         for (LONG x = right + 2; x < right + 6; ++x) ASSERT_EQ(ReadRGBPixel(window->RPort, x, y), background) << x << "," << y;
 }
 
+// The system font's line fits the designed rows (fields 16 high, 20 apart);
+// a bigger dialog font makes every row and the window grow with it, and no
+// field runs into the next or out of the window.
+TEST_F(DialogWindows, InformationRowsGrowWithTheDialogFont) {
+    connectedToExampleServer();
+    for (ULONG size : {8u, 11u}) {
+        SCOPED_TRACE(size);
+        openDialogFont(&context->dialogFont, "topaz.font", size);
+        ASSERT_NE(context->dialogFont.font, nullptr);
+        const LONG line = context->dialogFont.font->tf_YSize;
+        ASSERT_TRUE(showInformationWindow(context.get()));
+        Window *window = context->information.dialog.window;
+        Gadget *host = gadgetWithId(window, 0), *address = gadgetWithId(window, 1);
+        if (size == 8) {
+            EXPECT_EQ(host->Height, 16);
+            EXPECT_EQ(address->TopEdge - host->TopEdge, 20);
+        }
+        for (UWORD id = 0; id <= 10; ++id) {
+            Gadget *gadget = gadgetWithId(window, id);
+            EXPECT_GT(gadget->Height, line) << id;
+            EXPECT_LE(gadget->TopEdge + gadget->Height, window->Height - window->BorderBottom) << id;
+        }
+        const UWORD column[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10};  // top to bottom
+        for (size_t i = 1; i < sizeof column / sizeof column[0]; ++i) {
+            Gadget *above = gadgetWithId(window, column[i - 1]), *below = gadgetWithId(window, column[i]);
+            EXPECT_GT(below->TopEdge, above->TopEdge + above->Height) << column[i];
+        }
+        closeInformationWindow(&context->information);
+    }
+}
+
 TEST_F(DialogWindows, StatusWindowShowsTwoLinesAndReportsCancel) {
     showStatus(&context->statusWindow, "before", "it opened");  // closed: nothing happens
     ASSERT_TRUE(showStatusWindow(context.get()));
