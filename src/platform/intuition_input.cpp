@@ -199,6 +199,7 @@ void hostEvent(const HostEvent &event) {
     case HostEventKind::button: button(window, event); break;
     case HostEventKind::wheel: {
         trackPointer(window, event.x, event.y);
+        if (wheelOverGadget(window, event.x, event.y, event.wheel)) break;
         const UWORD code = event.wheel > 0 ? RAWKEY_NM_WHEEL_UP : RAWKEY_NM_WHEEL_DOWN;
         for (int step = 0; step < std::min(std::abs(event.wheel), 16); ++step) {
             postKey(window, code, event.qualifiers, PreviousKeys{kNoPreviousKey, 0, kNoPreviousKey, 0});

@@ -127,6 +127,8 @@ void releaseGadget(Window *window, int x, int y, UWORD qualifiers);
 bool keyToActiveGadget(Window *window, UWORD code, UWORD qualifiers);
 // The topmost enabled gadget under the point (with disabledToo, any).
 Gadget *gadgetAt(Window *window, int x, int y, bool disabledToo = false);
+// The wheel over a gadget that scrolls by it (GM_WHEEL): true when it took the turn.
+bool wheelOverGadget(Window *window, int x, int y, int steps);
 // Ends the active custom gadget (window closing, gadget removed).
 void abortActiveGadget(Window *window);
 

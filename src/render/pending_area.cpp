@@ -38,6 +38,25 @@ bool joinLast(PendingArea *area, const PendingBox &box) {
     return true;
 }
 
+int64_t areaOf(const PendingBox &box) { return int64_t{box.width} * box.height; }
+
+// With no room left, the box joins the one it grows least: changes scattered
+// over the screen then cost a little more drawing each, never a redraw of
+// everything between them.
+ULONG closestBox(const PendingArea *area, const PendingBox &box) {
+    ULONG best = 0;
+    int64_t bestGrowth = INT64_MAX;
+    for (ULONG i = 0; i < area->count; ++i) {
+        const PendingBox &other = area->boxes[i];
+        const int64_t growth = areaOf(around(other, box)) - areaOf(other);
+        if (growth < bestGrowth) {
+            bestGrowth = growth;
+            best = i;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 void notePending(PendingArea *area, LONG x, LONG y, LONG width, LONG height) {
@@ -55,10 +74,8 @@ void notePending(PendingArea *area, LONG x, LONG y, LONG width, LONG height) {
         return;
     }
     if (area->count == kPendingBoxes) {
-        PendingBox all = area->boxes[0];
-        for (ULONG i = 1; i < area->count; ++i) all = around(all, area->boxes[i]);
-        area->boxes[0] = around(all, box);
-        area->count = 1;
+        PendingBox &nearest = area->boxes[closestBox(area, box)];
+        nearest = around(nearest, box);
         return;
     }
     area->boxes[area->count++] = box;

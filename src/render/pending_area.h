@@ -6,8 +6,8 @@
 // along a row, then the next row, or a band under a band. A box that lines up
 // with the one before it (same rows and touching, or same columns and
 // touching) is joined to it, one that holds the one before replaces it, one
-// inside it adds nothing; whatever is noted past the room there is makes all
-// one box around everything.
+// inside it adds nothing; a box noted past the room there is joins the box
+// it grows least.
 #pragma once
 
 #include "platform/exec_types.h"

@@ -3,6 +3,7 @@
 // leaves few boxes to draw.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "render/pending_area.h"
@@ -22,6 +23,7 @@ TEST(PendingArea, KeepsFewBoxesThatCoverEverythingNoted) {
         const char *what;
         std::vector<PendingBox> noted;
         ULONG boxesLeft;
+        int64_t mostArea = 0;  // what the kept boxes may cover together; 0: no bound
     };
     // ZRLE's 64 x 64 tiles over 150 x 100: rows of three, the last ones narrower and lower.
     std::vector<PendingBox> tiles;
@@ -35,7 +37,9 @@ TEST(PendingArea, KeepsFewBoxesThatCoverEverythingNoted) {
         {"a fill, then the whole rectangle", {{10, 10, 20, 20}, {10, 10, 20, 20}}, 1},
         {"a box inside the one before, and one around both", {{10, 10, 20, 20}, {12, 14, 3, 3}, {0, 0, 40, 40}}, 1},
         {"rectangles apart", {{0, 0, 4, 4}, {50, 50, 4, 4}, {0, 50, 4, 4}}, 3},
-        {"more than there is room for", scattered, 1},
+        // Joined to their nearest neighbours, not to one box around all of them
+        // (190 x 90), which would draw the whole screen for a few changes.
+        {"more than there is room for", scattered, kPendingBoxes, 2000},
         {"nothing", {{3, 3, 0, 5}, {3, 3, 5, -1}}, 0},
     };
     for (const Case &c : cases) {
@@ -43,6 +47,11 @@ TEST(PendingArea, KeepsFewBoxesThatCoverEverythingNoted) {
         PendingArea area{};
         for (const PendingBox &box : c.noted) notePending(&area, box.x, box.y, box.width, box.height);
         EXPECT_EQ(area.count, c.boxesLeft);
+        int64_t kept = 0;
+        for (ULONG i = 0; i < area.count; ++i) kept += int64_t{area.boxes[i].width} * area.boxes[i].height;
+        if (c.mostArea > 0) {
+            EXPECT_LE(kept, c.mostArea);
+        }
         for (const PendingBox &box : c.noted)
             for (LONG y = box.y; y < box.y + box.height; ++y)
                 for (LONG x = box.x; x < box.x + box.width; ++x) ASSERT_TRUE(covered(area, x, y)) << x << "," << y;

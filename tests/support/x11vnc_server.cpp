@@ -16,8 +16,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/eventually.h"
 #include "support/loopback.h"
 #include "support/spawn_logged.h"
+
+namespace {
+
+// x11vnc reads the whole screen before it listens, which takes a while on a
+// large screen of a loaded machine.
+constexpr int kStartPatienceSeconds = 120;
+
+}  // namespace
 
 bool X11vncServer::startDisplay(const std::string &geometry) {
     std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-x11vnc-XXXXXX").string();
@@ -68,16 +77,16 @@ bool X11vncServer::startServer(const std::vector<std::string> &extraArguments) {
             return false;
         }
         // x11vnc gives no ready signal of its own: wait for its port, and
-        // stop waiting when it exits or after half a minute.
-        for (int look = 0; look < 600; ++look) {
+        // stop waiting when it exits or after a long while.
+        bool exited = false;
+        const bool accepts = eventuallyWithin(kStartPatienceSeconds, [&] {
             if (loopbackAccepts(port_)) return true;
             int status;
-            if (waitpid(x11vnc_, &status, WNOHANG) == x11vnc_) {
-                x11vnc_ = -1;
-                break;
-            }
-            poll(nullptr, 0, 50);
-        }
+            exited = waitpid(x11vnc_, &status, WNOHANG) == x11vnc_;
+            return exited;
+        });
+        if (accepts && !exited) return true;
+        if (exited) x11vnc_ = -1;
         stopProcess(&x11vnc_, SIGKILL);
     }
     error_ = "x11vnc did not start; see " + directory_;
