@@ -34,6 +34,7 @@ ULONG compressedTileCapacity(ULONG n) { return 2 * (256 * (n + 2) + 9); }
 struct Tile {
     LONG x, y;  // framebuffer position
     LONG width, height;
+    LONG right, bottom;  // where the tile's rectangle ends
 };
 
 // The colours carried from tile to tile within one rectangle, as stored values.
@@ -67,13 +68,16 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
         const UBYTE wh = bytes[1];
         bytes += 2;
         // Not cut to the tile: a subrectangle goes where its bytes say, as
-        // long as that is inside the framebuffer.
+        // long as that is inside the framebuffer (the tiles after it paint
+        // over what it covers of them). Past the rectangle it is cut: only the
+        // rectangle is shown as changed.
         const LONG subX = tile.x + (xy >> 4);
         const LONG subY = tile.y + (xy & 15);
         const LONG subWidth = (wh >> 4) + 1;
         const LONG subHeight = (wh & 15) + 1;
         if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) return kStatusCorruptedData;
-        fillRect(framebuffer, subX, subY, subWidth, subHeight, colours->foreground);
+        fillRect(framebuffer, subX, subY, std::min(subWidth, tile.right - subX), std::min(subHeight, tile.bottom - subY),
+                 colours->foreground);
     }
     return kStatusOk;
 }
@@ -155,7 +159,7 @@ LONG decodeHextile(DecodeContext *context, LONG x, LONG y, LONG width, LONG heig
     for (LONG tileY = 0; tileY < height && status > 0; tileY += kTileSize) {
         const LONG tileHeight = std::min(kTileSize, height - tileY);
         for (LONG tileX = 0; tileX < width && status > 0; tileX += kTileSize) {
-            const Tile tile{x + tileX, y + tileY, std::min(kTileSize, width - tileX), tileHeight};
+            const Tile tile{x + tileX, y + tileY, std::min(kTileSize, width - tileX), tileHeight, x + width, y + height};
             status = decodeTile(context, in, tile, &colours);
         }
         // The display follows one row of tiles at a time, also up to a failure.

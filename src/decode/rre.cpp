@@ -1,5 +1,8 @@
 // RRE and CoRRE: a background colour and a list of solid subrectangles, with
 // 16-bit (RRE) or 8-bit (CoRRE) positions relative to the rectangle.
+#include <algorithm>
+#include <cstdint>
+
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/wire_integers.h"
@@ -8,6 +11,17 @@
 #include "decode/decode_context.h"
 
 namespace {
+
+void clipToRectangle(LONG x, LONG y, LONG width, LONG height, LONG *subX, LONG *subY, LONG *subWidth,
+                     LONG *subHeight) {
+    const int64_t left = std::max<int64_t>(*subX, x), top = std::max<int64_t>(*subY, y);
+    const int64_t right = std::min<int64_t>(int64_t{*subX} + *subWidth, int64_t{x} + width);
+    const int64_t bottom = std::min<int64_t>(int64_t{*subY} + *subHeight, int64_t{y} + height);
+    *subX = static_cast<LONG>(left);
+    *subY = static_cast<LONG>(top);
+    *subWidth = right > left ? static_cast<LONG>(right - left) : 0;
+    *subHeight = bottom > top ? static_cast<LONG>(bottom - top) : 0;
+}
 
 // Subrectangles are read this many at a time into the read buffer.
 constexpr ULONG kSubrectanglesPerRead = 512;
@@ -59,12 +73,14 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
                 subWidth = wireU16(entry + 4), subHeight = wireU16(entry + 6);
             }
             entry += layout.geometryBytes();
-            if (layout.compact) {
-                clipRectangle(framebuffer, &subX, &subY, &subWidth, &subHeight);
-            } else if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) {
+            if (!layout.compact && !rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) {
                 status = kStatusCorruptedData;
                 break;
             }
+            // Only the rectangle is shown as changed: a subrectangle reaching
+            // past it draws what lies inside it and no more.
+            clipToRectangle(x, y, width, height, &subX, &subY, &subWidth, &subHeight);
+            clipRectangle(framebuffer, &subX, &subY, &subWidth, &subHeight);
             fillRect(framebuffer, subX, subY, subWidth, subHeight, convertPixel(framebuffer, value, n));
         }
         done += batch;

@@ -8,13 +8,26 @@
 #include "display/viewport.h"
 #include "render/direct.h"
 #include "render/render.h"
+#include "render/scaled.h"
+#include "render/smooth.h"
 
 namespace {
 
-// The scalers and the overlay come later; until then their modes keep their
-// place in the choice and draw through the 1:1 renderer, which clips to the
-// visible area.
-bool setUpRenderer(Display *display) { return setUpDirect(display); }
+// The overlay comes later; until then its mode keeps its place in the
+// choice and draws through the 1:1 renderer, which clips to the visible area.
+bool setUpRenderer(Display *display) {
+    switch (display->renderMode) {
+    case kRenderScaled: return setUpScaled(display);
+    case kRenderSmooth: return setUpSmooth(display);
+    default: return setUpDirect(display);
+    }
+}
+
+void freeRenderers(Display *display) {
+    freeDirect(display);
+    freeScaled(display);
+    freeSmooth(display);
+}
 
 }  // namespace
 
@@ -44,7 +57,7 @@ bool chooseRenderMode(Display *display, bool keepOverlay, bool redraw, bool forc
     (void)keepOverlay;  // only the overlay, once it exists, keeps its layer
     display->renderMode = kRenderNone;
     if (display->window == nullptr) {
-        freeDirect(display);
+        freeRenderers(display);
         return true;
     }
     const RenderModeInputs inputs{display->kind,
@@ -56,7 +69,7 @@ bool chooseRenderMode(Display *display, bool keepOverlay, bool redraw, bool forc
                                   display->smooth != 0,
                                   display->overlayThreshold};
     display->renderMode = pickRenderMode(inputs);
-    freeDirect(display);
+    freeRenderers(display);
     if (forcePens || display->pensLoaded == 0) loadDisplayPens(display);
     if (display->renderMode == kRenderNone) return true;
     const bool ready = setUpRenderer(display);

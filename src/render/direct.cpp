@@ -6,13 +6,13 @@
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
 #include "platform/pixel_runs.h"
-#include "render/display_value.h"
 #include "base/resources.h"
+#include "render/band_output.h"
+#include "render/display_value.h"
 #include "render/render_target.h"
 
 namespace {
 
-constexpr LONG kLineBufferRows = 128;
 // Colour-mapped screens take chunky pens fastest in whole groups of 32 columns
 // (their conversion to bitplanes works a 32-bit word at a time), so rendering
 // widens a rectangle to such groups; the extra pixels are the framebuffer's own.
@@ -75,9 +75,8 @@ void renderPens(RenderTarget *display, const ViewPart &part) {
     const Framebuffer &framebuffer = display->framebuffer;
     const ULONG bandRows = display->direct.lineBufferSize / ULONG(part.width);
     if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
-    // Only the low byte of a pen reaches the display.
     UBYTE pens[256];
-    for (size_t i = 0; i < 256; ++i) pens[i] = static_cast<UBYTE>(display->penTable[i]);
+    penBytes(display, pens);
     const size_t width = size_t(part.width);
     for (LONG done = 0; done < part.height;) {
         const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
@@ -133,12 +132,7 @@ void renderColours(RenderTarget *display, const ViewPart &part) {
 bool setUpDirect(RenderTarget *display) {
     freeDirect(display);
     if (display->viewWidth < 1 || display->viewHeight < 1) return true;
-    const uint64_t size = uint64_t(display->viewWidth) * kLineBufferRows;
-    if (size > 0xFFFFFFFFULL) return false;
-    display->direct.lineBuffer = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(size)));
-    if (display->direct.lineBuffer == nullptr) return false;
-    display->direct.lineBufferSize = static_cast<ULONG>(size);
-    return true;
+    return allocLineBuffer(display->viewWidth, &display->direct.lineBuffer, &display->direct.lineBufferSize);
 }
 
 void freeDirect(RenderTarget *display) {
@@ -165,12 +159,5 @@ void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height
 void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewPart part;
     if (!canDraw(display) || !clipToView(display, x, y, width, height, false, &part)) return;
-    const ULONG bytesPerPixel = display->framebuffer.bytesPerPixel;
-    if (display->trueColour != 0) {
-        FillPixelArray(display->rastPort, UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height),
-                       xrgbOf(storedValue, bytesPerPixel, display->framebuffer.colourTable));
-        return;
-    }
-    SetAPen(display->rastPort, ULONG(display->penTable[paletteIndexOf(storedValue, bytesPerPixel)]) & 0xFF);
-    RectFill(display->rastPort, part.left, part.top, part.left + part.width - 1, part.top + part.height - 1);
+    fillWindowBox(display, part.left, part.top, part.width, part.height, storedValue);
 }

@@ -3,6 +3,8 @@
 #include "render/pending_area.h"
 #include "render/render.h"
 #include "render/render_target.h"
+#include "render/scaled.h"
+#include "render/smooth.h"
 
 namespace {
 
@@ -10,13 +12,13 @@ constexpr LONG kKindWindow = 1;
 constexpr LONG kKindOwnScreen = 2;
 constexpr ULONG kPlainCopy = 0xC0;
 
-// The scalers and the overlay take their rectangles here once they exist;
-// until then those modes show nothing.
+// The overlay takes its rectangles here once it exists; until then its mode
+// shows nothing.
 void drawRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     switch (display->renderMode) {
     case kRenderDirect: renderDirect(display, x, y, width, height); break;
-    case kRenderScaled:
-    case kRenderSmooth:
+    case kRenderScaled: renderScaled(display, x, y, width, height); break;
+    case kRenderSmooth: renderSmooth(display, x, y, width, height); break;
     case kRenderOverlay:
     case kRenderNone:
     default: break;
@@ -46,8 +48,8 @@ void fillDisplayRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG hei
     }
     switch (display->renderMode) {
     case kRenderDirect: fillDirect(display, x, y, width, height, storedValue); break;
-    case kRenderScaled:
-    case kRenderSmooth:
+    case kRenderScaled: fillScaled(display, x, y, width, height, storedValue); break;
+    case kRenderSmooth: fillSmooth(display, x, y, width, height, storedValue); break;
     case kRenderOverlay:
     case kRenderNone:
     default: break;

@@ -73,6 +73,8 @@ LONG performAction(ClientContext *context, LONG action) {
         // "No display" becomes a window too.
         return toggleDisplayOption(context, &ViewerOptions::displayKind,
                                    ULONG{viewer.displayKind == kDisplayWindow ? kDisplayOwnScreen : kDisplayWindow});
+    case kActionScale:
+        return toggleDisplayOption(context, &ViewerOptions::scale, ULONG{viewer.scale ? 0U : 1U});
     case kActionToolbar:
         return toggleDisplayOption(context, &ViewerOptions::toolbar, static_cast<UWORD>(viewer.toolbar ? 0 : 1));
     case kActionScreenBar:
@@ -82,9 +84,8 @@ LONG performAction(ClientContext *context, LONG action) {
     case kActionFileTransfer: return showFileTransfer(context);
     case kActionResize: resizeToConfigured(&context->display, viewer.width, viewer.height); return kStatusOk;
     case kActionQuit: return kStatusQuit;
-    // Scaling and the options window come with their own code; until then
-    // their commands do nothing.
-    case kActionScale:
+    // The options window comes with its own code; until then its commands do
+    // nothing.
     case kActionOptions:
     case kActionAbout:
     default: return kStatusOk;

@@ -10,137 +10,11 @@
 #include "platform/graphics.h"
 #include "render/direct.h"
 #include "render/render.h"
+#include "render/render_screen.h"
 
 namespace {
 
-constexpr ULONG kSentinelPen = 0xEE;
-constexpr ULONG kSentinelColour = 0x00123456;
-
-// Pens that differ from the colour-table index they show, so that a missed
-// look-up cannot pass.
-LONG penFor(ULONG index) { return LONG(index ^ 0xA5); }
-
-struct Geometry {
-    LONG viewX = 0, viewY = 0, viewWidth = 0, viewHeight = 0;  // 0: the framebuffer's size
-    LONG marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
-};
-
-// A display in 1:1 mode over a framebuffer of the given stored size, drawing
-// into a window bitmap of the visible area plus margins, cleared to a sentinel.
-struct Screen {
-    std::unique_ptr<Display> display = std::make_unique<Display>();
-    std::vector<UBYTE> pixels;  // exactly the framebuffer, so that a stray read shows under the sanitizers
-    BitMap *bitMap = nullptr;
-    ColorMap *colours = nullptr;
-    RastPort rp{};
-
-    Screen(bool trueColour, ULONG bytesPerPixel, ULONG width, ULONG height, Geometry g = {}) {
-        Framebuffer &fb = display->framebuffer;
-        fb.width = width;
-        fb.height = height;
-        fb.bytesPerPixel = bytesPerPixel;
-        pixels.assign(size_t(width) * height * bytesPerPixel, 0);
-        fb.pixels = pixels.data();
-        for (ULONG i = 0; i < 256; ++i) fb.colourTable[i] = (i << 16) | ((255 - i) << 8) | (i * 7 & 0xFF);
-        fb.colourCount = 256;
-        for (ULONG i = 0; i < 256; ++i) display->penTable[i] = penFor(i);
-
-        Display &d = *display;
-        d.renderMode = kRenderDirect;
-        d.kind = 1;
-        d.trueColour = trueColour ? 1 : 0;
-        d.viewX = g.viewX;
-        d.viewY = g.viewY;
-        d.viewWidth = g.viewWidth > 0 ? g.viewWidth : LONG(width);
-        d.viewHeight = g.viewHeight > 0 ? g.viewHeight : LONG(height);
-        d.marginLeft = g.marginLeft;
-        d.marginTop = g.marginTop;
-        d.marginRight = g.marginRight;
-        d.marginBottom = g.marginBottom;
-
-        bitMap = AllocBitMap(ULONG(d.marginLeft + d.viewWidth + d.marginRight),
-                             ULONG(d.marginTop + d.viewHeight + d.marginBottom), trueColour ? 24 : 8, 0, nullptr);
-        colours = GetColorMap(256);
-        bitMap->Colors = colours;
-        InitRastPort(&rp);
-        rp.BitMap = bitMap;
-        if (trueColour) {
-            FillPixelArray(&rp, 0, 0, UWORD(bitMap->Width), UWORD(bitMap->Rows), kSentinelColour);
-        } else {
-            SetAPen(&rp, kSentinelPen);
-            RectFill(&rp, 0, 0, LONG(bitMap->Width) - 1, LONG(bitMap->Rows) - 1);
-        }
-        d.rastPort = &rp;
-        EXPECT_TRUE(setUpDirect(&d));
-    }
-    ~Screen() {
-        freeDirect(display.get());
-        FreeBitMap(bitMap);
-        FreeColorMap(colours);
-    }
-
-    void set(LONG x, LONG y, ULONG value) {
-        UBYTE *at = pixels.data() + (size_t(y) * display->framebuffer.width + size_t(x)) * bytesPerPixel();
-        if (bytesPerPixel() == 1) *at = UBYTE(value);
-        if (bytesPerPixel() == 2) {
-            const UWORD v = UWORD(value);
-            std::memcpy(at, &v, 2);
-        }
-        if (bytesPerPixel() == 4) std::memcpy(at, &value, 4);
-    }
-    ULONG get(LONG x, LONG y) const {
-        const UBYTE *at = pixels.data() + (size_t(y) * display->framebuffer.width + size_t(x)) * bytesPerPixel();
-        if (bytesPerPixel() == 1) return *at;
-        if (bytesPerPixel() == 2) {
-            UWORD v;
-            std::memcpy(&v, at, 2);
-            return v;
-        }
-        ULONG v;
-        std::memcpy(&v, at, 4);
-        return v;
-    }
-    // Every framebuffer pixel a different value of its stored size.
-    void pattern() {
-        const Framebuffer &fb = display->framebuffer;
-        for (LONG y = 0; y < LONG(fb.height); ++y)
-            for (LONG x = 0; x < LONG(fb.width); ++x) {
-                const ULONG n = ULONG(y) * fb.width + ULONG(x);
-                set(x, y, bytesPerPixel() == 1 ? n * 13 : bytesPerPixel() == 2 ? n * 0x9E37 : (n * 0x9E3779B1u) >> 8);
-            }
-    }
-    ULONG bytesPerPixel() const { return display->framebuffer.bytesPerPixel; }
-    bool trueColour() const { return display->trueColour != 0; }
-    // What the window pixel holds: a pen or a 0x00RRGGBB word.
-    ULONG shown(LONG x, LONG y) {
-        return trueColour() ? ReadRGBPixel(&rp, UWORD(x), UWORD(y)) : ULONG(ReadPixel(&rp, x, y));
-    }
-    ULONG sentinel() const { return trueColour() ? kSentinelColour : kSentinelPen; }
-
-    // Independent of the renderer: how a stored value should look.
-    ULONG expected(ULONG v) const {
-        const ULONG r8 = bytesPerPixel() == 4 ? (v >> 16) & 0xFF : bytesPerPixel() == 2 ? ((v >> 11) & 0x1F) << 3 : 0;
-        const ULONG g8 = bytesPerPixel() == 4 ? (v >> 8) & 0xFF : bytesPerPixel() == 2 ? ((v >> 5) & 0x3F) << 2 : 0;
-        const ULONG b8 = bytesPerPixel() == 4 ? v & 0xFF : bytesPerPixel() == 2 ? (v & 0x1F) << 3 : 0;
-        if (trueColour())
-            return bytesPerPixel() == 1 ? display->framebuffer.colourTable[v] : (r8 << 16) | (g8 << 8) | b8;
-        const ULONG index = bytesPerPixel() == 1 ? v : (r8 & 0xE0) | ((g8 >> 3) & 0x1C) | (b8 >> 6);
-        return ULONG(penFor(index)) & 0xFF;
-    }
-
-    // The window shows the framebuffer (through the view) exactly in the given
-    // framebuffer box (end exclusive), and the sentinel everywhere else.
-    void expectShowsOnly(LONG x1, LONG y1, LONG x2, LONG y2) {
-        const Display &d = *display;
-        for (LONG wy = 0; wy < LONG(bitMap->Rows); ++wy)
-            for (LONG wx = 0; wx < LONG(bitMap->Width); ++wx) {
-                const LONG fx = wx - d.marginLeft + d.viewX, fy = wy - d.marginTop + d.viewY;
-                const bool inside = fx >= x1 && fx < x2 && fy >= y1 && fy < y2;
-                ASSERT_EQ(shown(wx, wy), inside ? expected(get(fx, fy)) : sentinel())
-                    << "window " << wx << "," << wy << " framebuffer " << fx << "," << fy;
-            }
-    }
-};
+using namespace render_test;
 
 TEST(DirectRender, ColourMappedPensGoThroughTheThreeThreeTwoIndex) {
     struct Case {
@@ -155,7 +29,7 @@ TEST(DirectRender, ColourMappedPensGoThroughTheThreeThreeTwoIndex) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.bytesPerPixel << " bytes, value " << std::hex << c.value);
-        Screen screen(false, c.bytesPerPixel, 32, 2);
+        RenderScreen screen(false, c.bytesPerPixel, 32, 2);
         screen.set(0, 1, c.value);
         renderRect(screen.display.get(), 0, 1, 1, 1);
         EXPECT_EQ(screen.shown(0, 1), ULONG(penFor(c.index)));
@@ -182,7 +56,7 @@ TEST(DirectRender, ColourMappedRenderingRoundsToWholeColumnsOfThirtyTwo) {
         SCOPED_TRACE(::testing::Message() << c.trueColour << c.fill << c.viewWidth);
         Geometry g;
         g.viewWidth = c.viewWidth;
-        Screen screen(c.trueColour, 1, 100, 20, g);
+        RenderScreen screen(c.trueColour, 1, 100, 20, g);
         screen.pattern();
         if (c.fill) {
             fillDisplayRect(screen.display.get(), 40, 5, 10, 10, 77);
@@ -202,7 +76,7 @@ TEST(DirectRender, EveryStoredSizeOnBothKinds) {
     for (bool trueColour : {false, true}) {
         for (ULONG bytesPerPixel : {1u, 2u, 4u}) {
             SCOPED_TRACE(::testing::Message() << (trueColour ? "true colour " : "pens ") << bytesPerPixel);
-            Screen screen(trueColour, bytesPerPixel, 70, 9);
+            RenderScreen screen(trueColour, bytesPerPixel, 70, 9);
             screen.pattern();
             renderRect(screen.display.get(), 0, 0, 70, 9);
             screen.expectShowsOnly(0, 0, 70, 9);
@@ -219,7 +93,7 @@ TEST(DirectRender, TallRectanglesGoThroughTheLineBufferInBands) {
     };
     for (const Case &c : {Case{false, 300}, Case{true, 100}}) {
         SCOPED_TRACE(c.trueColour);
-        Screen screen(c.trueColour, 2, 64, ULONG(c.height));
+        RenderScreen screen(c.trueColour, 2, 64, ULONG(c.height));
         ASSERT_EQ(screen.display->direct.lineBufferSize, 64u * 128u);
         screen.pattern();
         renderRect(screen.display.get(), 0, 0, 64, c.height);
@@ -253,7 +127,7 @@ TEST(DirectRender, ClipsToTheVisibleAreaWithMarginsAndViewOffset) {
     for (bool trueColour : {true, false}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(::testing::Message() << trueColour << ": " << c.x << "," << c.y);
-            Screen screen(trueColour, 4, 64, 48, g);
+            RenderScreen screen(trueColour, 4, 64, 48, g);
             screen.pattern();
             renderRect(screen.display.get(), c.x, c.y, c.width, c.height);
             const LONG x1 = trueColour ? c.x1 : c.roundedX1, x2 = trueColour ? c.x2 : c.roundedX2;
@@ -289,7 +163,7 @@ TEST(DirectRender, FillsPaintThePenOrColourOfTheValue) {
     g.marginTop = 3;
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.trueColour << " " << c.bytesPerPixel);
-        Screen screen(c.trueColour, c.bytesPerPixel, 32, 16, g);
+        RenderScreen screen(c.trueColour, c.bytesPerPixel, 32, 16, g);
         // Framebuffer (0, 4) to (4, 9) inclusive, cut by the view to (2, 4) to (4, 6).
         fillDisplayRect(screen.display.get(), 0, 4, 5, 6, c.value);
         for (LONG y = 0; y < LONG(screen.bitMap->Rows); ++y)
@@ -305,7 +179,7 @@ TEST(DirectRender, CopyBlitsOnOwnScreensAndRedrawsInWindows) {
     g.marginTop = 2;  // a toolbar above the picture
     for (LONG kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
-        Screen screen(true, 4, 16, 8, g);
+        RenderScreen screen(true, 4, 16, 8, g);
         screen.pattern();
         renderRect(screen.display.get(), 0, 0, 16, 8);
         const ULONG sourceShown = screen.shown(1, 2 + 1);
@@ -321,10 +195,10 @@ TEST(DirectRender, CopyBlitsOnOwnScreensAndRedrawsInWindows) {
     }
 }
 
-TEST(DirectRender, OnlyTheDirectModeDrawsForNow) {
+TEST(DirectRender, ModesWhoseRendererIsNotSetUpDrawNothing) {
     for (LONG mode : {kRenderNone, kRenderScaled, kRenderSmooth, kRenderOverlay}) {
         SCOPED_TRACE(mode);
-        Screen screen(false, 1, 32, 4);
+        RenderScreen screen(false, 1, 32, 4);
         screen.pattern();
         screen.display->renderMode = mode;
         renderRect(screen.display.get(), 0, 0, 32, 4);
@@ -336,7 +210,7 @@ TEST(DirectRender, OnlyTheDirectModeDrawsForNow) {
 }
 
 TEST(DirectRender, SetUpSizesTheLineBufferByTheVisibleWidth) {
-    Screen screen(false, 1, 40, 10);
+    RenderScreen screen(false, 1, 40, 10);
     EXPECT_EQ(screen.display->direct.lineBufferSize, 40u * 128u);
     EXPECT_NE(screen.display->direct.lineBuffer, nullptr);
     // An empty visible area needs nothing.
@@ -359,7 +233,7 @@ TEST(DirectRender, AViewLeftLargerThanAShrunkFramebufferReadsOnlyItsPixels) {
     Geometry g;
     g.viewWidth = 64;
     g.viewHeight = 16;
-    Screen screen(false, 4, 40, 10, g);
+    RenderScreen screen(false, 4, 40, 10, g);
     screen.pattern();
     renderRect(screen.display.get(), 0, 0, 40, 10);
     screen.expectShowsOnly(0, 0, 40, 10);

@@ -17,6 +17,7 @@
 #include "platform/intuition_private.h"
 #include "render/colour_table.h"
 #include "rfb/pixel_format.h"
+#include "render/display_value.h"
 #include "render/render.h"
 #include "shell/display_hooks.h"
 #include "rfb/client_messages.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr UWORD kRawKeyF = 0x23;
+constexpr UWORD kRawKeyS = 0x21;
 constexpr UWORD kRawKeyX = 0x32;
 
 class Dispatch : public ::testing::Test {
@@ -111,6 +113,43 @@ TEST_F(Dispatch, RightAmigaFTogglesBetweenWindowAndOwnScreen) {
     EXPECT_EQ(serve(), kStatusOk);
     EXPECT_EQ(context->viewer.displayKind, ULONG{kDisplayWindow});
     EXPECT_EQ(context->display.kind, LONG{kDisplayKindWindow});
+}
+
+TEST_F(Dispatch, RightAmigaSScalesTheFramebufferIntoTheWindowAndBack) {
+    Display &display = context->display;
+    ULONG *pixels = reinterpret_cast<ULONG *>(display.framebuffer.pixels);
+    for (ULONG y = 0; y < 48; ++y)
+        for (ULONG x = 0; x < 64; ++x) pixels[y * 64 + x] = (x << 18) | (y << 10) | 0x40;
+    press(kRawKeyS, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.scale, 1u);
+    EXPECT_EQ(context->viewerBackup.scale, 1u);
+    EXPECT_EQ(context->viewerEdit.scale, 1u);
+    EXPECT_EQ(display.scale, 1);
+    // Made half as large, the window shows every second pixel of every second
+    // row (the local cursor covers the top left corner), through the pens of
+    // its screen where it has no true colour.
+    const auto shownAs = [&display](ULONG v) {
+        return display.trueColour ? v : display.framebuffer.colourTable[paletteIndexOfXrgb(v)];
+    };
+    const int frameWidth = display.window->Width - display.viewWidth;
+    const int frameHeight = display.window->Height - display.viewHeight;
+    headlessResize(viewerHost(), frameWidth + 32, frameHeight + 24);
+    EXPECT_EQ(serve(), kStatusOk);
+    ASSERT_EQ(display.viewWidth, 32);
+    ASSERT_EQ(display.viewHeight, 24);
+    EXPECT_EQ(display.renderMode, LONG{kRenderScaled});
+    host().pumpEvents();
+    for (int j = 12; j < 24; ++j)
+        for (int i = 0; i < 32; ++i)
+            ASSERT_EQ(headlessWindowPixel(viewerHost(), display.marginLeft + i, display.marginTop + j) & 0xFFFFFF,
+                      shownAs(pixels[(2 * j) * 64 + 2 * i]))
+                << i << "," << j;
+    press(kRawKeyS, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(serve(), kStatusOk);
+    EXPECT_EQ(context->viewer.scale, 0u);
+    EXPECT_EQ(display.scale, 0);
+    EXPECT_EQ(display.renderMode, LONG{kRenderDirect});
 }
 
 TEST_F(Dispatch, RightAmigaWithAnotherKeyIsSentToTheServer) {

@@ -20,7 +20,7 @@
 //   grab (own screens)   recorded                          full-screen desktop window + grab
 //   display size/modes   1024 x 768; five usual modes      SDL display modes (one under Xvfb)
 //   pointer shape        recorded                          SDL colour cursor / hidden cursor
-//   requester            text on stderr, first button      SDL message box
+//   requester text       on stderr; the first button       none (intuition's window alone)
 //   AppIcons             windows in memory, not counted    small borderless windows; a double-
 //                        as the program's (headless*)      click comes as a button with clicks 2
 #pragma once
@@ -106,8 +106,9 @@ struct HostOps {
     // --- signals to the user --------------------------------------------------
     // A short audible or visible signal.
     void (*beep)();
-    // A modal message with buttons; the index of the button chosen (0 first),
-    // or -1 when none could be shown.
+    // A requester's text, for a host nobody watches: intuition still shows
+    // the requester in a window of its own, and takes the index returned
+    // here (0 first) as the answer when no input is queued for it.
     int (*request)(const char *title, const char *text, const char *const *buttons, int count);
 
     // --- windows --------------------------------------------------------------
