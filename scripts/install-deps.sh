@@ -9,7 +9,7 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxfixes-dev libx11-dev libxcb-xkb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   tigervnc-standalone-server tigervnc-tools x11vnc xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xterm xclip
-  imagemagick fonts-dejavu-core
+  imagemagick fonts-dejavu-core tesseract-ocr tesseract-ocr-eng
   clang libclang-rt-dev
 )
 

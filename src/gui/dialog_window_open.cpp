@@ -25,3 +25,28 @@ bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record, cons
     if (locked) UnlockPubScreen(nullptr, screen);
     return opened;
 }
+
+LONG fontLineOf(const TextAttr *textAttr) {
+    TextFont *font = OpenFont(textAttr);
+    const LONG line = font != nullptr ? font->tf_YSize : textAttr->ta_YSize;
+    CloseFont(font);
+    return line;
+}
+
+RowScale rowScaleFor(LONG fontLine, LONG designGadgetHeight) {
+    const LONG needed = fontLine + 1;  // the frame's rows may touch the line's empty top and bottom
+    return needed > designGadgetHeight ? RowScale{needed, designGadgetHeight} : RowScale{1, 1};
+}
+
+LONG scaledRow(LONG value, RowScale scale) { return value * scale.num / scale.den; }
+
+void scaleRows(GadgetDescriptor *gadgets, DecorationDescriptor *decorations, RowScale scale) {
+    for (GadgetDescriptor *g = gadgets; g != nullptr && g->kind != kEndOfTable; ++g) {
+        g->top = static_cast<WORD>(scaledRow(g->top, scale));
+        g->height = static_cast<WORD>(scaledRow(g->height, scale));
+    }
+    for (DecorationDescriptor *d = decorations; d != nullptr && d->kind != kEndOfTable; ++d) {
+        d->top = static_cast<WORD>(scaledRow(d->top, scale));
+        d->height = static_cast<WORD>(scaledRow(d->height, scale));
+    }
+}

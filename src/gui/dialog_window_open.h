@@ -19,3 +19,18 @@ bool bringDialogForward(DialogWindow *record);
 // On the viewer window's screen, else on the default public screen.
 [[nodiscard]] bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record,
                                             const DialogPlacement &placement);
+
+// The height a line of the font really has (a font that does not open is
+// named with its Amiga size, which is all there is to go by).
+LONG fontLineOf(const TextAttr *textAttr);
+
+// A dialog's rows were designed around gadgets of a given height. A font
+// whose line with a row of frame above and below does not fit them makes
+// every row, and the window, grow in proportion: num / den, 1 / 1 when it fits.
+struct RowScale {
+    LONG num, den;
+};
+RowScale rowScaleFor(LONG fontLine, LONG designGadgetHeight);
+LONG scaledRow(LONG value, RowScale scale);
+// The boxes in use, from their tops down.
+void scaleRows(GadgetDescriptor *gadgets, DecorationDescriptor *decorations, RowScale scale);

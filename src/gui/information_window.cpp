@@ -82,9 +82,13 @@ DecorationDescriptor decorations[] = {
 };
 
 constexpr LONG kButtonRow[] = {kCloseButton, kEndOfIds};
+constexpr LONG kDesignGadgetHeight = 16;
+// How much a bigger dialog font makes the rows grow, set before each opening.
+RowScale rows{1, 1};
 
 void layOut(bool highRes) {
     prepareBoxes(gadgets, decorations, highRes);
+    scaleRows(gadgets, decorations, rows);
     alignLabels(20, 355, gadgets, nullptr);
     layoutRow(0, kInnerWidth, gadgets, kButtonRow, true);
 }
@@ -136,8 +140,9 @@ bool showInformationWindow(GuiContext *context) {
     record->host = context->host;
     fillTextAttr(&context->dialogFont, &labelFont, 0);
     fillTextAttr(&context->dialogFont, &titleFont, 0);
-    const DialogPlacement placement{getString(kMsgInformationTitle, "Information"), kInnerWidth, kInnerHeight,
-                                    gadgets, decorations, layOut};
+    rows = rowScaleFor(fontLineOf(&labelFont), kDesignGadgetHeight);
+    const DialogPlacement placement{getString(kMsgInformationTitle, "Information"), kInnerWidth,
+                                    scaledRow(kInnerHeight, rows), gadgets, decorations, layOut};
     if (!openDialogOnViewerScreen(context, &record->dialog, placement)) return false;
     formatInformation(record);
     fillInformation(record);

@@ -1,5 +1,7 @@
 #include "gui/status_window.h"
 
+#include <algorithm>
+
 #include "gui/dialog_strings.h"
 #include "gui/dialog_window_open.h"
 #include "platform/gadtools.h"
@@ -15,11 +17,13 @@ constexpr LONG kInnerHeight = 80;
 
 TextAttr labelFont;
 const LabelRecord kCancelLabel{kMsgCancel, "Cancel", &labelFont, PLACETEXT_IN};
+// The two lines have no label of their own, only the dialog font.
+const LabelRecord kLineFont{0, nullptr, &labelFont, PLACETEXT_IN};
 const TagItem kClippedText[] = {{GTTX_Clipped, TRUE}, {GTTX_Justification, GTJ_CENTER}, {TAG_DONE, 0}};
 
 GadgetDescriptor gadgets[] = {
-    {TEXT_KIND, kFirstLine, kClippedText, 10, 20, 360, 12, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr},
-    {TEXT_KIND, kSecondLine, kClippedText, 10, 33, 360, 12, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr},
+    {TEXT_KIND, kFirstLine, kClippedText, 10, 20, 360, 12, 0, 0, 0, 0, &kLineFont, 0, nullptr, nullptr},
+    {TEXT_KIND, kSecondLine, kClippedText, 10, 33, 360, 12, 0, 0, 0, 0, &kLineFont, 0, nullptr, nullptr},
     {BUTTON_KIND, kCancelButton, nullptr, 145, 60, 90, 16, 0, 0, 0, 0, &kCancelLabel, 0, nullptr, nullptr},
     {kEndOfTable, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, 0, nullptr, nullptr},
 };
@@ -32,9 +36,34 @@ DecorationDescriptor decorations[] = {
 };
 
 constexpr LONG kButtonRow[] = {kCancelButton, kEndOfIds};
+// Below the second line, inside the frame.
+constexpr LONG kLinesMargin = 5;
+
+// A line drawn taller than its gadget would leave the top and bottom of its
+// letters behind when the next text clears the gadget: each line is as tall
+// as the font's, the second under the first, and the frame, the button and
+// the window grow by what the lines need beyond their design.
+LONG linesGrowth() {
+    const GadgetDescriptor &first = gadgets[kFirstLine];
+    const LONG line = std::max<LONG>(first.designHeight, fontLineOf(&labelFont));
+    const LONG frameBottom = decorations[1].designTop + decorations[1].designHeight;
+    return std::max<LONG>(0, first.designTop + 2 * line + kLinesMargin - frameBottom);
+}
+
+void fitLinesToFont(LONG growth) {
+    GadgetDescriptor &first = gadgets[kFirstLine], &second = gadgets[kSecondLine];
+    const auto line = static_cast<WORD>(std::max<LONG>(first.height, fontLineOf(&labelFont)));
+    first.height = second.height = line;
+    second.top = std::max<WORD>(second.top, static_cast<WORD>(first.top + line));
+    gadgets[kCancelButton].top = static_cast<WORD>(gadgets[kCancelButton].top + growth);
+    for (DecorationDescriptor *d = decorations; d->kind != kEndOfTable; ++d) {
+        d->height = static_cast<WORD>(d->height + growth);
+    }
+}
 
 void layOut(bool highRes) {
     prepareBoxes(gadgets, decorations, highRes);
+    fitLinesToFont(highRes ? linesGrowth() : 0);
     layoutRow(0, kInnerWidth, gadgets, kButtonRow, true);
 }
 
@@ -52,8 +81,8 @@ bool showStatusWindow(GuiContext *context) {
     DialogWindow *record = &context->statusWindow;
     if (bringDialogForward(record)) return true;
     fillTextAttr(&context->dialogFont, &labelFont, 0);
-    const DialogPlacement placement{getString(kMsgStatusTitle, "Connection status..."), kInnerWidth, kInnerHeight,
-                                    gadgets, decorations, layOut};
+    const DialogPlacement placement{getString(kMsgStatusTitle, "Connection status..."), kInnerWidth,
+                                    kInnerHeight + linesGrowth(), gadgets, decorations, layOut};
     return openDialogOnViewerScreen(context, record, placement);
 }
 

@@ -1,26 +1,30 @@
 #include <fontconfig/fontconfig.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "diskfont.h"
 #include "diskfont_faces.h"
+#include "diskfont_sizes.h"
 #include "exec.h"
 #include "graphics_text_private.h"
 
 namespace {
 
-// Amiga font names carry ".font"; the system's bitmap font has no outline
-// twin here, so the desktop's monospace face stands in for it.
+// Amiga font names carry ".font"; the system font has no outline twin here,
+// so the desktop's own face for ordinary text stands in for it.
 std::string familyOf(const char *name) {
     std::string family = name != nullptr ? name : "";
     const std::string suffix = ".font";
     if (family.size() >= suffix.size() && family.compare(family.size() - suffix.size(), suffix.size(), suffix) == 0) {
         family.erase(family.size() - suffix.size());
     }
-    if (family.empty() || family == "topaz") family = "monospace";
+    if (family.empty() || family == "topaz") family = "sans-serif";
     return family;
 }
 
@@ -56,53 +60,107 @@ std::string faceFile(const std::string &family, bool bold) {
     return file;
 }
 
-// The largest point size whose line height fits the height asked for.
-TTF_Font *openAtHeight(const std::string &file, int height) {
-    for (int size = height; size >= 4; --size) {
-        TTF_Font *font = TTF_OpenFont(file.c_str(), size);
-        if (font == nullptr) return nullptr;
-        if (TTF_FontHeight(font) <= height || size == 4) return font;
-        TTF_CloseFont(font);
+// The heights the fonts opened so far show, and the face size behind each:
+// what the Amiga keeps as its list of fonts in memory.
+struct ShownHeight {
+    std::string family;
+    int height;
+    int faceSize;
+};
+
+std::vector<ShownHeight> &shownHeights() {
+    static std::vector<ShownHeight> heights;
+    return heights;
+}
+
+int shownFaceSize(const std::string &family, int height) {
+    for (const ShownHeight &shown : shownHeights()) {
+        if (shown.family == family && shown.height == height) return shown.faceSize;
     }
-    return TTF_OpenFont(file.c_str(), 4);
+    return 0;
+}
+
+void rememberShown(const std::string &family, int height, int faceSize) {
+    if (shownFaceSize(family, height) == 0) shownHeights().push_back({family, height, faceSize});
+}
+
+constexpr int kSmallestFaceSize = 4;
+
+// The rows a line of the face takes: a face's stated height may leave out
+// the bottom of its deepest letters, which the text is drawn with all the same.
+int realHeight(TTF_Font *face) {
+    int deepest = 0;
+    TTF_SizeText(face, "Mgjpqy()[]|_", nullptr, &deepest);
+    return std::max(TTF_FontHeight(face), deepest);
+}
+
+// The largest face size whose line fits the host line of the Amiga size; 0
+// when the face cannot be set to any.
+int fitToAmigaSize(TTF_Font *face, int amigaSize) {
+    const int line = hostLineHeight(amigaSize);
+    for (int size = line; size > kSmallestFaceSize; --size) {
+        if (TTF_SetFontSize(face, size) != 0) return 0;
+        if (realHeight(face) <= line) return size;
+    }
+    return TTF_SetFontSize(face, kSmallestFaceSize) == 0 ? kSmallestFaceSize : 0;
+}
+
+TTF_Font *openFace(const std::string &file, const std::string &family, int asked, AskedHeight meaning,
+                   int *faceSize) {
+    const int shown = meaning == AskedHeight::shownOrAmigaSize ? shownFaceSize(family, asked) : 0;
+    TTF_Font *face = TTF_OpenFont(file.c_str(), shown > 0 ? shown : hostLineHeight(asked));
+    if (face == nullptr) return nullptr;
+    *faceSize = shown > 0 ? shown : fitToAmigaSize(face, asked);
+    if (*faceSize == 0) {
+        TTF_CloseFont(face);
+        return nullptr;
+    }
+    return face;
 }
 
 }  // namespace
 
-TextFont *openFontFace(const TextAttr *textAttr) {
+TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     if (textAttr == nullptr) return nullptr;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
-    const int height = textAttr->ta_YSize > 0 ? textAttr->ta_YSize : 8;
-    const std::string file = faceFile(familyOf(textAttr->ta_Name), (textAttr->ta_Style & FSF_BOLD) != 0);
+    const int height = textAttr->ta_YSize > 0 ? textAttr->ta_YSize : kAmigaSystemLine;
+    const std::string family = familyOf(textAttr->ta_Name);
+    const std::string file = faceFile(family, (textAttr->ta_Style & FSF_BOLD) != 0);
     if (file.empty()) return nullptr;
-    TTF_Font *face = openAtHeight(file, height);
+    int faceSize = 0;
+    TTF_Font *face = openFace(file, family, height, asked, &faceSize);
     if (face == nullptr) return nullptr;
-    if (textAttr->ta_Style & FSF_ITALIC) TTF_SetFontStyle(face, TTF_STYLE_ITALIC);
+    const int style = (textAttr->ta_Style & FSF_ITALIC) ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
+    TTF_SetFontStyle(face, style);
 
     auto *font = static_cast<TextFont *>(AllocVec(sizeof(TextFont), MEMF_CLEAR));
-    auto *faceHost = static_cast<TextFontHost *>(AllocVec(sizeof(TextFontHost), MEMF_CLEAR));
+    auto *faceHost = new (std::nothrow) TextFontHost;
     const size_t nameLength = textAttr->ta_Name != nullptr ? std::strlen(textAttr->ta_Name) : 0;
     auto *name = static_cast<char *>(AllocVec(static_cast<ULONG>(nameLength + 1), MEMF_CLEAR));
     if (font == nullptr || faceHost == nullptr || name == nullptr) {
         FreeVec(font);
-        FreeVec(faceHost);
+        delete faceHost;
         FreeVec(name);
         TTF_CloseFont(face);
         return nullptr;
     }
     if (nameLength > 0) std::memcpy(name, textAttr->ta_Name, nameLength);
     faceHost->face = face;
+    faceHost->file = file;
+    faceHost->faceSize = faceSize;
+    faceHost->style = style;
     font->tf_Message.ln_Name = name;
-    font->tf_YSize = static_cast<UWORD>(height);
+    font->tf_YSize = static_cast<UWORD>(realHeight(face));
     font->tf_Style = textAttr->ta_Style;
-    font->tf_Flags = FPF_DISKFONT | FPF_DESIGNED;
+    font->tf_Flags = FPF_DISKFONT | FPF_DESIGNED | (TTF_FontFaceIsFixedWidth(face) ? 0 : FPF_PROPORTIONAL);
     int average = 0;
     TTF_SizeText(face, "n", &average, nullptr);
     font->tf_XSize = static_cast<UWORD>(average);
     font->tf_Baseline = static_cast<UWORD>(TTF_FontAscent(face));
     font->tf_Accessors = 1;
     font->tf_Host = faceHost;
+    rememberShown(family, font->tf_YSize, faceSize);
     return font;
 }
 
-TextFont *OpenDiskFont(const TextAttr *textAttr) { return openFontFace(textAttr); }
+TextFont *OpenDiskFont(const TextAttr *textAttr) { return openFontFace(textAttr, AskedHeight::amigaSize); }

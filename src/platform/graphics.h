@@ -154,7 +154,8 @@ void SetDrMd(RastPort *rastPort, ULONG drawMode);
 void Move(RastPort *rastPort, LONG x, LONG y);
 
 // --- fonts and text ----------------------------------------------------------
-// Fonts here are outline faces found by name and drawn at the asked height;
+// Fonts here are outline faces found by name and drawn at the asked height
+// made bigger for this screen (tf_YSize tells the height a font really has);
 // what they draw is ISO 8859-1 text.
 struct TextAttr {
     CONST_STRPTR ta_Name;  // "topaz.font" and the like
@@ -169,6 +170,7 @@ constexpr UBYTE FSF_BOLD = 1 << 1;
 constexpr UBYTE FSF_ITALIC = 1 << 2;
 constexpr UBYTE FPF_ROMFONT = 1 << 0;
 constexpr UBYTE FPF_DISKFONT = 1 << 1;
+constexpr UBYTE FPF_PROPORTIONAL = 1 << 5;
 constexpr UBYTE FPF_DESIGNED = 1 << 6;
 
 struct TextFontHost;  // the face behind a font, private to the text code

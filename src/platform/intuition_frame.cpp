@@ -43,6 +43,7 @@ void drawTitle(RastPort *rastPort, const WindowRecord *record, LONG left, LONG r
     ULONG count = static_cast<ULONG>(record->title.size());
     while (count > 0 && TextLength(rastPort, record->title.c_str(), count) > right - left) --count;
     SetAPen(rastPort, active ? kPenShine : kPenShadow);
+    SetBPen(rastPort, active ? kPenFill : kPenBackground);  // the bar's colour, for the glyphs' edges
     SetDrMd(rastPort, JAM1);
     const LONG textTop = std::max<LONG>(1, (window.BorderTop - rastPort->Font->tf_YSize) / 2);
     Move(rastPort, left, textTop + rastPort->Font->tf_Baseline);

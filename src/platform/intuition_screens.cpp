@@ -8,8 +8,11 @@
 
 namespace {
 
-constexpr UWORD kFontHeight = 8;
-constexpr BYTE kBarHeight = kFontHeight + 2;
+// The system font as an Amiga size; the screen's TextAttr then tells the
+// height it really has here, which the title bars and borders follow.
+constexpr UWORD kSystemFontSize = 8;
+// Without a face the bars keep the Amiga's own height.
+constexpr UWORD kFallbackFontHeight = 8;
 constexpr ULONG kMaxDepth = 32;
 
 // The frame pens: grey, black, white and the blue of active title bars.
@@ -37,16 +40,17 @@ void setFramePens(ColorMap *colours) {
 
 void setUpMetrics(ScreenRecord *record) {
     Screen &screen = record->screen;
-    screen.BarHeight = kBarHeight;
     screen.BarVBorder = 1;
     screen.BarHBorder = 5;
     screen.WBorTop = 2;
     screen.WBorLeft = 4;
     screen.WBorRight = 4;
     screen.WBorBottom = 2;
-    record->fontAttr = {"topaz.font", kFontHeight, FS_NORMAL, FPF_ROMFONT};
+    record->fontAttr = {"topaz.font", kSystemFontSize, FS_NORMAL, FPF_ROMFONT};
     screen.Font = &record->fontAttr;
     record->font = OpenFont(&record->fontAttr);
+    record->fontAttr.ta_YSize = record->font != nullptr ? record->font->tf_YSize : kFallbackFontHeight;
+    screen.BarHeight = static_cast<BYTE>(record->fontAttr.ta_YSize + 2);
     InitRastPort(&screen.RastPort);
     SetFont(&screen.RastPort, record->font);
 }
@@ -288,6 +292,7 @@ void drawScreenBar(ScreenRecord *record) {
     RectFill(rastPort, 0, screen.BarHeight, screen.Width - 1, screen.BarHeight);
     if (rastPort->Font != nullptr) {
         SetDrMd(rastPort, JAM1);
+        SetBPen(rastPort, kPenShine);  // the bar's colour, for the glyphs' edges
         Move(rastPort, screen.BarHBorder, screen.BarVBorder + rastPort->Font->tf_Baseline);
         Text(rastPort, record->title.c_str(), static_cast<ULONG>(record->title.size()));
     }

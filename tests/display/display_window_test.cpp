@@ -42,9 +42,11 @@ TEST_F(WindowDisplay, OpensCentredAtTheFramebuffersSize) {
     EXPECT_EQ(display().viewHeight, 200);
     EXPECT_EQ(display().marginLeft, window->BorderLeft);
     EXPECT_EQ(display().marginTop, window->BorderTop);
-    // Centred by the screen's window borders: 4 and 4 across, 11 and 2 down.
+    // Centred by the screen's window borders: 4 and 4 across; down, the
+    // title bar (its font's height and 3) and 2.
+    const Screen *screen = window->WScreen;
     EXPECT_EQ(window->LeftEdge, (1024 - (320 + 8)) / 2);
-    EXPECT_EQ(window->TopEdge, (768 - (200 + 13)) / 2);
+    EXPECT_EQ(window->TopEdge, (768 - (200 + screen->WBorTop + screen->Font->ta_YSize + 1 + 2)) / 2);
     EXPECT_EQ(window->UserPort, port);
     EXPECT_EQ(window->IDCMPFlags, 0x0488067BUL);
     EXPECT_EQ(shown(display().marginLeft + 17, display().marginTop + 33), patternAt(17, 33, 0));

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Large enough that the labels below run well past their gadgets.
-TextAttr font{"topaz.font", 16, FS_NORMAL, 0};
+// The system font: the labels below run well past their gadgets, and the
+// longest left label pushes only the widest gadget past the edge.
+TextAttr font{"topaz.font", 8, FS_NORMAL, 0};
 
 constexpr LabelRecord kShortLabel{1, "OK", &font, PLACETEXT_IN};
 constexpr LabelRecord kLongLabel{2, "A label far wider than its gadget", &font, PLACETEXT_IN};
@@ -134,6 +135,7 @@ TEST_F(GadgetRows, AlignLabelsMakesRoomForTheLongestLeftLabel) {
     const LONG x = 10, width = 300;
     const LONG shift = measured(kLongLeftLabel) + 10 - (80 - x);
     ASSERT_GT(shift, 30);  // enough to push the wide gadget past the edge
+    ASSERT_LE(80 + shift + 100, x + width);  // and no other
     for (bool listed : {true, false}) {
         SCOPED_TRACE(listed ? "listed" : "whole table");
         GadgetDescriptor table[] = {gadget(1, 80, 4, 100, 14, &kNameLabel),

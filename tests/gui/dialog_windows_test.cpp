@@ -146,6 +146,37 @@ TEST_F(DialogWindows, InformationClipsALongDesktopName) {
         for (LONG x = right + 2; x < right + 6; ++x) ASSERT_EQ(ReadRGBPixel(window->RPort, x, y), background) << x << "," << y;
 }
 
+// The system font's line fits the designed rows (fields 16 high, 20 apart);
+// a bigger dialog font makes every row and the window grow with it, and no
+// field runs into the next or out of the window.
+TEST_F(DialogWindows, InformationRowsGrowWithTheDialogFont) {
+    connectedToExampleServer();
+    for (ULONG size : {8u, 11u}) {
+        SCOPED_TRACE(size);
+        openDialogFont(&context->dialogFont, "topaz.font", size);
+        ASSERT_NE(context->dialogFont.font, nullptr);
+        const LONG line = context->dialogFont.font->tf_YSize;
+        ASSERT_TRUE(showInformationWindow(context.get()));
+        Window *window = context->information.dialog.window;
+        Gadget *host = gadgetWithId(window, 0), *address = gadgetWithId(window, 1);
+        if (size == 8) {
+            EXPECT_EQ(host->Height, 16);
+            EXPECT_EQ(address->TopEdge - host->TopEdge, 20);
+        }
+        for (UWORD id = 0; id <= 10; ++id) {
+            Gadget *gadget = gadgetWithId(window, id);
+            EXPECT_GT(gadget->Height, line) << id;
+            EXPECT_LE(gadget->TopEdge + gadget->Height, window->Height - window->BorderBottom) << id;
+        }
+        const UWORD column[] = {0, 1, 3, 2, 4, 5, 6, 7, 8, 9, 10};  // top to bottom
+        for (size_t i = 1; i < sizeof column / sizeof column[0]; ++i) {
+            Gadget *above = gadgetWithId(window, column[i - 1]), *below = gadgetWithId(window, column[i]);
+            EXPECT_GT(below->TopEdge, above->TopEdge + above->Height) << column[i];
+        }
+        closeInformationWindow(&context->information);
+    }
+}
+
 TEST_F(DialogWindows, StatusWindowShowsTwoLinesAndReportsCancel) {
     showStatus(&context->statusWindow, "before", "it opened");  // closed: nothing happens
     ASSERT_TRUE(showStatusWindow(context.get()));
@@ -163,6 +194,34 @@ TEST_F(DialogWindows, StatusWindowShowsTwoLinesAndReportsCancel) {
     EXPECT_EQ(statusWindowEvent(&context->statusWindow, &cancel), 1);
     EXPECT_EQ(statusWindowEvent(&context->statusWindow, &closeGadget), 1);
     EXPECT_EQ(statusWindowEvent(&context->statusWindow, &move), 0);
+}
+
+// Each line is as tall as the dialog font's, so that a new text clears all
+// of the old one, the deepest and tallest letters included; with a bigger
+// font the frame, the button and the window grow to hold both lines.
+TEST_F(DialogWindows, StatusLinesFollowTheFontAndLeaveNothingOfTheirLastText) {
+    for (ULONG size : {8u, 11u}) {
+        SCOPED_TRACE(size);
+        openDialogFont(&context->dialogFont, "topaz.font", size);
+        ASSERT_NE(context->dialogFont.font, nullptr);
+        const LONG line = context->dialogFont.font->tf_YSize;
+        ASSERT_TRUE(showStatusWindow(context.get()));
+        Window *window = context->statusWindow.window;
+        Gadget *first = gadgetWithId(window, 0), *second = gadgetWithId(window, 1), *cancel = gadgetWithId(window, 2);
+        EXPECT_GE(first->Height, line);
+        EXPECT_GE(second->TopEdge, first->TopEdge + first->Height);
+        EXPECT_GE(second->Height, line);
+        EXPECT_GT(cancel->TopEdge, second->TopEdge + second->Height);
+        EXPECT_LE(cancel->TopEdge + cancel->Height, window->Height - window->BorderBottom);
+
+        showStatus(&context->statusWindow, "Jgpqy|([\xC1\xC9", "Jgpqy|([\xC1\xC9");
+        showStatus(&context->statusWindow, "", "");
+        const ULONG background = ReadRGBPixel(window->RPort, UWORD(first->LeftEdge + 2), UWORD(first->TopEdge));
+        for (LONG y = first->TopEdge - 2; y < second->TopEdge + second->Height + 2; ++y)
+            for (LONG x = first->LeftEdge; x < first->LeftEdge + first->Width; ++x)
+                ASSERT_EQ(ReadRGBPixel(window->RPort, UWORD(x), UWORD(y)), background) << x << "," << y;
+        closeStatusWindow(&context->statusWindow);
+    }
 }
 
 TEST_F(DialogWindows, ClosedWithTheDisplayTheyComeBackInTheirStackingOrder) {

@@ -65,6 +65,19 @@ protected:
         }
         return found;
     }
+    // Pixels of text in a box: smoothed glyphs are black only where they
+    // cover a pixel whole, so ink is whatever is darker than half.
+    int inked(int left, int top, int width, int height) {
+        host().pumpEvents();
+        int found = 0;
+        for (int y = top; y < top + height; ++y) {
+            for (int x = left; x < left + width; ++x) {
+                const uint32_t c = headlessWindowPixel(hostOf(window), x, y);
+                found += ((c >> 16) & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && (c & 0xFF) < 0x80;
+            }
+        }
+        return found;
+    }
     void click(int x, int y, int releaseX, int releaseY) {
         headlessButton(hostOf(window), 1, true, x, y, 0);
         headlessButton(hostOf(window), 1, false, releaseX, releaseY, 0);

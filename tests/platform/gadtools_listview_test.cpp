@@ -35,8 +35,8 @@ TEST_F(ListView, AClickChoosesTheEntryUnderItAndReportsItsOrdinal) {
     ASSERT_NE(view, nullptr);
     show();
     // The entries' names are drawn in the rows; the label sits above.
-    EXPECT_GT(count(view->LeftEdge + 2, view->TopEdge + 2, 100, rowHeight, kBlack), 10);
-    EXPECT_GT(count(view->LeftEdge, view->TopEdge - fontHeight() - 2, view->Width, fontHeight(), kBlack), 5);
+    EXPECT_GT(inked(view->LeftEdge + 2, view->TopEdge + 2, 100, rowHeight), 10);
+    EXPECT_GT(inked(view->LeftEdge, view->TopEdge - fontHeight() - 2, view->Width, fontHeight()), 5);
 
     click(rowX(view), rowY(view, 2), rowX(view), rowY(view, 2));
     auto seen = drain();
@@ -112,7 +112,7 @@ TEST_F(ListView, TheProgramChangesTheListWhileItIsTakenAway) {
     ASSERT_NE(view, nullptr);
     show();
     set(view, GTLV_Labels, ~IPTR{0});
-    EXPECT_EQ(count(view->LeftEdge + 2, view->TopEdge + 2, 100, 6 * rowHeight, kBlack), 0);
+    EXPECT_EQ(inked(view->LeftEdge + 2, view->TopEdge + 2, 100, 6 * rowHeight), 0);
     click(rowX(view), rowY(view, 0), rowX(view), rowY(view, 0));
     EXPECT_TRUE(gadgetMessages().empty());
 
@@ -151,7 +151,7 @@ TEST_F(ListView, TheChoiceCanBeShownInAStringGadget) {
     click(rowX(view), rowY(view, 3), rowX(view), rowY(view, 3));
     ASSERT_EQ(drain().size(), 1u);
     EXPECT_STREQ(reinterpret_cast<StringInfo *>(field->SpecialInfo)->Buffer, "entry 3");
-    EXPECT_GT(count(field->LeftEdge + 2, field->TopEdge + 2, 100, 12, kBlack), 10);
+    EXPECT_GT(inked(field->LeftEdge + 2, field->TopEdge + 2, 100, 12), 10);
 }
 
 }  // namespace

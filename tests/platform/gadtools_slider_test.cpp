@@ -25,7 +25,7 @@ protected:
         return -1;
     }
     int levelInk(Gadget *slider) {
-        return count(slider->LeftEdge + slider->Width + 2, slider->TopEdge - 2, 30, slider->Height + 4, kBlack);
+        return inked(slider->LeftEdge + slider->Width + 2, slider->TopEdge - 2, 30, slider->Height + 4);
     }
 };
 
@@ -34,7 +34,7 @@ TEST_F(Slider, DraggingTheKnobReportsEachNewLevelAndTheRelease) {
     ASSERT_NE(slider, nullptr);
     show();
     EXPECT_GT(levelInk(slider), 3);  // "5" to the right, "Quality" to the left
-    EXPECT_GT(count(slider->LeftEdge - 80, slider->TopEdge - 2, 78, slider->Height + 4, kBlack), 10);
+    EXPECT_GT(inked(slider->LeftEdge - 80, slider->TopEdge - 2, 78, slider->Height + 4), 10);
     const int y = slider->TopEdge + slider->Height / 2, start = knobX(slider);
     ASSERT_GT(start, slider->LeftEdge + 20);
 

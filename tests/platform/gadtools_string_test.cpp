@@ -141,12 +141,12 @@ TEST_F(Fields, APasswordHookKeepsWhatIsTypedAndShowsTheMask) {
     Gadget *password = field(1, 10, nullptr, &masker.hook);
     ASSERT_NE(password, nullptr);
     show();
-    const int inkBefore = count(password->LeftEdge + 2, password->TopEdge + 2, 110, 12, kBlack);
+    const int inkBefore = inked(password->LeftEdge + 2, password->TopEdge + 2, 110, 12);
     enter(password);
     type({kA, kB, kC});
     EXPECT_STREQ(text(password), "***");
     EXPECT_EQ(masker.real, "abc");
-    EXPECT_GT(count(password->LeftEdge + 2, password->TopEdge + 2, 110, 12, kBlack), inkBefore + 5);
+    EXPECT_GT(inked(password->LeftEdge + 2, password->TopEdge + 2, 110, 12), inkBefore + 5);
 
     // The middle one deleted goes from the real text too.
     type({kLeft, kBackspace});
@@ -247,13 +247,13 @@ TEST_F(Fields, TheKeyLetterOfALabelIsUnderlinedInPlaceOfItsMarker) {
     const int left = marked->LeftEdge + marked->Width + 2, height = fontHeight() + 4;
     const auto rightmostInk = [&](Gadget *gadget) {
         for (int x = left + 150; x >= left; --x) {
-            if (count(x, gadget->TopEdge - 2, 1, height, kBlack) > 0) return x;
+            if (inked(x, gadget->TopEdge - 2, 1, height) > 0) return x;
         }
         return -1;
     };
     EXPECT_EQ(rightmostInk(marked), rightmostInk(plain));  // the marker takes no room
-    EXPECT_GT(count(left, marked->TopEdge - 2, 150, height, kBlack),
-              count(left, plain->TopEdge - 2, 150, height, kBlack) + 2);
+    EXPECT_GT(inked(left, marked->TopEdge - 2, 150, height),
+              inked(left, plain->TopEdge - 2, 150, height) + 2);
 }
 
 }  // namespace

@@ -58,18 +58,18 @@ TEST_F(GadTools, TextIsClippedToItsBorderedBoxAndFollowsItsJustification) {
     const int x = name->LeftEdge, y = name->TopEdge;
     EXPECT_EQ(pixel(x, y), kBlack);  // recessed: the shadow on top and left
     EXPECT_EQ(pixel(x + 119, y + 15), kWhite);
-    EXPECT_GT(count(x + 1, y + 1, 118, 14, kBlack), 20);
+    EXPECT_GT(inked(x + 1, y + 1, 118, 14), 20);
     // Nothing of the text beyond the box.
-    EXPECT_EQ(count(x + 120, y, 120, 16, kBlack), 0);
+    EXPECT_EQ(inked(x + 120, y, 120, 16), 0);
 
     // Right-justified: all of its text in the right half.
-    EXPECT_EQ(count(depth->LeftEdge, depth->TopEdge, 60, 16, kBlack), 0);
-    EXPECT_GT(count(depth->LeftEdge + 60, depth->TopEdge, 60, 16, kBlack), 0);
+    EXPECT_EQ(inked(depth->LeftEdge, depth->TopEdge, 60, 16), 0);
+    EXPECT_GT(inked(depth->LeftEdge + 60, depth->TopEdge, 60, 16), 0);
 
     // A new text replaces the old one: an empty one leaves the inside blank.
     const TagItem blank[] = {{GTTX_Text, reinterpret_cast<IPTR>("")}, {TAG_DONE, 0}};
     GT_SetGadgetAttrsA(name, window, nullptr, blank);
-    EXPECT_EQ(count(x + 1, y + 1, 118, 14, kBlack), 0);
+    EXPECT_EQ(inked(x + 1, y + 1, 118, 14), 0);
     IPTR shown = 1;
     const TagItem get[] = {{GTTX_Text, reinterpret_cast<IPTR>(&shown)}, {TAG_DONE, 0}};
     EXPECT_EQ(GT_GetGadgetAttrsA(name, window, nullptr, get), 1);
@@ -112,8 +112,8 @@ TEST_F(GadTools, LabelsGoWhereTheirPlacementSays) {
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].placement);
         const Case &c = cases[i];
-        EXPECT_GT(count(made[i]->LeftEdge + c.areaLeft, made[i]->TopEdge + c.areaTop, c.width, c.height, kBlack), 5);
-        EXPECT_EQ(count(made[i]->LeftEdge, made[i]->TopEdge, 60, 16, kBlack), 0);  // no text of its own
+        EXPECT_GT(inked(made[i]->LeftEdge + c.areaLeft, made[i]->TopEdge + c.areaTop, c.width, c.height), 5);
+        EXPECT_EQ(inked(made[i]->LeftEdge, made[i]->TopEdge, 60, 16), 0);  // no text of its own
     }
 }
 

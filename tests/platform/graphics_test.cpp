@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/cybergraphics.h"
@@ -348,3 +349,60 @@ TEST(GraphicsBitMap, DamageBoxesJoinWhatLinesUpAndCoverEverything) {
 }
 
 }  // namespace
+
+// True colour: the glyphs' edges are shades between the B pen and the A pen;
+// colour-mapped: the two pens alone, nothing between. Text drawn again in
+// JAM1 (a label at every refresh) stays as it was, and nothing is drawn
+// outside its line.
+TEST(GraphicsText, SmoothOnTrueColourCrispOnPensAndTheSameWhenDrawnAgain) {
+    const TextAttr system{"topaz.font", 8, FS_NORMAL, 0};
+    TextFont *font = OpenFont(&system);
+    ASSERT_NE(font, nullptr);
+    const char *text = "Legible 127";
+    const ULONG count = ULONG(std::strlen(text));
+    for (ULONG depth : {8u, 24u}) {
+        SCOPED_TRACE(depth);
+        Canvas canvas(120, 30, depth);
+        SetRGB32CM(canvas.colours, 1, 0, 0, 0);
+        SetRGB32CM(canvas.colours, 2, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+        SetFont(&canvas.rp, font);
+        const LONG left = 4, top = 5, width = TextLength(&canvas.rp, text, count);
+        SetAPen(&canvas.rp, 2);
+        RectFill(&canvas.rp, left, top, left + width - 1, top + font->tf_YSize - 1);
+        SetAPen(&canvas.rp, 1);
+        SetBPen(&canvas.rp, 2);
+        SetDrMd(&canvas.rp, JAM1);
+        Move(&canvas.rp, left, top + font->tf_Baseline);
+        Text(&canvas.rp, text, count);
+        EXPECT_EQ(canvas.rp.cp_x, left + width);
+        const std::vector<ULONG> once = canvas.snapshot();
+
+        const ULONG ink = canvas.isTrueColour() ? 0u : 1u, paper = canvas.isTrueColour() ? 0xFFFFFFu : 2u;
+        int inked = 0, between = 0;
+        for (LONG y = 0; y < canvas.height(); ++y) {
+            for (LONG x = 0; x < canvas.width(); ++x) {
+                const ULONG value = canvas.at(x, y);
+                const bool inLine = x >= left && x < left + width && y >= top && y < top + font->tf_YSize;
+                if (!inLine) {
+                    ASSERT_EQ(value, canvas.sentinel()) << x << "," << y;
+                    continue;
+                }
+                inked += value == ink;
+                if (value == ink || value == paper) continue;
+                ++between;
+                ASSERT_TRUE(canvas.isTrueColour()) << "a third pen at " << x << "," << y;
+                // A shade of grey: mixed with the B pen, white.
+                EXPECT_TRUE((value >> 16) == (value & 0xFF) && ((value >> 8) & 0xFF) == (value & 0xFF)) << value;
+            }
+        }
+        EXPECT_GT(inked, 10);
+        if (canvas.isTrueColour()) {
+            EXPECT_GT(between, 20);
+        }
+
+        Move(&canvas.rp, left, top + font->tf_Baseline);
+        Text(&canvas.rp, text, count);
+        EXPECT_EQ(canvas.snapshot(), once);
+    }
+    CloseFont(font);
+}

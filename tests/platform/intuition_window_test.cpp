@@ -40,11 +40,12 @@ TEST_F(IntuitionWindow, DrawingReachesTheHostAtTheNextPump) {
     ASSERT_NE(window, nullptr);
     const LONG pen = ObtainBestPenA(window->WScreen->ViewPort.ColorMap, 0x12121212, 0x34343434, 0x56565656, nullptr);
     ASSERT_GE(pen, 0);
+    const uint32_t before = headlessWindowPixel(hostOf(window), 5, 5);
     SetAPen(window->RPort, static_cast<ULONG>(pen));
     RectFill(window->RPort, 4, 4, 9, 9);
     ULONG argb[4] = {0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF};
     WritePixelArray(argb, 0, 0, 8, window->RPort, 20, 5, 2, 2, RECTFMT_ARGB);
-    EXPECT_EQ(headlessWindowPixel(hostOf(window), 5, 5), 0u);
+    EXPECT_EQ(headlessWindowPixel(hostOf(window), 5, 5), before);
     host().pumpEvents();
     EXPECT_EQ(headlessWindowPixel(hostOf(window), 5, 5), 0x123456u);
     EXPECT_EQ(headlessWindowPixel(hostOf(window), 21, 6), 0xABCDEFu);
