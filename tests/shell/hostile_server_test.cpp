@@ -208,7 +208,9 @@ TEST(HostileServer, EveryKindOfBadInputEndsAsItShould) {
             for (ULONG x = 0; x < framebuffer.width; ++x) {
                 const bool inside = x >= c.drawn.x && x < c.drawn.x + c.drawn.width && y >= c.drawn.y &&
                                     y < c.drawn.y + c.drawn.height;
-                if (!inside) ASSERT_EQ(stored[y * framebuffer.width + x], 0u) << "changed at " << x << "," << y;
+                if (!inside) {
+                    ASSERT_EQ(stored[y * framebuffer.width + x], 0u) << "changed at " << x << "," << y;
+                }
             }
     }
 }
