@@ -8,6 +8,10 @@
 //     input = width(2) height(2) pixel format(16) depth choice(1) rest...
 #pragma once
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +26,7 @@
 #include "render/render.h"
 #include "rfb/byte_source.h"
 #include "rfb/pixel_format.h"
+#include "rfb/socket.h"
 #include "shell/client_context.h"
 #include "shell/server_dispatch.h"
 
@@ -33,6 +38,32 @@ constexpr ULONG kLargestSide = 2048;
 constexpr uint64_t kLargestArea = 1024 * 1024;
 constexpr ULONG kDepths[] = {0, 3, 6, 8, 16, 32};
 
+// What the client answers (capabilities, requests) goes into one end of a
+// socket pair whose other end is emptied after each input, so that answering
+// works and the paths after it are reached. Both ends are non-blocking: a
+// full buffer is a failed send, never a hang.
+class AnswerSink {
+public:
+    static AnswerSink &get() {
+        static AnswerSink sink;
+        return sink;
+    }
+    LONG descriptor() const { return ends_[0]; }
+    void drain() {
+        char unused[65536];
+        while (ends_[1] >= 0 && read(ends_[1], unused, sizeof unused) > 0) {
+        }
+    }
+
+private:
+    AnswerSink() {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends_) != 0) ends_[0] = ends_[1] = -1;
+        const int size = 4 << 20;
+        if (ends_[0] >= 0) setsockopt(ends_[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
+    int ends_[2] = {-1, -1};
+};
+
 class Session {
 public:
     // The input's bytes after the prefix become the server's; ready() is false
@@ -43,6 +74,8 @@ public:
         c->clipboardSignal = -1;
         c->resizeHook = resizeOnDesktopSize;
         attachDisplay(c);
+        connection_.descriptor = AnswerSink::get().descriptor();
+        c->connection = &connection_;
         if (size < kPrefixBytes) return;
         width_ = loadBigEndian16(data);
         height_ = loadBigEndian16(data + 2);
@@ -76,6 +109,8 @@ public:
         c->display.renderMode = kRenderNone;
         if (bitmap_ != nullptr) FreeBitMap(bitmap_);
         freeFramebuffer(&c->display.framebuffer);
+        c->connection = nullptr;
+        AnswerSink::get().drain();
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -111,6 +146,7 @@ private:
     }
 
     std::unique_ptr<ClientContext> context_;
+    SocketRecord connection_{};
     std::unique_ptr<UBYTE[]> bytes_;
     MemorySource memory_{};
     PixelFormat format_{};

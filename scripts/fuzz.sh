@@ -33,6 +33,15 @@ targets=(server_messages basic hextile zlib zrle tight cursor)
 [[ -z "$only" ]] || targets=("$only")
 for target in "${targets[@]}"; do
   seeds=build-fuzz/fuzz/seeds/$target
+  # Inputs that once found a fault run first, each on its own.
+  if compgen -G "fuzz/regressions/$target/*" >/dev/null; then
+    echo "fuzz_$target: regressions"
+    build-fuzz/fuzz/fuzz_$target fuzz/regressions/$target/* >/dev/null 2>&1 || {
+      echo "fuzz_$target: a regression input fails again" >&2
+      build-fuzz/fuzz/fuzz_$target fuzz/regressions/$target/* 2>&1 | tail -n 40 >&2
+      exit 1
+    }
+  fi
   if [[ -n "$minutes" ]]; then
     corpus=fuzz-corpus/$target
     mkdir -p "$corpus"

@@ -65,6 +65,9 @@ void termSource(j_decompress_ptr) {}
     std::longjmp(recordOf(info)->escape, 1);
 }
 
+// libjpeg's warnings about damaged data would go to the terminal for every
+// such rectangle a server sends; the picture shows what could be decoded.
+void keepWarningsQuiet(j_common_ptr) {}
 
 // Rows handed out by one call to libjpeg, at most.
 constexpr ULONG kRowsPerRead = 16;
@@ -152,6 +155,7 @@ JpegDecompressor *createJpegDecompressor() {
     if (jpeg == nullptr) return nullptr;
     jpeg->info.err = jpeg_std_error(&jpeg->error);
     jpeg->error.error_exit = leaveOnFatalError;
+    jpeg->error.output_message = keepWarningsQuiet;
     if (setjmp(jpeg->escape) != 0) {
         jpeg_destroy_decompress(&jpeg->info);
         freeMemory(jpeg);
