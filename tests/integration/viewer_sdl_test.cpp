@@ -225,6 +225,13 @@ TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     // above the screen itself.
     const Placement where = awaitServerPicture(serverScreen, 0, 0, 0, 60);
     EXPECT_EQ(where.y, 32u);
+    // The screen covers the whole display, black beside and below the picture.
+    const ScreenImage seen = dumpScreen(host.display());
+    ASSERT_TRUE(seen.ok());
+    for (const auto &[x, y] : {std::pair<ULONG, ULONG>{kServerWidth, 100}, {1023, 0}, {1023, 767}, {0, 767},
+                               {kServerWidth - 1, where.y + kServerHeight}}) {
+        EXPECT_EQ(seen.at(x, y), 0u) << x << "," << y;
+    }
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }

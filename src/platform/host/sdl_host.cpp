@@ -302,6 +302,8 @@ const HostOps *sdlHost() {
         displayModes,
         sdlSetPointer,
         sdlClearPointer,
+        sdlWindowSize,
+        []() { return true; },
     };
     return &ops;
 }
