@@ -2,6 +2,7 @@
 #include "display/display_setup.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
+#include "render/overlay.h"
 #include "platform/intuition.h"
 #include "base/resources.h"
 
@@ -26,6 +27,7 @@ bool keepWindow(Display *display, bool scale, bool smooth, LONG overlayThreshold
     if (!toolbar && display->toolbar) hideToolbar(display);
     storeDisplayParameters(display, scale, smooth, overlayThreshold, toolbar, screenBar, modeId, depth);
     // The overlay, once there is one, is switched off here; the new size brings the renderer back.
+    freeOverlay(display);
     layoutViewport(display);
 
     LONG width = window->Width;

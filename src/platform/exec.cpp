@@ -309,7 +309,11 @@ ProvidedLibrary *findProvided(CONST_STRPTR name) {
 
 Library *OpenLibrary(CONST_STRPTR name, ULONG version) {
     ProvidedLibrary *provided = findProvided(name);
-    if (provided == nullptr || !provided->available || version > provided->version) return nullptr;
+    if (provided == nullptr || version > provided->version) return nullptr;
+    // Video layers are there where the host can show them (or a test says so).
+    const bool hostProvides =
+        std::strcmp(provided->name, "cgxvideo.library") == 0 && host().videoLayers != nullptr && host().videoLayers();
+    if (!provided->available && !hostProvides) return nullptr;
     provided->base.lib_Node.ln_Type = NT_LIBRARY;
     provided->base.lib_Node.ln_Name = const_cast<char *>(provided->name);
     provided->base.lib_Version = provided->version;

@@ -51,6 +51,10 @@ struct WindowRecord {
     GadgetInfo gadgetInfo;  // what the window's gadgets' methods get, refreshed for each call
     bool gadgetHelp;
     APTR helpTarget;  // what gadget help last reported
+    // A video layer shown in the window, and the picture the host is given
+    // then: the window's with the layer composed into its colour key.
+    struct VideoLayer *videoLayer;
+    BitMap *composed;
 };
 
 inline ScreenRecord *recordOf(Screen *screen) { return reinterpret_cast<ScreenRecord *>(screen); }
@@ -72,6 +76,10 @@ void presentScreens();
 // Shows what was drawn into the bitmap since it was last shown in its host
 // window; with whole, the bitmap's whole picture.
 void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole);
+// The same for a window, with its video layer composed in when it has one.
+void presentWindow(WindowRecord *record, bool whole);
+// The window goes: its layer is no longer shown anywhere.
+void forgetVideoLayer(WindowRecord *record);
 
 // --- windows (intuition_windows.cpp) -------------------------------------------
 bool windowIsOpen(const Window *window);

@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 #include "render/direct.h"
+#include "render/overlay.h"
 #include "render/pending_area.h"
 #include "render/render.h"
 #include "render/render_target.h"
@@ -10,14 +11,14 @@ constexpr LONG kKindWindow = 1;
 constexpr LONG kKindOwnScreen = 2;
 constexpr ULONG kPlainCopy = 0xC0;
 
-// The scalers and the overlay take their rectangles here once they exist;
-// until then those modes show nothing.
+// The scalers take their rectangles here once they exist; until then those
+// modes show nothing.
 void drawRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     switch (display->renderMode) {
     case kRenderDirect: renderDirect(display, x, y, width, height); break;
+    case kRenderOverlay: renderOverlay(display, x, y, width, height); break;
     case kRenderScaled:
     case kRenderSmooth:
-    case kRenderOverlay:
     case kRenderNone:
     default: break;
     }
@@ -46,9 +47,9 @@ void fillDisplayRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG hei
     }
     switch (display->renderMode) {
     case kRenderDirect: fillDirect(display, x, y, width, height, storedValue); break;
+    case kRenderOverlay: fillOverlay(display, x, y, width, height, storedValue); break;
     case kRenderScaled:
     case kRenderSmooth:
-    case kRenderOverlay:
     case kRenderNone:
     default: break;
     }

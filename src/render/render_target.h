@@ -16,6 +16,13 @@ struct DirectState {
     ULONG lineBufferSize;
 };
 
+// The overlay's video layer, while renderMode is overlay; its size is the
+// framebuffer's when it was made.
+struct OverlayState {
+    APTR layer;
+    ULONG width, height;
+};
+
 struct RenderTarget {
     Framebuffer framebuffer;
 
@@ -28,6 +35,7 @@ struct RenderTarget {
     LONG kind;  // DisplayRecordKind of the display
     RastPort *rastPort;  // the window's, while it is open
     DirectState direct;
+    OverlayState overlay;
     PendingArea pending;  // what the update being taken in changed
     LONG penTable[256];  // the pen showing each colour-table entry; -1 none
 };
