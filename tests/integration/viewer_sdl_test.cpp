@@ -235,3 +235,37 @@ TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
+
+// A display with several modes (Xvnc's RandR, where Xvfb has one): an own
+// screen for a desktop smaller than the user's switches the display to the
+// mode that fits it, and shows the picture over all of it.
+TEST(OwnScreenOnAMultiModeDisplay, SwitchesToTheModeThatFitsTheDesktop) {
+    for (const char *program : {"Xvnc", "xwd"}) {
+        if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    const std::string folder = makeTestDirectory("farsight-own-screen-mode");
+    XvncServer server, user;
+    XvncOptions options;
+    options.geometry = "800x600";
+    options.password = "secret";
+    ASSERT_TRUE(server.start(options)) << server.error();
+    ASSERT_TRUE(user.startSized(1024, 768)) << user.error();
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), 800, 600, {300, 200}, {30, 40})) << desktop.error();
+    const ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(serverScreen.ok());
+
+    FarsightProcess viewer;
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret"},
+                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + user.display(),
+                              "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+    ScreenImage seen;
+    EXPECT_TRUE(eventually([&] {
+        seen = dumpScreen(user.display());
+        return seen.ok() && seen.width == 800 && seen.height == 600 &&
+               findPicture(seen, serverScreen, 0, 0, 0, 0).found;
+    })) << seen.width << "x" << seen.height << "\n" << viewer.log();
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    removeTestDirectory(folder);
+}
