@@ -214,6 +214,35 @@ TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
 
+// The overlay on the SDL host: the server's picture stretched by half again
+// into the window, at the layer's 5-6-5 precision, nearest pixel.
+TEST_F(ViewerOnX, OverlayStretchesThePictureIntoTheWindow) {
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
+        << desktop.error();
+    const ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(serverScreen.ok());
+    constexpr ULONG kWidth = kServerWidth * 3 / 2, kHeight = kServerHeight * 3 / 2;
+    ScreenImage stretched;
+    stretched.width = kWidth;
+    stretched.height = kHeight;
+    for (ULONG y = 0; y < kHeight; ++y) {
+        for (ULONG x = 0; x < kWidth; ++x) {
+            const ULONG c = serverScreen.at(x * kServerWidth / kWidth, y * kServerHeight / kHeight);
+            const ULONG r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;
+            stretched.pixels.push_back((((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+                                       ((b << 3) | (b >> 2)));
+        }
+    }
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "SCALE",
+                              "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)},
+                             environment()));
+    awaitServerPicture(stretched, 0, 0, 60, 60);
+    keepScreenshot("overlay.png");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
 TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     TestDesktop desktop;  // something to tell the picture from an empty screen
     ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
