@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev
   tigervnc-standalone-server tigervnc-tools x11vnc xvfb xdotool x11-apps x11-utils x11-xkb-utils x11-xserver-utils xterm xclip
   imagemagick fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first the normal build,
-# then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+# then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target (clang) for a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +31,6 @@ run_suite build 600
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFARSIGHT_SANITIZE=ON -DFARSIGHT_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"
 run_suite build-sanitize 900
+
+# Every fuzz target for a short fixed run; scripts/fuzz.sh --minutes N runs a campaign.
+scripts/fuzz.sh

@@ -48,7 +48,7 @@ bool hasNonAscii(const UBYTE *text, ULONG length) {
 }
 
 LONG readLegacyText(ConnectionContext *context, ULONG length) {
-    if (context->viewer.noClipboard || length > kCutTextLimit) return skip(context, length);
+    if (context->viewer.noClipboard || length > kLargestCutTextKept) return skip(context, length);
     auto *text = static_cast<UBYTE *>(allocClear(length + 1));
     if (text == nullptr) return skip(context, length);
     const LONG status = readExactly(context, text, length);
@@ -65,7 +65,7 @@ LONG readLegacyText(ConnectionContext *context, ULONG length) {
 
 LONG sendCaps(ConnectionContext *context) {
     UBYTE sizes[4];
-    storeBigEndian32(sizes, kCutTextLimit);
+    storeBigEndian32(sizes, kLargestCutTextKept);
     return sendExtendedCutText(context, kOurCaps, sizes, sizeof sizes);
 }
 
@@ -164,7 +164,7 @@ Inflated inflateText(ConnectionContext *context, ULONG remaining, LONG *status) 
                     if (sizeHave < 4) continue;
                     wanted = loadBigEndian32(sizeBytes);
                     haveSize = true;
-                    if (wanted > kCutTextLimit) failed = true;
+                    if (wanted > kLargestCutTextKept) failed = true;
                     else result.text = static_cast<UBYTE *>(allocClear(wanted + 1));
                     if (result.text == nullptr) failed = true;
                     if (failed) break;

@@ -3,13 +3,10 @@
 // capabilities, notices and requests) with servers that announce it.
 #pragma once
 
+#include "base/limits.h"
 #include "platform/exec_types.h"
 
 struct ConnectionContext;
-
-// The most text taken from the server in one piece; more is read and
-// dropped, so nothing the server states sets the size of a buffer.
-constexpr ULONG kCutTextLimit = 16UL * 1024 * 1024;
 
 // ServerCutText after its 8 fixed bytes (type, padding, length).
 [[nodiscard]] LONG readServerCutText(ConnectionContext *context, const UBYTE fixed[8]);

@@ -4,6 +4,7 @@
 #include "config/option_table.h"
 #include "config/read_options.h"
 #include "config/stored_password.h"
+#include "config/vnc_url.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
 #include "base/resources.h"
@@ -38,11 +39,16 @@ void setSwitch(const Slots &slots, OptionSlot slot, UWORD *field) {
 void applySlots(const Slots &slots, const OptionTargets &targets) {
     ViewerOptions *viewer = targets.viewer;
     ProtocolOptions *protocol = targets.protocol;
-    if (const char *host = slots.text(kOptionHost)) {
-        copyString(targets.host, host, kHostCapacity);
-        *targets.hostGiven = true;
-    }
     setNumber(slots, kOptionPort, targets.port);
+    if (const char *host = slots.text(kOptionHost)) {
+        // A desktop's vnc:// link names the server and nothing else.
+        if (readVncUrl(host, targets.host, kHostCapacity, targets.port)) {
+            *targets.hostGiven = targets.host[0] != '\0';
+        } else {
+            copyString(targets.host, host, kHostCapacity);
+            *targets.hostGiven = true;
+        }
+    }
     if (const char *stored = slots.text(kOptionStoredPass)) {
         // An empty stored form is an empty password, as in an icon, not the
         // decipherment of a block of zeros.
@@ -112,8 +118,9 @@ LONG readCommandLineOptions(char **path, const OptionTargets &targets) {
     Slots slots = {};
     RDArgs *args = ReadArgs(kOptionTemplate, slots.values, nullptr);
     if (args == nullptr) {
+        // No fault: the template was asked for and printed.
         const LONG error = IoErr();
-        return error > 0 ? error : ERROR_NO_FREE_STORE;
+        return error > 0 ? error : -1;
     }
     applySlots(slots, targets);
 

@@ -13,7 +13,8 @@ struct WBStartup;
 // whether a host and a password were given.
 //
 // Result 0: read. Greater than 0: a dos error code to print with PrintFault;
-// the options are the defaults. Less than 0: CRYPT printed its stored form on
+// the options are the defaults. Less than 0: CRYPT printed its stored form (or
+// the template was asked for and printed) on
 // standard output and the program should end.
 [[nodiscard]] LONG readOptions(const WBStartup *startup, char **programPath, char *host, ULONG *port, char *password,
                                ViewerOptions *viewer, ProtocolOptions *protocol, bool *hostGiven,

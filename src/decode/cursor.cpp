@@ -10,6 +10,7 @@
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
+#include "base/limits.h"
 #include "base/resources.h"
 
 namespace {
@@ -27,22 +28,22 @@ void freeBuffers(CursorBuffers *buffers) {
     *buffers = CursorBuffers{};
 }
 
-// The size check is the only one: the cursor fits the framebuffer, so every
-// size below fits 32 bits and the drawing clips to the framebuffer.
-[[nodiscard]] LONG checkCursorSize(const Framebuffer *framebuffer, LONG width, LONG height) {
-    if (static_cast<ULONG>(width) > framebuffer->width || static_cast<ULONG>(height) > framebuffer->height)
-        return kStatusCorruptedData;
-    return kStatusOk;
+// Shapes up to the largest cursor side are kept, whatever the framebuffer's
+// size: the drawing clips to the framebuffer. Every size below then fits 32
+// bits.
+bool keptShape(LONG width, LONG height) {
+    return static_cast<ULONG>(width) <= kLargestCursorSide && static_cast<ULONG>(height) <= kLargestCursorSide;
 }
 
 [[nodiscard]] LONG allocateBuffers(const Framebuffer *framebuffer, LONG width, LONG height,
                                    CursorBuffers *buffers) {
-    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    const uint64_t imageBytes = pixels * framebuffer->bytesPerPixel;
-    if (imageBytes > 0xFFFFFFFFULL) return kStatusNoMemory;
-    buffers->image = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(imageBytes)));
-    buffers->mask = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(pixels)));
-    buffers->saveUnder = static_cast<UBYTE *>(allocClear(static_cast<ULONG>(imageBytes)));
+    ULONG pixels = 0, imageBytes = 0;
+    if (!checkedSize(ULONG(width), ULONG(height), 1, &pixels) ||
+        !checkedSize(ULONG(width), ULONG(height), framebuffer->bytesPerPixel, &imageBytes))
+        return kStatusNoMemory;
+    buffers->image = static_cast<UBYTE *>(allocClear(imageBytes));
+    buffers->mask = static_cast<UBYTE *>(allocClear(pixels));
+    buffers->saveUnder = static_cast<UBYTE *>(allocClear(imageBytes));
     if (buffers->image == nullptr || buffers->mask == nullptr || buffers->saveUnder == nullptr) {
         freeBuffers(buffers);
         return kStatusNoMemory;
@@ -111,9 +112,8 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
 [[nodiscard]] LONG readRichShape(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers) {
     const Framebuffer *framebuffer = context->framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
-    const uint64_t widePixelBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * n;
-    if (widePixelBytes > 0xFFFFFFFFULL) return kStatusNoMemory;
-    const ULONG pixelBytes = static_cast<ULONG>(widePixelBytes);
+    ULONG pixelBytes = 0;
+    if (!checkedSize(ULONG(width), ULONG(height), n, &pixelBytes)) return kStatusNoMemory;
     const ULONG maskBytes = rowBytesOf(width) * static_cast<ULONG>(height);
     if (!ensureScratch(context, pixelBytes > maskBytes ? pixelBytes : maskBytes, 0)) return kStatusNoMemory;
 
@@ -161,31 +161,60 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return status;
 }
 
-typedef LONG (*ShapeReader)(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers);
+// What a shape of each kind takes on the wire.
+uint64_t richShapeBytes(const Framebuffer *framebuffer, LONG width, LONG height) {
+    return uint64_t(ULONG(width)) * ULONG(height) * framebuffer->wireBytesPerPixel +
+           uint64_t(rowBytesOf(width)) * ULONG(height);
+}
+
+uint64_t xShapeBytes(const Framebuffer *, LONG width, LONG height) {
+    return 6 + 2 * uint64_t(rowBytesOf(width)) * ULONG(height);
+}
+
+// Steps over a shape too large to keep, in pieces the byte source takes.
+[[nodiscard]] LONG skipShape(DecodeContext *context, uint64_t bytes) {
+    constexpr uint64_t kPiece = 1UL << 30;
+    UBYTE unused[1];
+    LONG status = kStatusOk;
+    while (bytes > 0 && status > 0) {
+        const ULONG piece = static_cast<ULONG>(bytes < kPiece ? bytes : kPiece);
+        status = readAndSkip(context, unused, 0, piece);
+        bytes -= piece;
+    }
+    return status;
+}
+
+struct ShapeKind {
+    LONG (*read)(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers);
+    uint64_t (*wireBytes)(const Framebuffer *framebuffer, LONG width, LONG height);
+};
 
 [[nodiscard]] LONG decodeCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height,
-                                ShapeReader readShape) {
+                                const ShapeKind &kind) {
     // An empty cursor is the server hiding it: no picture until the next one.
     if (width <= 0 || height <= 0) {
         freeCursor(context);
         return kStatusOk;
     }
     const Framebuffer *framebuffer = context->framebuffer;
-    LONG status = checkCursorSize(framebuffer, width, height);
-    if (status < kStatusOk) return status;
+    if (!keptShape(width, height)) {
+        // Too large to be a pointer anyone could use: hidden, not an error.
+        freeCursor(context);
+        return skipShape(context, kind.wireBytes(framebuffer, width, height));
+    }
     CursorBuffers buffers{};
-    status = allocateBuffers(framebuffer, width, height, &buffers);
+    LONG status = allocateBuffers(framebuffer, width, height, &buffers);
     if (status < kStatusOk) return status;
-    status = readShape(context, width, height, &buffers);
+    status = kind.read(context, width, height, &buffers);
     return installCursor(context, &buffers, hotX, hotY, width, height, status);
 }
 
 }  // namespace
 
 LONG decodeRichCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
-    return decodeCursor(context, hotX, hotY, width, height, readRichShape);
+    return decodeCursor(context, hotX, hotY, width, height, ShapeKind{readRichShape, richShapeBytes});
 }
 
 LONG decodeXCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
-    return decodeCursor(context, hotX, hotY, width, height, readXShape);
+    return decodeCursor(context, hotX, hotY, width, height, ShapeKind{readXShape, xShapeBytes});
 }

@@ -4,6 +4,7 @@
 
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
+#include "base/limits.h"
 #include "base/resources.h"
 
 namespace {
@@ -45,9 +46,9 @@ ULONG wireBytesOfFormat(const PixelFormat &format) { return (format.bitsPerPixel
 ULONG storedBytesFor(ULONG wireBytes) { return wireBytes == 3 ? 4 : wireBytes; }
 
 UBYTE *allocatePixels(ULONG width, ULONG height, ULONG storedBytes) {
-    uint64_t size = static_cast<uint64_t>(width) * height * storedBytes;
-    if (size > 0xFFFFFFFFULL) return nullptr;
-    return static_cast<UBYTE *>(allocClear(static_cast<ULONG>(size)));
+    ULONG size = 0;
+    if (!framebufferSizeAllowed(width, height) || !checkedSize(width, height, storedBytes, &size)) return nullptr;
+    return static_cast<UBYTE *>(allocClear(size));
 }
 
 ULONG xrgbTo565(ULONG v) { return ((v >> 8) & 0xF800) + ((v >> 5) & 0x07E0) + ((v >> 3) & 0x001F); }

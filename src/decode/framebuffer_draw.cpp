@@ -94,6 +94,25 @@ void putRow(UBYTE *to, const UBYTE *from, ULONG n, ULONG stored, size_t count) {
     }
 }
 
+// count pixels of a one-bit-per-pixel row (most significant bit first) from
+// column first on: whole bitmap bytes become eight pixels at once, chosen by
+// masks rather than branches, so that the compiler makes vector code of them.
+template <typename Stored>
+void expandBits(UBYTE *row, const UBYTE *bitRow, size_t first, size_t count, ULONG colour0, ULONG colour1) {
+    const Stored zero = static_cast<Stored>(colour0), flip = static_cast<Stored>(colour0 ^ colour1);
+    auto bitAt = [bitRow](size_t column) { return (bitRow[column >> 3] >> (7 - (column & 7))) & 1; };
+    auto store = [row](size_t i, Stored value) { std::memcpy(row + i * sizeof(Stored), &value, sizeof value); };
+    size_t i = 0;
+    for (; i < count && ((first + i) & 7) != 0; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
+    for (; i + 8 <= count; i += 8) {
+        const unsigned byte = bitRow[(first + i) >> 3];
+        Stored eight[8];
+        for (unsigned k = 0; k < 8; ++k) eight[k] = zero ^ (flip & static_cast<Stored>(0u - ((byte >> (7 - k)) & 1u)));
+        std::memcpy(row + i * sizeof(Stored), eight, sizeof eight);
+    }
+    for (; i < count; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
+}
+
 }  // namespace
 
 bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
@@ -187,11 +206,13 @@ void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y,
     const size_t firstColumn = static_cast<size_t>(span.x - x);
     for (LONG line = 0; line < span.height; ++line) {
         const UBYTE *bitRow = bits + static_cast<size_t>(span.y - y + line) * bitmapStride;
-        storeRow(pixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
-                 [=](size_t i) {
-                     const size_t column = firstColumn + i;
-                     return (bitRow[column >> 3] >> (7 - (column & 7))) & 1 ? colour1 : colour0;
-                 });
+        UBYTE *row = pixelAddress(framebuffer, span.x, span.y + line);
+        const size_t count = static_cast<size_t>(span.width);
+        switch (bytes) {
+        case 1: expandBits<UBYTE>(row, bitRow, firstColumn, count, colour0, colour1); break;
+        case 2: expandBits<UWORD>(row, bitRow, firstColumn, count, colour0, colour1); break;
+        default: expandBits<ULONG>(row, bitRow, firstColumn, count, colour0, colour1); break;
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 // its start state and the next image decodes normally.
 #include "decode/jpeg_source.h"
 
+#include "base/limits.h"
+
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
@@ -103,8 +105,9 @@ LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, 
     }
     const ULONG n = static_cast<ULONG>(components);
     // Rows of the image, however wide it claims to be, must fit the buffer.
-    const uint64_t bandBytes = uint64_t{jpeg.info.output_width} * n * kRowsPerRead;
-    if (bandBytes > 0xFFFFFFFFULL || !ensureScratch(context, 0, static_cast<ULONG>(bandBytes))) {
+    ULONG bandBytes = 0;
+    if (!checkedSize(uint64_t{jpeg.info.output_width} * kRowsPerRead, n, &bandBytes) ||
+        !ensureScratch(context, 0, bandBytes)) {
         jpeg_abort_decompress(&jpeg.info);
         return kStatusNoMemory;
     }

@@ -10,22 +10,17 @@
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
+#include "base/limits.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
-
-namespace {
-
-[[nodiscard]] bool fitsLong(uint64_t size) { return size <= 0xFFFFFFFFULL; }
-
-}  // namespace
 
 LONG decodeTightCopy(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
-    const uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * pixel.bytes;
-    if (!fitsLong(size)) return kStatusNoMemory;
+    ULONG size = 0;
+    if (!checkedSize(ULONG(width), ULONG(height), pixel.bytes, &size)) return kStatusNoMemory;
     TightData data;
-    LONG status = openTightData(context, stream, static_cast<ULONG>(size), &data);
+    LONG status = openTightData(context, stream, size, &data);
     if (status < kStatusOk) return status;
     // Three-byte Tight pixels are already the bytes red, green, blue that
     // putRect takes; every other form is the format's own wire pixel.
@@ -101,11 +96,11 @@ LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LO
     context->decoders->tightPaletteSize = colours;
 
     const bool twoColours = colours <= 2;
-    const uint64_t size = twoColours ? static_cast<uint64_t>(height) * ((static_cast<uint64_t>(width) + 7) / 8)
-                                     : static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    if (!fitsLong(size)) return kStatusNoMemory;
+    ULONG size = 0;
+    if (!checkedSize(twoColours ? (ULONG(width) + 7) / 8 : ULONG(width), ULONG(height), 1, &size))
+        return kStatusNoMemory;
     TightData data;
-    status = openTightData(context, stream, static_cast<ULONG>(size), &data);
+    status = openTightData(context, stream, size, &data);
     if (status < kStatusOk) return status;
     // An index past the colours sent picks a colour of an earlier palette;
     // the table has all 256 entries, so it never reads outside it.
@@ -174,10 +169,10 @@ LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, L
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     const PixelFormat &format = *framebuffer->format;
-    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-    if (!fitsLong(pixels * pixel.bytes)) return kStatusNoMemory;
+    ULONG size = 0;
+    if (!checkedSize(ULONG(width), ULONG(height), pixel.bytes, &size)) return kStatusNoMemory;
     TightData data;
-    LONG status = openTightData(context, stream, static_cast<ULONG>(pixels * pixel.bytes), &data);
+    LONG status = openTightData(context, stream, size, &data);
     if (status < kStatusOk) return status;
 
     // Work area, sized by the rectangle's width (which fits the framebuffer):

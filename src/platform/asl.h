@@ -1,8 +1,11 @@
-// asl: the file, font and screen-mode requesters, as modal windows of ours.
+// asl: the file, font and screen-mode requesters, as modal windows of ours
+// built from gadtools gadgets; the window given with ASLFR_Window sleeps
+// while one is up when ASLFR_SleepWindow asks for it.
 //
-// The headless host shows no window: it prints what the requester would
-// show on standard error and answers as its requesters do, with the first
-// choice (OK with the initial or first entry; the file requester cancels).
+// On the headless host the window is still made (snapshots show it) and
+// what it offers is printed on standard error; unless input is queued for
+// it, it answers as nobody there would: OK with the initial or first entry,
+// while the file requester cancels rather than name a file unasked.
 #pragma once
 
 #include "graphics.h"

@@ -235,6 +235,10 @@ constexpr ULONG GM_RENDER = 1;
 constexpr ULONG GM_GOACTIVE = 2;
 constexpr ULONG GM_HANDLEINPUT = 3;
 constexpr ULONG GM_GOINACTIVE = 4;
+// Ours: the wheel turned over the gadget while none was active (gpWheel).
+// A gadget that scrolls by it answers nonzero, and the window gets no raw
+// keys for the turn.
+constexpr ULONG GM_WHEEL = 0x0000F001;
 
 constexpr IPTR GMR_GADGETHIT = 0x00000004;
 
@@ -287,6 +291,13 @@ struct gpGoInactive {
     ULONG MethodID;
     GadgetInfo *gpgi_GInfo;
     ULONG gpgi_Abort;
+};
+
+// GM_WHEEL; steps up (towards the top) are positive.
+struct gpWheel {
+    ULONG MethodID;
+    GadgetInfo *gpw_GInfo;
+    LONG gpw_Steps;
 };
 
 // GM_HITTEST; the point is relative to the gadget's corner.

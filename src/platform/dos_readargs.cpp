@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstring>
 
 #include "dos_private.h"
@@ -319,6 +320,27 @@ LONG fillResults(Parse *parse, intptr_t *array) {
 
 }  // namespace
 
+namespace {
+
+// "?" is the shell's way of asking what a command takes; "--help" this host's.
+bool asksForTemplate(const char *word) {
+    return word != nullptr && (std::strcmp(word, "?") == 0 || std::strcmp(word, "--help") == 0);
+}
+
+// One item of the template a line, so that a long template stays readable.
+void printTemplate(const char *argTemplate) {
+    for (const char *p = argTemplate; *p != '\0';) {
+        const char *end = std::strchr(p, ',');
+        const size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+        std::fwrite(p, 1, length, stdout);
+        std::fputc('\n', stdout);
+        p += length + (end != nullptr ? 1 : 0);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 RDArgs *ReadArgs(CONST_STRPTR argTemplate, intptr_t *array, RDArgs *args) {
     if (argTemplate == nullptr || array == nullptr) {
         SetIoErr(ERROR_BAD_TEMPLATE);
@@ -333,6 +355,12 @@ RDArgs *ReadArgs(CONST_STRPTR argTemplate, intptr_t *array, RDArgs *args) {
     const int count = countItems(argTemplate);
     // A desktop start has no command line; its arguments are icons.
     const int wordCount = (startedFromDesktop() || recordedArgumentCount() < 1) ? 0 : recordedArgumentCount() - 1;
+    if (wordCount == 1 && asksForTemplate(recordedArguments()[1])) {
+        printTemplate(argTemplate);
+        FreeVec(host);
+        SetIoErr(0);
+        return nullptr;
+    }
     Parse parse = {host, nullptr, nullptr, count, recordedArguments() != nullptr ? recordedArguments() + 1 : nullptr,
                    wordCount};
     auto *items = static_cast<TemplateItem *>(arenaAlloc(host, sizeof(TemplateItem) * count));

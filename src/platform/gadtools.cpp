@@ -14,7 +14,7 @@ struct KindSpec {
     ULONG defaultPlacement;
 };
 
-constexpr std::array<KindSpec, 7> kKinds{{
+constexpr std::array<KindSpec, 9> kKinds{{
     {GENERIC_KIND, false, PLACETEXT_LEFT},
     {BUTTON_KIND, true, PLACETEXT_IN},
     {CHECKBOX_KIND, true, PLACETEXT_LEFT},
@@ -22,6 +22,8 @@ constexpr std::array<KindSpec, 7> kKinds{{
     {CYCLE_KIND, true, PLACETEXT_LEFT},
     {STRING_KIND, true, PLACETEXT_LEFT},
     {TEXT_KIND, false, PLACETEXT_LEFT},
+    {LISTVIEW_KIND, true, PLACETEXT_ABOVE},
+    {SLIDER_KIND, true, PLACETEXT_LEFT},
 }};
 
 const KindSpec *specOf(ULONG kind) {
@@ -38,6 +40,15 @@ STRPTR copyText(CONST_STRPTR text) {
     auto *copy = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
     if (copy != nullptr) std::memcpy(copy, text, length);
     return copy;
+}
+
+// Takes the marker out of the label; where the key letter now is, or -1.
+LONG takeUnderscore(STRPTR label, char marker) {
+    if (label == nullptr || marker == '\0') return -1;
+    char *at = std::strchr(label, marker);
+    if (at == nullptr || at[1] == '\0') return -1;
+    std::memmove(at, at + 1, std::strlen(at));
+    return static_cast<LONG>(at - label);
 }
 
 bool isOurs(Gadget *gadget) { return gadToolsData(gadget) != nullptr; }
@@ -72,10 +83,14 @@ Gadget *CreateContext(Gadget **glistPointer) {
 Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, const TagItem *tags) {
     const KindSpec *spec = specOf(kind);
     if (previous == nullptr || newGadget == nullptr || spec == nullptr) return nullptr;
+    // A checkbox keeps the system's size unless it is to fill its box.
+    const bool fixedSize = kind == CHECKBOX_KIND && GetTagData(GTCB_Scaled, FALSE, tags) == 0;
+    const WORD width = fixedSize ? CHECKBOXWIDTH : newGadget->ng_Width;
+    const WORD height = fixedSize ? CHECKBOXHEIGHT : newGadget->ng_Height;
     const TagItem create[] = {{GA_Left, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_LeftEdge))},
                               {GA_Top, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_TopEdge))},
-                              {GA_Width, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_Width))},
-                              {GA_Height, static_cast<IPTR>(static_cast<intptr_t>(newGadget->ng_Height))},
+                              {GA_Width, static_cast<IPTR>(static_cast<intptr_t>(width))},
+                              {GA_Height, static_cast<IPTR>(static_cast<intptr_t>(height))},
                               {GA_ID, newGadget->ng_GadgetID},
                               {GA_UserData, reinterpret_cast<IPTR>(newGadget->ng_UserData)},
                               {GA_RelVerify, static_cast<IPTR>(spec->verified)},
@@ -89,6 +104,7 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
     data->kind = kind;
     data->visualInfo = static_cast<VisualInfo *>(newGadget->ng_VisualInfo);
     data->label = copyText(newGadget->ng_GadgetText);
+    data->keyIndex = takeUnderscore(data->label, static_cast<char>(GetTagData(GT_Underscore, 0, tags)));
     data->placement =
         (newGadget->ng_Flags & 0x1F) != 0 ? newGadget->ng_Flags : newGadget->ng_Flags | spec->defaultPlacement;
     data->font = newGadget->ng_TextAttr != nullptr ? sharedFont(newGadget->ng_TextAttr) : nullptr;
@@ -100,16 +116,28 @@ Gadget *CreateGadgetA(ULONG kind, Gadget *previous, const NewGadget *newGadget, 
         const ULONG maxChars = static_cast<ULONG>(
             GetTagData(kind == STRING_KIND ? GTST_MaxChars : GTIN_MaxChars, kind == STRING_KIND ? 64 : 10, tags));
         data->stringInfo.MaxChars = static_cast<WORD>(std::min<ULONG>(std::max<ULONG>(maxChars, 1) + 1, 0x7FFF));
-        data->stringInfo.Buffer =
-            static_cast<STRPTR>(AllocVec(static_cast<ULONG>(data->stringInfo.MaxChars), MEMF_CLEAR));
-        if (data->stringInfo.Buffer == nullptr) {
+        const auto size = static_cast<ULONG>(data->stringInfo.MaxChars);
+        data->stringInfo.Buffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->workBuffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->undoBuffer = static_cast<STRPTR>(AllocVec(size, MEMF_CLEAR));
+        data->stringInfo.UndoBuffer = data->undoBuffer;
+        if (data->stringInfo.Buffer == nullptr || data->workBuffer == nullptr || data->undoBuffer == nullptr) {
             DisposeObject(reinterpret_cast<Object *>(gadget));
             return nullptr;
         }
         gadget->SpecialInfo = &data->stringInfo;
         if (kind == INTEGER_KIND) gadget->Activation |= GACT_LONGINT;
+        gadget->Flags |= GFLG_TABCYCLE;
     }
-    setGadToolsAttrs(gadget, data, tags, true);
+    if (kind == LISTVIEW_KIND) {
+        data->list.selected = -1;
+        data->list.scrollWidth = 16;
+    }
+    if (kind == SLIDER_KIND) {
+        data->slider.max = 15;
+        data->slider.levelPlace = PLACETEXT_LEFT;
+    }
+    setGadToolsAttrs(gadget, data, tags, true, nullptr);
     previous->NextGadget = gadget;
     return gadget;
 }
@@ -127,10 +155,14 @@ void GT_SetGadgetAttrsA(Gadget *gadget, Window *window, void *, const TagItem *t
     GadToolsData *data = gadToolsData(gadget);
     if (data == nullptr) return;
     if (const TagItem *disabled = FindTagItem(GA_Disabled, tags)) {
+        // A field being typed into stops taking keys once disabled.
+        if (disabled->ti_Data && windowIsOpen(window) && recordOf(window)->activeGadget == gadget) {
+            abortActiveGadget(window);
+        }
         gadget->Flags =
             static_cast<UWORD>(disabled->ti_Data ? (gadget->Flags | GFLG_DISABLED) : (gadget->Flags & ~GFLG_DISABLED));
     }
-    setGadToolsAttrs(gadget, data, tags, false);
+    setGadToolsAttrs(gadget, data, tags, false, windowIsOpen(window) ? window : nullptr);
     if (windowIsOpen(window)) {
         for (Gadget *in = window->FirstGadget; in != nullptr; in = in->NextGadget) {
             if (in == gadget) {
@@ -153,9 +185,18 @@ LONG GT_GetGadgetAttrsA(Gadget *gadget, Window *, void *, const TagItem *tags) {
             case GTCB_Checked: *out = (gadget->Flags & GFLG_SELECTED) != 0; break;
             case GTCY_Active: *out = static_cast<IPTR>(data->active); break;
             case GTTX_Text: *out = reinterpret_cast<IPTR>(data->text); break;
+            case GTNM_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->number)); break;
             case GTST_String: *out = reinterpret_cast<IPTR>(data->stringInfo.Buffer); break;
             case GTIN_Number: *out = static_cast<IPTR>(static_cast<intptr_t>(data->stringInfo.LongInt)); break;
-            default: return false;
+            default: {
+                bool known = false;
+                const IPTR value = data->kind == LISTVIEW_KIND ? listViewAttr(data, tag, &known)
+                                   : data->kind == SLIDER_KIND ? sliderAttr(data, tag, &known)
+                                                               : 0;
+                if (!known) return false;
+                *out = value;
+                break;
+            }
         }
         ++count;
         return true;

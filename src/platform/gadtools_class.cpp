@@ -10,78 +10,40 @@
 
 namespace {
 
-constexpr WORD kTextMargin = 4;  // between a box's edge and its text
 constexpr WORD kLabelGap = 8;    // between a gadget and its label outside
 
 GadToolsData *dataOf(Class *cl, Object *object) { return static_cast<GadToolsData *>(INST_DATA(cl, object)); }
-
-Screen *screenOf(const GadToolsData *data, const GadgetInfo *gInfo) {
-    if (gInfo != nullptr && gInfo->gi_Screen != nullptr) return gInfo->gi_Screen;
-    return data->visualInfo != nullptr ? data->visualInfo->screen : nullptr;
-}
-
-const DrawInfo *drawInfoOf(const GadToolsData *data, const GadgetInfo *gInfo) {
-    if (data->visualInfo != nullptr) return data->visualInfo->drawInfo;
-    return gInfo != nullptr ? gInfo->gi_DrInfo : nullptr;
-}
-
-// Text in the gadget's font, with the rastport's state kept around it.
-struct TextPen {
-    RastPort *rastPort;
-    RastPort saved;
-    TextPen(RastPort *rp, TextFont *font, ULONG pen) : rastPort(rp), saved(*rp) {
-        if (font != nullptr) SetFont(rp, font);
-        rp->AreaPtrn = nullptr;
-        SetAPen(rp, pen);
-        SetDrMd(rp, JAM1);
-    }
-    ~TextPen() { *rastPort = saved; }
-    TextPen(const TextPen &) = delete;
-    TextPen &operator=(const TextPen &) = delete;
-};
-
-TextFont *fontOf(const GadToolsData *data, const GadgetInfo *gInfo) {
-    if (data->font != nullptr) return data->font;
-    Screen *screen = screenOf(data, gInfo);
-    return screen != nullptr ? recordOf(screen)->font : nullptr;
-}
-
-// Prints count characters with their top at y.
-void printAt(RastPort *rastPort, LONG x, LONG y, CONST_STRPTR text, ULONG count) {
-    if (rastPort->Font == nullptr || count == 0) return;
-    Move(rastPort, x, y + rastPort->Font->tf_Baseline);
-    (void)Text(rastPort, text, count);
-}
-
-LONG fontHeight(const RastPort *rastPort) { return rastPort->Font != nullptr ? rastPort->Font->tf_YSize : 0; }
-
-// How many characters of text fit in width pixels.
-ULONG fitting(RastPort *rastPort, CONST_STRPTR text, LONG width) {
-    ULONG count = static_cast<ULONG>(std::strlen(text));
-    while (count > 0 && TextLength(rastPort, text, count) > width) --count;
-    return count;
-}
 
 void drawLabel(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box) {
     if (data->label == nullptr || data->label[0] == '\0') return;
     const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
     TextPen pen(rastPort, fontOf(data, gInfo),
                 drawPen(drawInfo, (data->placement & NG_HIGHLABEL) ? HIGHLIGHTTEXTPEN : TEXTPEN));
-    const ULONG count = static_cast<ULONG>(std::strlen(data->label));
+    ULONG count = static_cast<ULONG>(std::strlen(data->label));
     const LONG width = TextLength(rastPort, data->label, count);
     const LONG height = fontHeight(rastPort);
     const LONG middleY = box.Top + (box.Height - height) / 2;
     const LONG centreX = box.Left + (box.Width - width) / 2;
+    LONG x = box.Left - kLabelGap - width, y = middleY;
     if (data->placement & PLACETEXT_IN) {
-        printAt(rastPort, centreX, middleY, data->label, fitting(rastPort, data->label, box.Width - 2 * kTextMargin));
+        count = fitting(rastPort, data->label, box.Width - 2 * kTextMargin);
+        x = box.Left + (box.Width - TextLength(rastPort, data->label, count)) / 2;
     } else if (data->placement & PLACETEXT_RIGHT) {
-        printAt(rastPort, box.Left + box.Width + kLabelGap, middleY, data->label, count);
+        x = box.Left + box.Width + kLabelGap;
     } else if (data->placement & PLACETEXT_ABOVE) {
-        printAt(rastPort, centreX, box.Top - height - 2, data->label, count);
+        x = centreX;
+        y = box.Top - height - 2;
     } else if (data->placement & PLACETEXT_BELOW) {
-        printAt(rastPort, centreX, box.Top + box.Height + 2, data->label, count);
-    } else {
-        printAt(rastPort, box.Left - kLabelGap - width, middleY, data->label, count);
+        x = centreX;
+        y = box.Top + box.Height + 2;
+    }
+    printAt(rastPort, x, y, data->label, count);
+    // The key letter is underlined, a pixel below the baseline where the font leaves room.
+    if (data->keyIndex >= 0 && static_cast<ULONG>(data->keyIndex) < count && rastPort->Font != nullptr) {
+        const LONG keyX = x + TextLength(rastPort, data->label, static_cast<ULONG>(data->keyIndex));
+        const LONG keyWidth = TextLength(rastPort, data->label + data->keyIndex, 1);
+        const LONG below = std::min<LONG>(rastPort->Font->tf_Baseline + 1, height - 1);
+        fillBox(rastPort, rastPort->FgPen, keyX, y + below, std::max<LONG>(1, keyWidth), 1);
     }
 }
 
@@ -121,29 +83,6 @@ void drawCheckMark(RastPort *rastPort, const DrawInfo *drawInfo, const IBox &box
         const LONG y = x <= turnX ? bottom - (turnX - x) * (bottom - top) / std::max<LONG>(1, 2 * (turnX - left + 1))
                                   : bottom - (x - turnX) * (bottom - top) / std::max<LONG>(1, right - turnX);
         fillBox(rastPort, pen, x, y - 1, 2, 2);
-    }
-}
-
-void drawString(RastPort *rastPort, const GadToolsData *data, const GadgetInfo *gInfo, const IBox &box) {
-    const DrawInfo *drawInfo = drawInfoOf(data, gInfo);
-    const StringInfo &info = data->stringInfo;
-    TextPen pen(rastPort, fontOf(data, gInfo), drawPen(drawInfo, TEXTPEN));
-    const CONST_STRPTR text = info.Buffer != nullptr ? info.Buffer : "";
-    const LONG room = box.Width - 2 * kTextMargin;
-    // Keep the cursor in sight: the shown part starts early enough for it.
-    LONG first = std::min<LONG>(info.DispPos, info.BufferPos);
-    while (first < info.BufferPos &&
-           TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first)) > room - 4) {
-        ++first;
-    }
-    const_cast<GadToolsData *>(data)->stringInfo.DispPos = static_cast<WORD>(first);
-    const ULONG count = fitting(rastPort, text + first, room);
-    const LONG top = box.Top + (box.Height - fontHeight(rastPort)) / 2;
-    printAt(rastPort, box.Left + kTextMargin, top, text + first, count);
-    if (data->editing) {
-        const LONG x =
-            box.Left + kTextMargin + TextLength(rastPort, text + first, static_cast<ULONG>(info.BufferPos - first));
-        fillBox(rastPort, drawPen(drawInfo, FILLPEN), x, top, 2, std::max<LONG>(1, fontHeight(rastPort)));
     }
 }
 
@@ -201,9 +140,11 @@ IPTR render(Class *cl, Object *object, const gpRender *message) {
             drawBevel(rastPort, box.Left + 1, box.Top + 1, box.Width - 2, box.Height - 2, true, drawInfo);
             drawString(rastPort, data, gInfo, box);
             break;
+        case LISTVIEW_KIND: renderListView(rastPort, data, gInfo, box); break;
+        case SLIDER_KIND: renderSlider(rastPort, data, gInfo, box); break;
         default: return 0;  // the context gadget shows nothing
     }
-    drawLabel(rastPort, data, gInfo, box);
+    drawLabel(rastPort, data, gInfo, data->kind == SLIDER_KIND ? sliderLabelBox(data, gInfo, rastPort, box) : box);
     if (gadget->Flags & GFLG_DISABLED) ghost(rastPort, drawInfo, box);
     return 0;
 }
@@ -216,7 +157,7 @@ bool over(const Gadget *gadget, const gpInput *input) {
 
 bool takesPointer(ULONG kind) {
     return kind == BUTTON_KIND || kind == CHECKBOX_KIND || kind == CYCLE_KIND || kind == STRING_KIND ||
-           kind == INTEGER_KIND;
+           kind == INTEGER_KIND || kind == LISTVIEW_KIND || kind == SLIDER_KIND;
 }
 
 bool isField(ULONG kind) { return kind == STRING_KIND || kind == INTEGER_KIND; }
@@ -251,9 +192,15 @@ IPTR release(Object *object, gpInput *input) {
 IPTR goActive(Object *object, gpInput *input) {
     auto *gadget = reinterpret_cast<Gadget *>(object);
     GadToolsData *data = gadToolsData(gadget);
+    if (data->kind == LISTVIEW_KIND) return listViewGoActive(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderGoActive(gadget, data, input);
     if (isField(data->kind)) {
+        StringInfo &info = data->stringInfo;
         data->editing = true;
-        data->stringInfo.BufferPos = static_cast<WORD>(std::strlen(data->stringInfo.Buffer));
+        // What Amiga-Q brings back: the text as it was when the field was entered.
+        if (data->undoBuffer != nullptr) std::memcpy(data->undoBuffer, info.Buffer, std::strlen(info.Buffer) + 1);
+        info.BufferPos = std::clamp<WORD>(info.BufferPos, 0, static_cast<WORD>(std::strlen(info.Buffer)));
+        if (input->gpi_IEvent != nullptr) clickString(gadget, data, input);
         redrawGadget(object, input->gpi_GInfo);
         return GMR_MEANWHILE;
     }
@@ -267,9 +214,11 @@ IPTR handleInput(Object *object, gpInput *input) {
     GadToolsData *data = gadToolsData(gadget);
     const InputEvent *event = input->gpi_IEvent;
     if (event == nullptr) return GMR_MEANWHILE;
+    if (data->kind == LISTVIEW_KIND) return listViewInput(gadget, data, input);
+    if (data->kind == SLIDER_KIND) return sliderInput(gadget, data, input);
     if (isField(data->kind)) {
         if (event->ie_Class == IECLASS_RAWKEY) {
-            const IPTR result = editString(gadget, data, event, input->gpi_Termination);
+            const IPTR result = editString(gadget, data, input, input->gpi_Termination);
             redrawGadget(object, input->gpi_GInfo);
             return result;
         }
@@ -286,6 +235,8 @@ void dispose(GadToolsData *data) {
     FreeVec(data->label);
     FreeVec(data->ownText);
     FreeVec(data->stringInfo.Buffer);
+    FreeVec(data->workBuffer);
+    FreeVec(data->undoBuffer);
 }
 
 IPTR dispatch(Class *cl, Object *object, Msg msg) {
@@ -295,12 +246,24 @@ IPTR dispatch(Class *cl, Object *object, Msg msg) {
         case GM_RENDER: return render(cl, object, reinterpret_cast<gpRender *>(msg));
         case GM_GOACTIVE: return goActive(object, reinterpret_cast<gpInput *>(msg));
         case GM_HANDLEINPUT: return handleInput(object, reinterpret_cast<gpInput *>(msg));
+        case GM_WHEEL: {
+            GadToolsData *data = dataOf(cl, object);
+            if (data->kind != LISTVIEW_KIND) return 0;
+            return listViewWheel(reinterpret_cast<Gadget *>(object), data, reinterpret_cast<gpWheel *>(msg));
+        }
         case GM_GOINACTIVE: {
             GadToolsData *data = dataOf(cl, object);
             auto *gInfo = reinterpret_cast<gpGoInactive *>(msg)->gpgi_GInfo;
             if (isField(data->kind)) {
                 data->editing = false;
                 redrawGadget(object, gInfo);
+            } else if (data->kind == LISTVIEW_KIND) {
+                data->list.press = ListViewState::Press::none;
+            } else if (data->kind == SLIDER_KIND) {
+                if (data->slider.dragging) {
+                    data->slider.dragging = false;
+                    redrawGadget(object, gInfo);
+                }
             } else {
                 showPressed(object, gInfo, false);
             }
@@ -329,7 +292,23 @@ GadToolsData *gadToolsData(Gadget *gadget) {
     return static_cast<GadToolsData *>(INST_DATA(cl, object));
 }
 
-void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, bool creating) {
+namespace {
+
+// A number kind shows its number as a text of its own.
+void showNumber(GadToolsData *data) {
+    if (data->kind != NUMBER_KIND) return;
+    char digits[64];
+    formatNumber(data->numberFormat, data->number, digits, sizeof digits);
+    FreeVec(data->ownText);
+    const size_t length = std::strlen(digits);
+    data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
+    if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
+    data->text = data->ownText;
+}
+
+}  // namespace
+
+void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, bool creating, Window *window) {
     const bool copy = creating && GetTagData(GTTX_CopyText, FALSE, tags) != 0;
     forEachAttr(tags, [&](Tag tag, IPTR value) {
         switch (tag) {
@@ -344,20 +323,23 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                     data->text = data->ownText;
                 }
                 return true;
-            case GTNM_Number: {
-            char digits[16];
-            std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(static_cast<LONG>(value)));
-            FreeVec(data->ownText);
-            const size_t length = std::strlen(digits);
-            data->ownText = static_cast<STRPTR>(AllocVec(static_cast<ULONG>(length + 1), MEMF_CLEAR));
-            if (data->ownText != nullptr) std::memcpy(data->ownText, digits, length);
-            data->text = data->ownText;
-            return true;
-        }
-        case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Number:
+                data->number = static_cast<LONG>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Format:
+                data->numberFormat = reinterpret_cast<CONST_STRPTR>(value);
+                showNumber(data);
+                return true;
+            case GTNM_Border:
+            case GTTX_Border: data->border = value != 0; return true;
+            case GTNM_Clipped:
             case GTTX_Clipped: data->clipped = value != 0; return true;
+            case GTNM_Justification:
             case GTTX_Justification: data->justification = static_cast<ULONG>(value); return true;
+            case GTNM_FrontPen:
             case GTTX_FrontPen: data->frontPen = static_cast<UBYTE>(value); return true;
+            case GTNM_BackPen:
             case GTTX_BackPen: data->backPen = static_cast<UBYTE>(value); return true;
             case GTCB_Checked:
                 gadget->Flags =
@@ -372,6 +354,13 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
             case GTCY_Active:
                 data->active = std::clamp<LONG>(static_cast<LONG>(value), 0, std::max<LONG>(0, data->labelCount - 1));
                 return true;
+            case GTST_EditHook:
+                data->extend.EditHook = reinterpret_cast<Hook *>(value);
+                if (isField(data->kind)) {
+                    data->stringInfo.Extension = &data->extend;
+                    gadget->Flags |= GFLG_STRINGEXTEND;
+                }
+                return true;
             case GTST_String:
                 if (data->kind == STRING_KIND) setStringText(data, reinterpret_cast<CONST_STRPTR>(value));
                 return true;
@@ -382,9 +371,14 @@ void setGadToolsAttrs(Gadget *gadget, GadToolsData *data, const TagItem *tags, b
                     setStringText(data, digits);
                 }
                 return true;
-            default: return false;
+            default:
+                if (data->kind == LISTVIEW_KIND) return setListViewAttr(data, tag, value);
+                if (data->kind == SLIDER_KIND) return setSliderAttr(data, tag, value);
+                return false;
         }
     });
+    if (data->kind == LISTVIEW_KIND) finishListViewAttrs(gadget, data, tags, window);
+    if (data->kind == SLIDER_KIND) finishSliderAttrs(data);
     // Labels may come after the active choice in the list.
     if (const TagItem *active = FindTagItem(GTCY_Active, tags)) {
         data->active = std::clamp<LONG>(static_cast<LONG>(active->ti_Data), 0, std::max<LONG>(0, data->labelCount - 1));

@@ -92,6 +92,68 @@ struct StringInfo {
     APTR AltKeyMap;
 };
 
+// A text field's edit hook: called (Hook with the SGWork as object and a
+// ULONG command as message) with SGH_KEY for every key and SGH_CLICK for every
+// press in the field, after intuition made its edit in the work buffer. The
+// hook may change the work buffer, the cursor, the count, the code that ends
+// the field and the actions; without SGA_USE the edit is dropped.
+struct InputEvent;
+struct GadgetInfo;
+struct Hook;
+
+struct StringExtend {  // a string gadget's StringInfo.Extension
+    TextFont *Font;
+    UBYTE Pens[2], ActivePens[2];
+    ULONG InitialModes;
+    Hook *EditHook;
+    STRPTR WorkBuffer;
+    ULONG Reserved[4];
+};
+
+struct SGWork {
+    struct Gadget *Gadget;
+    struct StringInfo *StringInfo;
+    STRPTR WorkBuffer;  // the text after the edit
+    STRPTR PrevBuffer;  // the text before it
+    ULONG Modes;        // SGM_
+    InputEvent *IEvent;
+    UWORD Code;  // the character typed; what ends the field is reported as GADGETUP's Code
+    WORD BufferPos, NumChars;
+    ULONG Actions;  // SGA_
+    LONG LongInt;
+    struct GadgetInfo *GadgetInfo;
+    UWORD EditOp;  // EO_
+};
+
+constexpr ULONG SGH_KEY = 1;
+constexpr ULONG SGH_CLICK = 2;
+
+constexpr UWORD EO_NOOP = 0x0001;  // a key the field has no use for (cursor up and down, Escape)
+constexpr UWORD EO_DELBACKWARD = 0x0002;
+constexpr UWORD EO_DELFORWARD = 0x0003;
+constexpr UWORD EO_MOVECURSOR = 0x0004;
+constexpr UWORD EO_ENTER = 0x0005;
+constexpr UWORD EO_RESET = 0x0006;
+constexpr UWORD EO_REPLACECHAR = 0x0007;
+constexpr UWORD EO_INSERTCHAR = 0x0008;
+constexpr UWORD EO_BADFORMAT = 0x0009;
+constexpr UWORD EO_BIGCHANGE = 0x000A;
+constexpr UWORD EO_UNDO = 0x000B;
+constexpr UWORD EO_CLEAR = 0x000C;
+constexpr UWORD EO_SPECIAL = 0x000D;
+
+constexpr ULONG SGM_REPLACE = 0x00000001UL;
+constexpr ULONG SGM_FIXEDFIELD = 0x00000002UL;
+constexpr ULONG SGM_NOFILTER = 0x00000004UL;
+
+constexpr ULONG SGA_USE = 0x00000001UL;  // take the work buffer
+constexpr ULONG SGA_END = 0x00000002UL;  // end the field (GADGETUP, Code = the SGWork's Code)
+constexpr ULONG SGA_BEEP = 0x00000004UL;
+constexpr ULONG SGA_REUSE = 0x00000008UL;
+constexpr ULONG SGA_REDISPLAY = 0x00000010UL;
+constexpr ULONG SGA_NEXTACTIVE = 0x00000020UL;  // and go on to the next field of the Tab cycle
+constexpr ULONG SGA_PREVACTIVE = 0x00000040UL;
+
 // Flashes or beeps screen; with none, every screen.
 void DisplayBeep(struct Screen *screen);
 
@@ -383,6 +445,12 @@ void ChangeWindowBox(Window *window, LONG left, LONG top, LONG width, LONG heigh
 void MoveWindow(Window *window, LONG dx, LONG dy);
 void SizeWindow(Window *window, LONG dx, LONG dy);
 void ActivateWindow(Window *window);
+// Makes a text field of the window the one taking the keys, as a click in
+// it would; FALSE for a gadget that is not a field, disabled or not in an
+// open window.
+BOOL ActivateGadget(Gadget *gadget, Window *window, void *requester);
+// Whether two clicks, at the times of their messages, make a double click.
+BOOL DoubleClick(ULONG startSeconds, ULONG startMicros, ULONG seconds, ULONG micros);
 void WindowToFront(Window *window);
 void WindowToBack(Window *window);
 void RefreshWindowFrame(Window *window);
@@ -406,6 +474,8 @@ constexpr UWORD GFLG_RELWIDTH = 0x0020;
 constexpr UWORD GFLG_RELHEIGHT = 0x0040;
 constexpr UWORD GFLG_SELECTED = 0x0080;
 constexpr UWORD GFLG_DISABLED = 0x0100;
+constexpr UWORD GFLG_TABCYCLE = 0x0200;  // Tab and Shift-Tab go from it to the next field and back
+constexpr UWORD GFLG_STRINGEXTEND = 0x0400;
 
 // A sprite of two planes: height rows of (plane 0, plane 1) words after two
 // words of control data, and two words at the end; colours 1 to 3 of the

@@ -87,6 +87,30 @@ InputEvent mouseEvent(UWORD code, UWORD qualifiers, int x, int y) {
     return event;
 }
 
+bool takesTab(const Gadget *gadget) {
+    return isCustom(gadget) && (gadget->Flags & (GFLG_TABCYCLE | GFLG_DISABLED)) == GFLG_TABCYCLE;
+}
+
+// The field Tab (forward) or Shift-Tab goes to from gadget: the next one of
+// the window's list that takes part, round from the end to the start.
+Gadget *nextInTabCycle(Window *window, Gadget *gadget, bool forward) {
+    Gadget *previous = nullptr, *last = nullptr, *first = nullptr;
+    bool passed = false;
+    for (Gadget *in = window->FirstGadget; in != nullptr; in = in->NextGadget) {
+        if (in == gadget) {
+            passed = true;
+            if (!forward && previous != nullptr) return previous;
+            continue;
+        }
+        if (!takesTab(in)) continue;
+        if (first == nullptr) first = in;
+        if (forward && passed) return in;
+        previous = in;
+        last = in;
+    }
+    return forward ? first : last;
+}
+
 void endCustom(Window *window, Gadget *gadget, IPTR result, LONG termination, UWORD qualifiers, bool abort) {
     WindowRecord *record = recordOf(window);
     record->activeGadget = nullptr;
@@ -95,6 +119,10 @@ void endCustom(Window *window, Gadget *gadget, IPTR result, LONG termination, UW
     (void)DoMethodA(reinterpret_cast<Object *>(gadget), asMsg(&inactive));
     if ((result & GMR_VERIFY) && (gadget->Activation & GACT_RELVERIFY)) {
         postMessage(window, IDCMP_GADGETUP, static_cast<UWORD>(termination), qualifiers, gadget);
+    }
+    if ((result & (GMR_NEXTACTIVE | GMR_PREVACTIVE)) && !abort) {
+        Gadget *next = nextInTabCycle(window, gadget, (result & GMR_NEXTACTIVE) != 0);
+        if (next != nullptr) (void)ActivateGadget(next, window, nullptr);
     }
 }
 
@@ -286,6 +314,46 @@ bool keyToActiveGadget(Window *window, UWORD code, UWORD qualifiers) {
     event.ie_Qualifier = qualifiers;
     feedCustom(window, event, window->MouseX, window->MouseY);
     return true;
+}
+
+BOOL ActivateGadget(Gadget *gadget, Window *window, void *) {
+    if (!windowIsOpen(window) || gadget == nullptr || !isCustom(gadget) || (gadget->Flags & GFLG_DISABLED)) {
+        return FALSE;
+    }
+    bool listed = false;
+    for (Gadget *in = window->FirstGadget; in != nullptr && !listed; in = in->NextGadget) listed = in == gadget;
+    WindowRecord *record = recordOf(window);
+    // While the user holds the button on something, the program waits its turn.
+    if (!listed || record->drag != Drag::none) return FALSE;
+    if (record->activeGadget == gadget) return TRUE;
+    if (record->activeGadget != nullptr) endCustom(window, record->activeGadget, 0, 0, currentQualifiers(), false);
+    record->activeGadget = gadget;
+    LONG termination = 0;
+    gpInput input{GM_GOACTIVE, gadgetInfoFor(window), nullptr, &termination, {0, 0}, nullptr};
+    const IPTR result = DoMethodA(reinterpret_cast<Object *>(gadget), asMsg(&input));
+    if (result & kGadgetDone) {
+        // A gadget that takes no keys (a button) refuses to be activated so.
+        record->activeGadget = nullptr;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool wheelOverGadget(Window *window, int x, int y, int steps) {
+    WindowRecord *record = recordOf(window);
+    if (record->drag != Drag::none) return false;
+    Gadget *gadget = gadgetAt(window, x, y);
+    if (gadget == nullptr || !isCustom(gadget)) return false;
+    gpWheel wheel{GM_WHEEL, gadgetInfoFor(window), steps};
+    return DoMethodA(reinterpret_cast<Object *>(gadget), asMsg(&wheel)) != 0;
+}
+
+BOOL DoubleClick(ULONG startSeconds, ULONG startMicros, ULONG seconds, ULONG micros) {
+    // Half a second, the system's usual setting.
+    constexpr int64_t kLimit = 500000;
+    const int64_t start = static_cast<int64_t>(startSeconds) * 1000000 + startMicros;
+    const int64_t now = static_cast<int64_t>(seconds) * 1000000 + micros;
+    return now >= start && now - start <= kLimit ? TRUE : FALSE;
 }
 
 void abortActiveGadget(Window *window) {

@@ -191,6 +191,14 @@ void hostEvent(const HostEvent &event) {
     // The keyboard belongs to the active window, also when the host gave the
     // keys to the screen behind it (an own screen's host window has them).
     if (event.kind == HostEventKind::key && !windowIsOpen(window)) window = activeWindow();
+    if (Window *requester = modalWindow(); requester != nullptr && window != requester) {
+        // A requester is waiting for its answer: it has the keys, and the
+        // other windows take no input until it has one.
+        if (event.kind == HostEventKind::key) window = requester;
+        const bool input = event.kind == HostEventKind::pointer || event.kind == HostEventKind::button ||
+                           event.kind == HostEventKind::wheel || event.kind == HostEventKind::close;
+        if (input) return;
+    }
     if (!windowIsOpen(window)) return;  // a screen's own host window, or one gone
     noteQualifiers(event.qualifiers);
     switch (event.kind) {
@@ -199,6 +207,7 @@ void hostEvent(const HostEvent &event) {
     case HostEventKind::button: button(window, event); break;
     case HostEventKind::wheel: {
         trackPointer(window, event.x, event.y);
+        if (wheelOverGadget(window, event.x, event.y, event.wheel)) break;
         const UWORD code = event.wheel > 0 ? RAWKEY_NM_WHEEL_UP : RAWKEY_NM_WHEEL_DOWN;
         for (int step = 0; step < std::min(std::abs(event.wheel), 16); ++step) {
             postKey(window, code, event.qualifiers, PreviousKeys{kNoPreviousKey, 0, kNoPreviousKey, 0});

@@ -135,6 +135,8 @@ void releaseGadget(Window *window, int x, int y, UWORD qualifiers);
 bool keyToActiveGadget(Window *window, UWORD code, UWORD qualifiers);
 // The topmost enabled gadget under the point (with disabledToo, any).
 Gadget *gadgetAt(Window *window, int x, int y, bool disabledToo = false);
+// The wheel over a gadget that scrolls by it (GM_WHEEL): true when it took the turn.
+bool wheelOverGadget(Window *window, int x, int y, int steps);
 // Ends the active custom gadget (window closing, gadget removed).
 void abortActiveGadget(Window *window);
 
@@ -150,3 +152,50 @@ TextFont *sharedFont(const TextAttr *textAttr);
 // --- AppIcons (workbench_appicon.cpp) ------------------------------------------
 // An event of an AppIcon's host window: true when it was one.
 bool appIconEvent(const HostEvent &event);
+
+// --- modal requesters (intuition_modal.cpp) ------------------------------------
+// The parent of a requester for the requester's life, the requester's window
+// opened and closed within it: asleep (when asked) under a busy pointer, its
+// own given back after; active again after when it was active before.
+class ModalSleep {
+public:
+    explicit ModalSleep(Window *parent, bool asleep = true);
+    ~ModalSleep();
+    ModalSleep(const ModalSleep &) = delete;
+    ModalSleep &operator=(const ModalSleep &) = delete;
+
+private:
+    Window *parent_;
+    bool asleep_, wasActive_;
+    UWORD *pointer_ = nullptr;
+    BYTE height_ = 0, width_ = 0, xOffset_ = 0, yOffset_ = 0;
+};
+// Where a window of this inner size with a title bar and the screen's
+// borders lies centred on the screen, and its outer size.
+IBox centredOn(const Screen *screen, int innerWidth, int innerHeight);
+// From begin to end only the requester's window takes input (keys go to it
+// wherever the focus is); nested requesters stack.
+void beginModal(Window *requester);
+void endModal(Window *requester);
+Window *modalWindow();  // none when no requester is up
+// The host that has nobody at it: requesters print what they show there.
+bool hostIsHeadless();
+// Shows what was drawn, waits for input and turns it into messages. False on
+// the headless host once nothing is queued: the requester answers for itself.
+bool pumpModalInput();
+// Called with each requester's window once it is open and drawn, so that a
+// test can drive it (on the headless host, by queuing input for it).
+using RequesterHook = void (*)(Window *requester, void *data);
+void setRequesterHookForTesting(RequesterHook hook, void *data);
+
+// --- EasyRequest's window (intuition_requester_window.cpp) ------------------------
+// The index of the button chosen: by a click, its key (the letter marked
+// with '_' in its label, else its first), Return (the first) or Escape (the
+// last); -1 when the window cannot open.
+// fallback is the answer when the host has nobody to give one.
+int runEasyWindow(Window *parent, const std::string &title, const std::string &body,
+                  const std::vector<std::string> &buttons, int fallback);
+// Each button's key, upper case; 0 where an earlier button has the letter.
+std::vector<UBYTE> requesterButtonKeys(const std::vector<std::string> &buttons);
+// The button a typed character answers with, or -1.
+int requesterButtonForKey(const std::vector<std::string> &buttons, UBYTE character);

@@ -1,5 +1,5 @@
 // EasyRequest: the text and buttons formatted from the program's arguments,
-// shown by the host, the choice numbered as the system numbers it.
+// shown in a window of ours, the choice numbered as the system numbers it.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -60,11 +60,11 @@ std::string format(const char *text, Arguments *arguments) {
 
 }  // namespace
 
-LONG EasyRequestArgs(Window *, const EasyStruct *easyStruct, ULONG *, const void *args) {
-    if (easyStruct == nullptr || host().request == nullptr) return -1;
+LONG EasyRequestArgs(Window *window, const EasyStruct *easyStruct, ULONG *, const void *args) {
+    if (easyStruct == nullptr) return -1;
     Arguments arguments{static_cast<const uintptr_t *>(args)};
-    const std::string text = utf8FromLatin1Text(format(easyStruct->es_TextFormat, &arguments).c_str());
-    const std::string gadgets = utf8FromLatin1Text(format(easyStruct->es_GadgetFormat, &arguments).c_str());
+    const std::string text = format(easyStruct->es_TextFormat, &arguments);
+    const std::string gadgets = format(easyStruct->es_GadgetFormat, &arguments);
     std::vector<std::string> buttons;
     size_t start = 0;
     for (;;) {
@@ -73,13 +73,26 @@ LONG EasyRequestArgs(Window *, const EasyStruct *easyStruct, ULONG *, const void
         if (bar == std::string::npos) break;
         start = bar + 1;
     }
-    std::vector<const char *> labels;
-    for (const std::string &button : buttons) labels.push_back(button.c_str());
-    const std::string title =
-        utf8FromLatin1Text(easyStruct->es_Title != nullptr ? easyStruct->es_Title : "System Request");
-    presentAll();
-    const int chosen = host().request(title.c_str(), text.c_str(), labels.data(), static_cast<int>(labels.size()));
-    if (chosen < 0 || chosen >= static_cast<int>(labels.size())) return -1;
+    const char *title = easyStruct->es_Title;
+    if (title == nullptr && windowIsOpen(window) && window->Title != nullptr) {
+        title = reinterpret_cast<const char *>(window->Title);
+    }
+    if (title == nullptr) title = "System Request";
+    // A host without a display tells its text where someone running the
+    // program unattended will look; its answer stands unless input was
+    // queued for the window.
+    int fallback = 0;
+    if (host().request != nullptr) {
+        std::vector<std::string> utf8Buttons;
+        for (const std::string &button : buttons) utf8Buttons.push_back(utf8FromLatin1Text(button.c_str()));
+        std::vector<const char *> labels;
+        for (const std::string &button : utf8Buttons) labels.push_back(button.c_str());
+        fallback = host().request(utf8FromLatin1Text(title).c_str(), utf8FromLatin1Text(text.c_str()).c_str(),
+                                  labels.data(), static_cast<int>(labels.size()));
+    }
+    const int chosen = runEasyWindow(window, title, text, buttons, fallback);
+    const int count = static_cast<int>(buttons.size());
+    if (chosen < 0 || chosen >= count) return -1;
     // Left to right from 1; the rightmost button is 0.
-    return chosen == static_cast<int>(labels.size()) - 1 ? 0 : chosen + 1;
+    return chosen == count - 1 ? 0 : chosen + 1;
 }

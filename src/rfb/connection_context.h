@@ -4,6 +4,8 @@
 // on it, so the layers above hand their context down as it stands.
 #pragma once
 
+#include "base/limits.h"
+
 #include <sys/select.h>
 
 #include "config/options.h"
@@ -13,8 +15,8 @@ struct SocketRecord;
 struct ByteSource;
 struct ConnectionContext;
 
-constexpr size_t kDesktopNameCapacity = 128;
-constexpr size_t kFailureReasonCapacity = 1024;
+constexpr size_t kDesktopNameCapacity = kDesktopNameKept + 1;
+constexpr size_t kFailureReasonCapacity = kFailureReasonKept + 1;
 
 // Serves the program's windows, AppIcon and clipboard while a read waits for
 // the server; returns a status (greater than 0 goes on). The shell installs its

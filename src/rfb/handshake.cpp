@@ -198,5 +198,16 @@ LONG readServerInit(ConnectionContext *context) {
     constexpr ULONG kKept = kDesktopNameCapacity - 1;
     result = readAndSkip(context, context->desktopName, kKept, nameLength);
     if (result > 0) context->desktopName[nameLength < kKept ? nameLength : kKept] = '\0';
+    if (result > 0 && !framebufferSizeAllowed(context->serverWidth, context->serverHeight)) {
+        noteDesktopTooLarge(context, context->serverWidth, context->serverHeight);
+        return kStatusNoMemory;
+    }
     return result;
+}
+
+void noteDesktopTooLarge(ConnectionContext *context, ULONG width, ULONG height) {
+    std::snprintf(context->failureReason, sizeof context->failureReason,
+                  "The desktop of %lu x %lu pixels is larger than the %llu pixels this viewer shows",
+                  static_cast<unsigned long>(width), static_cast<unsigned long>(height),
+                  static_cast<unsigned long long>(kLargestFramebufferPixels));
 }

@@ -21,6 +21,8 @@ typedef void (*StatusTextFunction)(ConnectionContext *context, CONST_STRPTR text
 [[nodiscard]] LONG readFailureReason(ConnectionContext *context);
 [[nodiscard]] LONG sendClientInit(ConnectionContext *context);
 [[nodiscard]] LONG readServerInit(ConnectionContext *context);
+// The failure reason for a desktop larger than the viewer shows.
+void noteDesktopTooLarge(ConnectionContext *context, ULONG width, ULONG height);
 
 // Security types the client knows.
 enum SecurityType : ULONG { kSecurityInvalid = 0, kSecurityNone = 1, kSecurityVncAuth = 2, kSecurityTight = 16 };

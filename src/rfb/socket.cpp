@@ -273,7 +273,10 @@ SocketRecord *createConnection(const TagItem *Tags) {
     }
     const sockaddr_in address = hostAddressOf(record);
     if (connect(record->descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        // Why it failed (refused, interrupted) outlives the clean-up for the caller's Errno().
+        const int failure = errno;
         closeConnection(record);
+        errno = failure;
         return nullptr;
     }
     return record;

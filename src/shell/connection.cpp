@@ -1,10 +1,14 @@
 #include "shell/connection.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/bsdsocket.h"
 #include "decode/zlib_streams.h"
+#include "gui/connection_window.h"
 #include "gui/status_window.h"
+#include "shell/dispatch.h"
+#include "platform/exec.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
 #include "base/status.h"
@@ -51,8 +55,15 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
     TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>(context->host)},
                       {SOCKTAG_PORT, context->port},
                       {TAG_DONE, 0}};
+    context->failureReason[0] = '\0';
     context->connection = createConnection(tags);
-    if (context->connection != nullptr) {
+    if (context->connection == nullptr) {
+        lastErrorNumber = Errno();
+        // The host was found, but nothing listens at that port: a different
+        // fault from a wrong name, though the status is the same.
+        if (lastErrorNumber == ECONNREFUSED)
+            copyString(context->failureReason, "Connection refused", kFailureReasonCapacity);
+    } else {
         LONG on = -1;
         setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         status = kStatusNoMemory;
@@ -74,6 +85,39 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
 }
 
 }  // namespace
+
+LONG runConnectionWindow(ClientContext *context) {
+    if (!showConnectionWindow(context)) return kStatusNoMemory;
+    ConnectionWindow *record = &context->connectionWindow;
+    const ULONG portSignal = 1UL << context->sharedPort->mp_SigBit;
+    LONG status = kStatusOk;
+    for (bool done = false; !done && status > 0;) {
+        // As WaitPort: messages already queued are served without waiting.
+        // Ctrl-C from the shell that started us ends the wait as it would
+        // end a socket call.
+        const bool queued = !IsListEmpty(&context->sharedPort->mp_MsgList);
+        if (!queued && (Wait(portSignal | SIGBREAKF_CTRL_C) & SIGBREAKF_CTRL_C)) {
+            status = kStatusQuit;
+            break;
+        }
+        context->settingsChanged = 0;
+        context->connectionWindowResult = kConnectionWindowNone;
+        status = dispatchEvents(context, portSignal);
+        if (context->connectionWindowResult == kConnectionWindowConnect) {
+            done = true;
+            rememberHost(record);
+        } else if (context->connectionWindowResult == kConnectionWindowQuit) {
+            done = true;
+            status = kStatusQuit;
+        }
+    }
+    if (status > 0) {
+        copyString(context->host, connectionHost(record, &context->port), kHostCapacity);
+        copyString(context->password, connectionPassword(record), kPasswordCapacity);
+    }
+    closeConnectionWindow(record);
+    return status;
+}
 
 LONG reportStatus(ClientContext *context, LONG status) {
     constexpr LONG kInterrupted = 4;  // EINTR: a break signal ended a socket call

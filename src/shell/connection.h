@@ -7,6 +7,10 @@ struct ClientContext;
 
 typedef LONG (*SessionRunner)(ClientContext *context);
 
+// Serves the connection window until the user connects (1: the host,
+// port and password are taken from it) or quits (a status of 0 or less).
+[[nodiscard]] LONG runConnectionWindow(ClientContext *context);
+
 // Opens the stack, connects, sets up the decoders, runs the handshake and then
 // the session, and tears everything down again; returns the status that ended
 // the attempt.

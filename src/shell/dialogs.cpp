@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "shell/session_display.h"
+#include "gui/connection_window.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "platform/asl.h"
@@ -17,9 +18,11 @@ struct DialogEntry {
     bool (*show)(GuiContext *context);
 };
 
-// In the order they are closed. The connection and options windows join
-// this table when they exist.
+// In the order they are closed. The options window joins this table when
+// it exists.
 const DialogEntry kDialogs[] = {
+    {kDialogConnection, [](ClientContext *c) { return c->connectionWindow.dialog.window; },
+     [](ClientContext *c) { closeConnectionWindow(&c->connectionWindow); }, showConnectionWindow},
     {kDialogStatus, [](ClientContext *c) { return c->statusWindow.window; },
      [](ClientContext *c) { closeStatusWindow(&c->statusWindow); }, showStatusWindow},
     {kDialogInformation, [](ClientContext *c) { return c->information.dialog.window; },
@@ -98,6 +101,7 @@ void beforeDisplayClose(void *hookContext) {
 }
 
 void freeDialogs(ClientContext *context) {
+    closeConnectionWindow(&context->connectionWindow);
     closeStatusWindow(&context->statusWindow);
     closeInformationWindow(&context->information);
     removeAppIcon(context);

@@ -4,6 +4,7 @@
 #include "shell/session_display.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
+#include "gui/connection_window.h"
 #include "gui/information_window.h"
 #include "gui/status_window.h"
 #include "input/input.h"
@@ -44,6 +45,14 @@ WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
     if (window != nullptr && window == context->statusWindow.window) {
         // The user gave up waiting for the connection.
         if (statusWindowEvent(&context->statusWindow, message) == 1) outcome.result = kStatusQuit;
+    } else if (window != nullptr && window == context->connectionWindow.dialog.window) {
+        // Its loop takes the result; Options is the command of the same name.
+        switch (connectionWindowEvent(&context->connectionWindow, message)) {
+        case kConnectionEventConnect: context->connectionWindowResult = kConnectionWindowConnect; break;
+        case kConnectionEventQuit: context->connectionWindowResult = kConnectionWindowQuit; break;
+        case kConnectionEventOptions: outcome.action = kActionOptions; break;
+        default: break;
+        }
     } else if (window != nullptr && window == context->information.dialog.window) {
         outcome.closeInformation = informationWindowEvent(&context->information, message) == 1;
     }

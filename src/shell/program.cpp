@@ -34,19 +34,21 @@ int exitStatusFor(LONG status) {
     return (status == kStatusQuit || status == kStatusDisconnected || status > 0) ? kExitNormal : kExitFailure;
 }
 
-// Every pass connects at once: the first with the options' host and
-// password, a reconnect with the same again, until the connection window
-// comes between them.
-LONG connectionCycle(ClientContext *context) {
+// The connection window comes before every attempt but a first one that
+// was given its host and password.
+LONG connectionCycle(ClientContext *context, bool connectAtOnce) {
     const ViewerOptions &viewer = context->viewer;
     initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, viewer.left,
                 viewer.top, viewer.width, viewer.height);
     context->display.afterRedrawHook = redrawCursorOver;
     LONG status = kStatusOk;
-    do {
-        status = connectAndRun(context, runSession);
-        if (status <= 0) status = reportStatus(context, status);
-    } while (status > 0);
+    for (bool first = true; status > 0; first = false) {
+        if (!(first && connectAtOnce)) status = runConnectionWindow(context);
+        if (status > 0) {
+            status = connectAndRun(context, runSession);
+            if (status <= 0) status = reportStatus(context, status);
+        }
+    }
     return status;
 }
 
@@ -59,22 +61,17 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
     if (result > 0) {
         PrintFault(result, nullptr);
     } else if (result < 0) {
-        exitStatus = kExitNormal;  // CRYPT has printed its answer
+        exitStatus = kExitNormal;  // CRYPT or the template listing has printed its answer
     } else {
         openDialogFont(&context->dialogFont, context->viewer.fontName[0] != '\0' ? context->viewer.fontName : nullptr,
                        static_cast<ULONG>(context->viewer.fontSize));
         initDialogWindow(&context->statusWindow);
+        initConnectionWindow(&context->connectionWindow);
         initDialogWindow(&context->information.dialog);
         context->dispatchEvents = serveWhileWaiting;
         context->resizeHook = resizeOnDesktopSize;
         installDisplayHooks();
-        if (hostGiven && passwordGiven) {
-            exitStatus = exitStatusFor(connectionCycle(context));
-        } else {
-            // Until the connection window exists there is nothing to connect
-            // to without a host and a password.
-            PrintFault(ERROR_REQUIRED_ARG_MISSING, nullptr);
-        }
+        exitStatus = exitStatusFor(connectionCycle(context, hostGiven && passwordGiven));
     }
     freeMemory(context->programPath);
     context->programPath = nullptr;

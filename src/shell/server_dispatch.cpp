@@ -11,7 +11,9 @@
 #include "render/colour_table.h"
 #include "rfb/pixel_format.h"
 #include "shell/display_hooks.h"
+#include "rfb/handshake.h"
 #include "rfb/socket.h"
+#include "base/limits.h"
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "base/printable.h"
@@ -107,6 +109,10 @@ LONG resizeFramebuffer(ClientContext *context, ULONG width, ULONG height) {
     hideCursor(context);
     context->serverWidth = width;
     context->serverHeight = height;
+    if (!framebufferSizeAllowed(width, height)) {
+        noteDesktopTooLarge(context, width, height);
+        return kStatusNoMemory;
+    }
     if (framebuffer->format == nullptr || !allocateFramebuffer(framebuffer, framebuffer->format, width, height))
         return kStatusNoMemory;
     // The own screen may be chosen again for the new size.

@@ -369,8 +369,8 @@ TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
 TEST_F(Clipboard, OversizedOrBrokenCutTextLeavesTheClipboard) {
     headlessClipboardSetByOtherProgram("before");
     RfbBytes bytes;
-    bytes.u8(3).u8(0).u16(0).u32(kCutTextLimit + 1);
-    for (ULONG i = 0; i <= kCutTextLimit; ++i) bytes.u8('x');
+    bytes.u8(3).u8(0).u16(0).u32(kLargestCutTextKept + 1);
+    bytes.append(std::vector<UBYTE>(kLargestCutTextKept + 1, 'x'));
     bytes.u8(3).u8(0).u16(0).s32(-2).u8(0).u8(0);
     ScriptedConnection peer(bytes);
     ASSERT_TRUE(peer.connected());

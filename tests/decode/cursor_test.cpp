@@ -13,6 +13,7 @@
 #include "render/direct.h"
 #include "render/render.h"
 #include "rfb/encodings.h"
+#include "base/limits.h"
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "support/encode_basic.h"
@@ -287,19 +288,25 @@ TEST(Cursor, AnEmptyShapeRemovesThePictureAndReadsNothing) {
     EXPECT_EQ(shown, withCursor);
 }
 
-TEST(Cursor, AShapeLargerThanTheFramebufferIsCorrupt) {
+// A cursor may be larger than the desktop (a 128 x 128 pointer over a small
+// one): it is kept and shown clipped. One past the largest cursor kept is read
+// and dropped and the cursor hidden; either way the session goes on and what
+// follows the shape is read in step.
+TEST(Cursor, ShapesLargerThanTheFramebufferAreShownClippedAndHugeOnesSkipped) {
     struct Case {
         const char *name;
         LONG encoding;
         ULONG width, height;
-        LONG status;  // kStatusOk: fits
+        bool kept;
     };
     const Case cases[] = {
-        {"rich, one too wide", kEncodingRichCursor, kWidth + 1, 1, kStatusCorruptedData},
-        {"rich, one too high", kEncodingRichCursor, 1, kHeight + 1, kStatusCorruptedData},
-        {"X, far too wide", kEncodingXCursor, 60000, 2, kStatusCorruptedData},
-        {"rich, the framebuffer's size", kEncodingRichCursor, kWidth, kHeight, kStatusOk},
+        {"rich, 128 x 128", kEncodingRichCursor, 128, 128, true},
+        {"X, one wider than the framebuffer", kEncodingXCursor, kWidth + 1, 3, true},
+        {"rich, the largest kept", kEncodingRichCursor, kLargestCursorSide, 2, true},
+        {"rich, one past the largest kept", kEncodingRichCursor, kLargestCursorSide + 1, 2, false},
+        {"X, far too wide", kEncodingXCursor, 60000, 2, false},
     };
+    const WirePicture block(2, 2, 0x123456);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const WirePicture picture(c.width, c.height, 0x777777);
@@ -309,17 +316,30 @@ TEST(Cursor, AShapeLargerThanTheFramebufferIsCorrupt) {
         if (c.encoding == kEncodingRichCursor)
             bytes.append(encodeRichCursor(kRgb888, picture, opaque));
         else
-            bytes.append(encodeXCursor(0xFFFFFF, 0, opaque, opaque, c.width, c.height));
+            bytes.append(encodeXCursor(0x777777, 0, opaque, opaque, c.width, c.height));
+        bytes.rectangle(30, 22, 2, 2, kEncodingRaw).append(encodeRaw(kRgb888, block));
         UpdateRunner run(bytes, kRgb888, kWidth, kHeight);
         ASSERT_TRUE(run.ready());
         CursorCleanUp cleanUp{run.context()};
-        const LONG status = run.update(1);
-        if (c.status == kStatusOk) {
-            EXPECT_GE(status, kStatusOk);
-            EXPECT_EQ(storedPixels(run.framebuffer()), std::vector<ULONG>(kWidth * kHeight, 0));
+        ShownDisplay display(run.context());
+        ASSERT_TRUE(display.ok());
+        ASSERT_GE(run.update(2), kStatusOk);
+        std::vector<ULONG> framebuffer(kWidth * kHeight, 0);
+        for (ULONG y = 22; y < 24; ++y)
+            for (ULONG x = 30; x < 32; ++x) framebuffer[y * kWidth + x] = 0x123456;
+        EXPECT_EQ(storedPixels(run.framebuffer()), framebuffer);  // the raw rectangle read in step
+        const CursorState &cursor = run.context()->display.cursor;
+        if (c.kept) {
+            ASSERT_NE(cursor.image, nullptr);
+            EXPECT_EQ(ULONG(cursor.width), c.width);
+            // At (0, 0) the opaque shape covers what of the display it reaches.
+            const std::vector<ULONG> shown = display.shown();
+            for (ULONG y = 0; y < kHeight && y < c.height; ++y)
+                for (ULONG x = 0; x < kWidth && x < c.width; ++x)
+                    ASSERT_EQ(shown[y * kWidth + x], 0x777777u) << x << "," << y;
         } else {
-            EXPECT_EQ(status, c.status);
-            EXPECT_EQ(run.context()->display.cursor.image, nullptr);
+            EXPECT_EQ(cursor.image, nullptr);
+            EXPECT_EQ(display.shown(), framebuffer);
         }
     }
 }

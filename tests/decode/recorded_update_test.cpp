@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "support/decoder_session.h"
+#include "rfb/byte_source.h"
 #include "support/scripted_server.h"
 
 namespace {
@@ -138,6 +140,57 @@ TEST_P(RecordedUpdates, CutShortEndWithAReadFailureOrCorruptedData) {
                 << last;
         }
     }
+}
+
+// A session cut at every byte of its first 64 KiB and at a thousand offsets
+// after that, read from memory: each cut ends the session cleanly, with the
+// input's end or "Corrupted data" (a cut inside compressed data), and the
+// messages before the cut all decode. The sanitizer build watches every read
+// and allocation of it.
+TEST(RecordedSession, CutAtEveryByteOfItsStartAndAThousandLaterOffsetsEndsCleanly) {
+    const recording::Recording r = load("xvnc-hextile");
+    ASSERT_FALSE(r.messageStarts.empty());
+    std::vector<size_t> cuts;
+    const size_t head = std::min<size_t>(r.stream.size(), 64 * 1024);
+    for (size_t c = 0; c <= head; ++c) cuts.push_back(c);
+    for (size_t k = 1; k <= 1000; ++k) cuts.push_back(head + (r.stream.size() - head) * k / 1000);
+
+    std::unique_ptr<ClientContext> owner = makeClientContext();
+    ClientContext *context = owner.get();
+    context->viewer.noClipboard = 1;
+    context->serverWidth = r.width;
+    context->serverHeight = r.height;
+    serialisePixelFormat(r.format, context->serverFormat);
+    Framebuffer &framebuffer = context->display.framebuffer;
+    buildColourTable(&framebuffer, &r.format);
+    ASSERT_TRUE(allocateFramebuffer(&framebuffer, &r.format, r.width, r.height));
+    std::vector<UBYTE> bytes;
+    for (size_t cut : cuts) {
+        bytes.assign(r.stream.begin(), r.stream.begin() + static_cast<std::ptrdiff_t>(cut));
+        MemorySource memory;
+        openMemorySource(&memory, bytes.data(), static_cast<ULONG>(bytes.size()));
+        context->input = &memory.source;
+        ASSERT_TRUE(setUpDecoders(context));
+        // Messages wholly before the cut decode; the one it falls in, and only
+        // that one, ends the session.
+        size_t whole = 0;
+        while (whole < r.messageStarts.size() && r.messageEnd(whole) <= cut) ++whole;
+        LONG status = kStatusOk;
+        size_t read = 0;
+        while (status > 0 && read <= r.messageStarts.size()) {
+            status = dispatchServerMessage(context);
+            ++read;
+        }
+        tearDownDecoders(context);
+        context->input = nullptr;
+        ASSERT_EQ(read, whole + 1) << "cut at " << cut;
+        ASSERT_TRUE(status == kStatusDisconnected || (status == kStatusCorruptedData && read == whole + 1))
+            << "cut at " << cut << " ended with " << status;
+        if (status == kStatusCorruptedData) {
+            ASSERT_LT(cut, r.messageEnd(whole)) << "cut at " << cut;
+        }
+    }
+    freeFramebuffer(&framebuffer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, RecordedUpdates, ::testing::ValuesIn(kRecordings),

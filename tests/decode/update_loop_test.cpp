@@ -119,14 +119,31 @@ TEST(UpdateLoop, DesktopSizeResizesAndEndsTheUpdate) {
     EXPECT_EQ(nextBytes(context), kTrailer);
 }
 
-TEST(UpdateLoop, DesktopSizeTooLargeForMemoryFails) {
-    RfbBytes bytes = RfbBytes().rectangle(0, 0, 65535, 65535, kEncodingDesktopSize);
-    PixelFormat wide = kFormat16MColours;
-    UpdateRunner run(bytes, wide, 4, 4);
-    ASSERT_TRUE(run.ready());
-    // 65535 x 65535 x 4 bytes do not fit in the 32-bit sizes of the memory calls.
-    EXPECT_EQ(run.update(1), kStatusNoMemory);
-    EXPECT_EQ(run.framebuffer().pixels, nullptr);
+// Past the largest desktop the session ends, and the reason line says why;
+// a desktop just inside it is taken.
+TEST(UpdateLoop, DesktopSizePastTheLargestDesktopEndsTheSessionSayingSo) {
+    struct Case {
+        ULONG width, height;
+        LONG status;
+    };
+    const Case cases[] = {{65535, 65535, kStatusNoMemory}, {8193, 8192, kStatusNoMemory}, {65535, 2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        RfbBytes bytes = RfbBytes().rectangle(0, 0, c.width, c.height, kEncodingDesktopSize);
+        UpdateRunner run(bytes, kFormat16MColours, 4, 4);
+        ASSERT_TRUE(run.ready());
+        const LONG status = run.update(1);
+        if (c.status == kStatusNoMemory) {
+            EXPECT_EQ(status, kStatusNoMemory);
+            EXPECT_NE(std::string(run.context()->failureReason).find(std::to_string(c.width) + " x " +
+                                                                     std::to_string(c.height)),
+                      std::string::npos)
+                << run.context()->failureReason;
+        } else {
+            EXPECT_GT(status, 0);
+            EXPECT_EQ(run.framebuffer().width, c.width);
+        }
+    }
 }
 
 TEST(UpdateLoop, PointerPositionMovesTheCursorOnePixelOn) {

@@ -189,3 +189,34 @@ TEST(ReadArgs, UsesAndKeepsTheCallersRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a parse printed on standard output.
+std::string printedBy(const std::vector<std::string> &words, LONG *error, bool *gotArgs) {
+    testing::internal::CaptureStdout();
+    {
+        Parse parse(kTemplate, words);
+        *error = parse.error;
+        *gotArgs = parse.args != nullptr;
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+TEST(ReadArgs, QuestionMarkOrHelpAloneListsTheTemplateOneItemALine) {
+    const std::string expected = "HOST\nPORT/N\nPASS\nAMIGACURSOR=CURSOR/S\nWINDOW/S\nFONTNAME/K\nLEFT/N\n";
+    for (const char *word : {"?", "--help"}) {
+        LONG error = -1;
+        bool gotArgs = true;
+        EXPECT_EQ(printedBy({word}, &error, &gotArgs), expected) << word;
+        EXPECT_FALSE(gotArgs) << word;
+        EXPECT_EQ(error, 0) << word;
+    }
+    // Beside other words a "?" is just a value.
+    LONG error = -1;
+    bool gotArgs = false;
+    EXPECT_EQ(printedBy({"myhost", "PASS", "?"}, &error, &gotArgs), "");
+    EXPECT_TRUE(gotArgs);
+}
+
+}  // namespace

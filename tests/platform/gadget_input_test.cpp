@@ -338,3 +338,25 @@ TEST_F(GadgetInput, BorderGadgetsAreRedrawnWithTheFrameAfterAResize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two clicks make a double click within half a second, across a second's turn too.
+TEST(DoubleClickTimes, AreCloseEnoughWithinHalfASecond) {
+    struct Case {
+        ULONG startSeconds, startMicros, seconds, micros;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {10, 900000, 11, 200000, TRUE},   // 0.3 s, over the turn of a second
+        {10, 0, 10, 500000, TRUE},
+        {10, 0, 10, 500001, FALSE},
+        {10, 500000, 10, 400000, FALSE},  // the second before the first
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DoubleClick(c.startSeconds, c.startMicros, c.seconds, c.micros), c.expected)
+            << c.startSeconds << "." << c.startMicros << " " << c.seconds << "." << c.micros;
+    }
+}
+
+}  // namespace

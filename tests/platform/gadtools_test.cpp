@@ -3,82 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "intuition_fixture.h"
-#include "platform/gadtools.h"
+#include "gadtools_fixture.h"
 
 namespace {
-
-// The frame pens' colours: background, shadow, shine, fill.
-constexpr uint32_t kGrey = 0xAAAAAA, kBlack = 0x000000, kWhite = 0xFFFFFF, kBlue = 0x6688BB;
-
-class GadTools : public HeadlessIntuition {
-protected:
-    void SetUp() override {
-        HeadlessIntuition::SetUp();
-        window = open("Dialog", 40, 40, 300, 160, WFLG_DRAGBAR | WFLG_ACTIVATE);
-        ASSERT_NE(window, nullptr);
-        visualInfo = GetVisualInfoA(window->WScreen, nullptr);
-        ASSERT_NE(visualInfo, nullptr);
-        last = CreateContext(&list);
-        ASSERT_NE(last, nullptr);
-    }
-    void TearDown() override {
-        if (added) RemoveGList(window, list, -1);
-        FreeGadgets(list);
-        FreeVisualInfo(visualInfo);
-        HeadlessIntuition::TearDown();
-    }
-
-    // A gadget at (left, top) of the window's inside.
-    Gadget *make(ULONG kind, UWORD id, WORD left, WORD top, WORD width, WORD height, CONST_STRPTR label,
-                 const TagItem *tags = nullptr, ULONG flags = 0) {
-        NewGadget ng{};
-        ng.ng_LeftEdge = static_cast<WORD>(window->BorderLeft + left);
-        ng.ng_TopEdge = static_cast<WORD>(window->BorderTop + top);
-        ng.ng_Width = width;
-        ng.ng_Height = height;
-        ng.ng_GadgetText = label;
-        ng.ng_GadgetID = id;
-        ng.ng_Flags = flags;
-        ng.ng_VisualInfo = visualInfo;
-        last = CreateGadgetA(kind, last, &ng, tags);
-        return last;
-    }
-    void show() {
-        AddGList(window, list, static_cast<UWORD>(~0), -1, nullptr);
-        added = true;
-        GT_RefreshWindow(window, nullptr);
-        drain();
-    }
-    uint32_t pixel(int x, int y) {
-        host().pumpEvents();
-        return headlessWindowPixel(hostOf(window), x, y);
-    }
-    // Pixels of a colour in a box of the window.
-    int count(int left, int top, int width, int height, uint32_t colour) {
-        host().pumpEvents();
-        int found = 0;
-        for (int y = top; y < top + height; ++y) {
-            for (int x = left; x < left + width; ++x) found += headlessWindowPixel(hostOf(window), x, y) == colour;
-        }
-        return found;
-    }
-    void click(int x, int y, int releaseX, int releaseY) {
-        headlessButton(hostOf(window), 1, true, x, y, 0);
-        headlessButton(hostOf(window), 1, false, releaseX, releaseY, 0);
-    }
-    void type(std::initializer_list<uint16_t> keys) {
-        for (uint16_t key : keys) {
-            headlessKey(hostOf(window), key, true, 0);
-            headlessKey(hostOf(window), key, false, 0);
-        }
-    }
-
-    Window *window = nullptr;
-    APTR visualInfo = nullptr;
-    Gadget *list = nullptr, *last = nullptr;
-    bool added = false;
-};
 
 TEST_F(GadTools, ButtonReportsAReleaseOverItAndShowsPressedWhileHeld) {
     Gadget *button = make(BUTTON_KIND, 7, 20, 20, 90, 16, "Cancel");
@@ -216,7 +143,8 @@ TEST_F(GadTools, CheckboxCycleAndFieldsKeepWhatTheUserChose) {
 
     // Typing into the field: "ho" + "st" and a third letter past the limit, then Return.
     // (The release of Return, after the field is done, is the window's.)
-    click(field->LeftEdge + 5, field->TopEdge + 5, field->LeftEdge + 5, field->TopEdge + 5);
+    // A click right of the text puts the cursor after it.
+    click(field->LeftEdge + 100, field->TopEdge + 5, field->LeftEdge + 100, field->TopEdge + 5);
     type({0x21 /* s */, 0x14 /* t */, 0x20 /* a */, 0x44 /* Return */});
     seen = drain(IDCMP_RAWKEY | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
     ASSERT_EQ(seen.size(), 1u);
@@ -224,7 +152,7 @@ TEST_F(GadTools, CheckboxCycleAndFieldsKeepWhatTheUserChose) {
     EXPECT_STREQ(reinterpret_cast<StringInfo *>(field->SpecialInfo)->Buffer, "host");
 
     // An integer field takes digits only and ends with its value.
-    click(port->LeftEdge + 5, port->TopEdge + 5, port->LeftEdge + 5, port->TopEdge + 5);
+    click(port->LeftEdge + 100, port->TopEdge + 5, port->LeftEdge + 100, port->TopEdge + 5);
     type({0x41 /* Backspace */, 0x20 /* a */, 0x01 /* 1 */, 0x44});
     seen = drain(IDCMP_RAWKEY | IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW | IDCMP_CHANGEWINDOW);
     ASSERT_EQ(seen.size(), 1u);

@@ -182,6 +182,22 @@ TEST(Handshake, AnEmptyDesktopNameSucceeds) {
     EXPECT_EQ(peer.context()->serverWidth, 640u);
 }
 
+// A desktop larger than the viewer shows ends the connection with a reason
+// naming its size; the largest one shown is taken.
+TEST(Handshake, ADesktopPastTheLargestShownEndsSayingSo) {
+    {
+        ScriptedConnection peer(serverInit(65535, 65535, "huge"));
+        ASSERT_TRUE(peer.connected());
+        EXPECT_EQ(readServerInit(peer.context()), kStatusNoMemory);
+        EXPECT_NE(std::string(peer.context()->failureReason).find("65535 x 65535"), std::string::npos)
+            << peer.context()->failureReason;
+    }
+    ScriptedConnection peer(serverInit(8192, 8192, "wall"));
+    ASSERT_TRUE(peer.connected());
+    EXPECT_GT(readServerInit(peer.context()), 0);
+    EXPECT_STREQ(peer.context()->failureReason, "");
+}
+
 std::vector<std::string> shownTexts;
 void recordStatus(ConnectionContext *, CONST_STRPTR text, CONST_STRPTR detail) {
     shownTexts.push_back(text);

@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <signal.h>
 
 #include "config/stored_password.h"
 #include "support/farsight_process.h"
+#include "support/picture_search.h"
 #include "support/run_binary.h"
 #include "support/scripted_server.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -54,8 +61,6 @@ TEST(Program, OptionErrorsPrintTheFaultTextAndFail) {
         {{"127.0.0.1", "PORT"}, "value after keyword missing\n"},
         {{"a", "1", "p", "s", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},
          "wrong number of arguments\n"},
-        {{}, "required argument missing\n"},
-        {{"127.0.0.1"}, "required argument missing\n"},
     };
     for (const Case &c : cases) {
         ProgramRun run = runFarsight(c.args, cleanEnvironment());
@@ -71,10 +76,53 @@ TEST(Program, PositionalHostIsTheServerConnectedTo) {
     EXPECT_EQ(run.err, "Error: Unknown host server [Ok]\n");
 }
 
-TEST(Program, WithoutHostAndPasswordThereIsNothingToConnectTo) {
-    ProgramRun run = runFarsight({}, cleanEnvironment());
+TEST(Program, ARefusedConnectionSaysSoBesideTheStatusMessage) {
+    // A port held by a socket that does not listen: nothing there accepts.
+    const int held = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(held, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(held, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    ProgramRun run = runFarsight({"127.0.0.1", "PORT=" + std::to_string(ntohs(address.sin_port)), "PASS=x"},
+                                 cleanEnvironment());
+    close(held);
     EXPECT_NE(run.exitStatus, 0);
-    EXPECT_NE(run.err.find("required argument missing"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "Error: Unknown host server\nReason=Connection refused [Ok]\n");
+}
+
+TEST(Program, WithoutHostAndPasswordTheConnectionWindowAsksForThem) {
+    const std::string snapshots = makeTestDirectory("farsight-program-asks");
+    std::vector<std::string> environment = cleanEnvironment();
+    environment.push_back("FARSIGHT_SNAPSHOT=" + snapshots);
+    for (const std::vector<std::string> &args : {std::vector<std::string>{}, std::vector<std::string>{"127.0.0.1"}}) {
+        FarsightProcess program;
+        ASSERT_TRUE(program.start(args, environment));
+        ASSERT_TRUE(eventually([&] { return program.catches(SIGUSR1) || !program.running(); })) << program.log();
+        EXPECT_TRUE(eventually([&] {
+            program.signal(SIGUSR1);
+            return !newestSnapshot(snapshots, "-Connection.ppm").empty() || !program.running();
+        })) << program.log();
+        EXPECT_TRUE(program.running()) << program.log();
+        program.signal(SIGINT);  // Ctrl-C while it waits: the end, without a word
+        EXPECT_EQ(program.waitForExit(), 0);
+        EXPECT_EQ(program.log(), "");
+        std::filesystem::remove_all(snapshots);
+        std::filesystem::create_directories(snapshots);
+    }
+    removeTestDirectory(snapshots);
+}
+
+TEST(Program, HelpListsTheTemplateOneKeywordALine) {
+    for (const char *word : {"?", "--help"}) {
+        ProgramRun run = runFarsight({word}, cleanEnvironment());
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("HOST\nPORT/N\nPASS\n", 0), 0u) << run.out;
+        EXPECT_NE(run.out.find("\nVIEWONLY/S\n"), std::string::npos) << run.out;
+    }
 }
 
 TEST(Program, CtrlCDuringABlockingReadEndsWithoutARequester) {

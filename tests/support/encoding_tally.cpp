@@ -65,6 +65,9 @@ LONG countedUpdate(ClientContext *context, EncodingTally *tally) {
         const LONG encoding = static_cast<LONG>((ULONG{rectangle[8]} << 24) | (ULONG{rectangle[9]} << 16) |
                                                 (ULONG{rectangle[10]} << 8) | rectangle[11]);
         ++tally->rectangles[encoding];
+        const ULONG area = ((ULONG{rectangle[4]} << 8) | rectangle[5]) * ((ULONG{rectangle[6]} << 8) | rectangle[7]);
+        ULONG &largest = tally->largest[encoding];
+        if (area > largest) largest = area;
         if (encoding == kEncodingTight) {
             if (!peek(context, rectangle, 13)) return kStatusNetworkError;
             if ((rectangle[12] & 0xF0) == kTightJpegControl) ++tally->tightJpeg;
@@ -78,15 +81,21 @@ LONG countedUpdate(ClientContext *context, EncodingTally *tally) {
     return status;
 }
 
+ULONG countOf(const std::map<LONG, ULONG> &byEncoding, LONG encoding) {
+    const auto found = byEncoding.find(encoding);
+    return found == byEncoding.end() ? 0 : found->second;
+}
+
 }  // namespace
 
-ULONG EncodingTally::of(LONG encoding) const {
-    const auto found = rectangles.find(encoding);
-    return found == rectangles.end() ? 0 : found->second;
-}
+ULONG EncodingTally::of(LONG encoding) const { return countOf(rectangles, encoding); }
+
+ULONG EncodingTally::largestOf(LONG encoding) const { return countOf(largest, encoding); }
 
 void EncodingTally::add(const EncodingTally &other) {
     for (const auto &entry : other.rectangles) rectangles[entry.first] += entry.second;
+    for (const auto &entry : other.largest)
+        if (entry.second > largest[entry.first]) largest[entry.first] = entry.second;
     tightJpeg += other.tightJpeg;
 }
 
@@ -96,6 +105,8 @@ std::string EncodingTally::describe() const {
         if (!text.empty()) text += ", ";
         text += nameOf(entry.first) + " " + std::to_string(entry.second);
         if (entry.first == kEncodingTight) text += " (JPEG " + std::to_string(tightJpeg) + ")";
+        const ULONG area = largestOf(entry.first);
+        if (area > 0) text += " (up to " + std::to_string(area) + " pixels)";
     }
     return text.empty() ? "no rectangles" : text;
 }

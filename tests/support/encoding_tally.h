@@ -13,10 +13,12 @@ struct ClientContext;
 struct EncodingTally {
     std::map<LONG, ULONG> rectangles;  // by encoding type
     ULONG tightJpeg = 0;               // Tight rectangles sent as JPEG
+    std::map<LONG, ULONG> largest;     // the most pixels one rectangle covered, by encoding type
 
     ULONG of(LONG encoding) const;
+    ULONG largestOf(LONG encoding) const;
     void add(const EncodingTally &other);
-    // "Raw 3, CopyRect 1, Tight 12 (JPEG 4)".
+    // "Raw 3 (up to 600 pixels), CopyRect 1 (up to 80 pixels), Tight 12 (JPEG 4) (up to 4096 pixels)".
     std::string describe() const;
 };
 

@@ -4,21 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
 #include "support/test_directory.h"
-
-namespace {
-
-constexpr auto kPatience = std::chrono::seconds(60);
-constexpr auto kRetryInterval = std::chrono::milliseconds(100);
-
-}  // namespace
 
 FarsightProcess::~FarsightProcess() {
     if (pid_ > 0) {
@@ -79,17 +70,4 @@ std::string FarsightProcess::log() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool eventually(const std::function<bool()> &predicate) {
-    return eventuallyWithin(static_cast<int>(kPatience.count()), predicate);
-}
-
-bool eventuallyWithin(int seconds, const std::function<bool()> &predicate) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(kRetryInterval);
-    }
-    return true;
 }

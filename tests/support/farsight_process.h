@@ -4,10 +4,10 @@
 
 #include <sys/types.h>
 
-#include <functional>
-
 #include <string>
 #include <vector>
+
+#include "support/eventually.h"
 
 class FarsightProcess {
 public:
@@ -37,9 +37,3 @@ private:
     int exitStatus_ = -1;
     std::string log_;
 };
-
-// Asks until predicate is true or a long while has passed; each try may
-// nudge the program first. For things that show up as files or screens.
-bool eventually(const std::function<bool()> &predicate);
-// The same with a patience of its own, in seconds.
-bool eventuallyWithin(int seconds, const std::function<bool()> &predicate);

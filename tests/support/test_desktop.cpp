@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/eventually.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
@@ -14,21 +15,25 @@ extern char **environ;
 
 namespace {
 
-constexpr ULONG kPictureWidth = 64, kPictureHeight = 48;
-// Enough looks for a slow machine; each is a whole screen dump.
-constexpr int kLooks = 500;
+constexpr ULONG kRootTileWidth = 200, kRootTileHeight = 150;
+// Programs start and windows draw slowly on a loaded machine.
+constexpr int kPatienceSeconds = 120;
 
 ULONG noise(ULONG x, ULONG y) { return ((x * 2654435761u) ^ (y * 40503u * 2654435761u)) >> 8 & 0xFFFFFF; }
 
-// Many colours in the top half (gradients), none repeating in the bottom.
-ULONG pictureColour(ULONG x, ULONG y) {
-    if (y < kPictureHeight / 2) return ((255 - x * 4) << 16) | ((y * 10) << 8) | (x * 2 + y);
+// Many colours in the top half (gradients across the whole picture), none
+// repeating in the bottom.
+ULONG pictureColour(ULONG x, ULONG y, PictureSize size) {
+    if (y < size.height / 2)
+        return ((255 - x * 256 / size.width) << 16) | ((y * 240 / (size.height / 2)) << 8) | ((x * 2 + y) & 0xFF);
     return noise(x + 1000, y);
 }
 
 }  // namespace
 
 ULONG TestDesktop::rootColour(ULONG x, ULONG y) {
+    x %= kRootTileWidth;
+    y %= kRootTileHeight;
     if (x < 50) return ((x * 5) << 16) | (((y * 17 / 10) & 0xFF) << 8) | ((x + y) & 0xFF);
     if (x < 100 && y < 60) return 0xC81E5A;
     if (x < 100) return (y / 3) % 2 == 0 ? 0xFAFA28 : 0x0A0A28;
@@ -65,16 +70,15 @@ pid_t TestDesktop::spawn(const std::vector<std::string> &args) {
 }
 
 bool TestDesktop::findWindow(const std::string &className, std::string *window) {
-    for (int look = 0; look < kLooks; ++look) {
-        const ProgramRun found = runBinary(
+    const bool found = eventuallyWithin(kPatienceSeconds, [&] {
+        const ProgramRun search = runBinary(
             "/bin/sh", {"-c", "exec xdotool search --onlyvisible --class \"$1\"", "sh", className}, environment_);
-        if (found.exitStatus == 0 && !found.out.empty()) {
-            *window = found.out.substr(0, found.out.find('\n'));
-            return true;
-        }
-    }
-    error_ = "no window of class " + className + " appeared";
-    return false;
+        if (search.exitStatus != 0 || search.out.empty()) return false;
+        *window = search.out.substr(0, search.out.find('\n'));
+        return true;
+    });
+    if (!found) error_ = "no window of class " + className + " appeared";
+    return found;
 }
 
 bool TestDesktop::imageShown(const ScreenImage &screen) const {
@@ -95,7 +99,8 @@ bool TestDesktop::terminalTextShown(const ScreenImage &screen) const {
     return dark > 100;
 }
 
-bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal) {
+bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal,
+                           PictureSize picture) {
     display_ = display;
     std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-desktop-XXXXXX").string();
     if (mkdtemp(directoryTemplate.data()) == nullptr) {
@@ -108,17 +113,17 @@ bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height
     std::filesystem::create_directory(directory_ + "/no-cursor-themes");
     environment_ = {"XCURSOR_PATH=" + directory_ + "/no-cursor-themes", "DISPLAY=" + display};
 
-    const std::string root = directory_ + "/root.ppm", picture = directory_ + "/picture.ppm";
-    pictureWidth_ = kPictureWidth;
-    pictureHeight_ = kPictureHeight;
-    for (ULONG y = 0; y < kPictureHeight; ++y)
-        for (ULONG x = 0; x < kPictureWidth; ++x) picture_.push_back(pictureColour(x, y));
-    if (!writePpm(root, width, height, rootColour) ||
-        !writePpm(picture, kPictureWidth, kPictureHeight, pictureColour)) {
+    const std::string root = directory_ + "/root.ppm", pictureFile = directory_ + "/picture.ppm";
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+    auto colour = [picture](ULONG x, ULONG y) { return pictureColour(x, y, picture); };
+    for (ULONG y = 0; y < picture.height; ++y)
+        for (ULONG x = 0; x < picture.width; ++x) picture_.push_back(colour(x, y));
+    if (!writePpm(root, width, height, rootColour) || !writePpm(pictureFile, picture.width, picture.height, colour)) {
         error_ = "cannot write the pictures";
         return false;
     }
-    if (!run("convert", {picture, directory_ + "/picture.xwd"})) return false;
+    if (!run("convert", {pictureFile, directory_ + "/picture.xwd"})) return false;
     // display may report failure after setting the background; the screen
     // dump below is what counts.
     run("display", {"-display", display, "-window", "root", root});
@@ -137,20 +142,23 @@ bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height
 
     // Both windows draw themselves once mapped: wait until the screen shows
     // the picture and some text.
-    for (int look = 0; look < kLooks; ++look) {
+    bool wrongScreen = false;
+    const bool shown = eventuallyWithin(kPatienceSeconds, [&] {
         const ScreenImage screen = dumpScreen(display_);
         if (!screen.ok() || screen.width != width || screen.height != height) {
             error_ = screen.ok() ? "screen of another size" : screen.error;
-            return false;
+            wrongScreen = true;
+            return true;
         }
         ULONG root = 0;
         for (ULONG y = 0; y < height; ++y)
             for (ULONG x = 0; x < width; ++x)
                 if (screen.at(x, y) == rootColour(x, y)) ++root;
-        if (imageShown(screen) && terminalTextShown(screen) && root > width * height / 2) return true;
-    }
-    error_ = "the windows never showed";
-    return false;
+        return imageShown(screen) && terminalTextShown(screen) && root > width * height / 2;
+    });
+    if (wrongScreen) return false;
+    if (!shown) error_ = "the windows never showed";
+    return shown;
 }
 
 bool TestDesktop::moveImage(Spot to) {
@@ -171,12 +179,10 @@ bool TestDesktop::showTerminal(bool shown) {
     if (!run("xdotool", {shown ? "windowmap" : "windowunmap", terminalWindow_})) return false;
     if (!shown) return true;
     // The X server paints the window's background; the text comes later.
-    for (int look = 0; look < kLooks; ++look) {
-        const ScreenImage screen = dumpScreen(display_);
-        if (screen.ok() && terminalTextShown(screen)) return true;
-    }
-    error_ = "the terminal's text never showed again";
-    return false;
+    const bool shownAgain =
+        eventuallyWithin(kPatienceSeconds, [this] { return terminalTextShown(dumpScreen(display_)); });
+    if (!shownAgain) error_ = "the terminal's text never showed again";
+    return shownAgain;
 }
 
 bool TestDesktop::setRootCursor(const std::string &name) {

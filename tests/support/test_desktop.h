@@ -17,6 +17,11 @@ struct Spot {
     LONG x, y;
 };
 
+struct PictureSize {
+    ULONG width, height;
+};
+constexpr PictureSize kSmallPicture = {64, 48};
+
 class TestDesktop {
 public:
     TestDesktop() = default;
@@ -25,8 +30,10 @@ public:
     TestDesktop &operator=(const TestDesktop &) = delete;
 
     // Paints the root window of display (width x height) and opens the two
-    // windows at image and terminal; returns once the screen shows them.
-    bool populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal);
+    // windows at image and terminal, the image of picture's size; returns
+    // once the screen shows them.
+    bool populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal,
+                  PictureSize picture = kSmallPicture);
     void stop();
 
     // Each returns once the X server has done it. Windows that never overlap
@@ -42,7 +49,8 @@ public:
 
     const std::string &error() const { return error_; }
 
-    // The colour the root picture has at (x, y).
+    // The colour the root picture has at (x, y); it repeats every 200 x 150
+    // pixels, so a large screen has all its kinds of area many times over.
     static ULONG rootColour(ULONG x, ULONG y);
 
 private:

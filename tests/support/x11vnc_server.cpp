@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/shm.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "support/eventually.h"
 #include "support/loopback.h"
 #include "support/spawn_logged.h"
+
+namespace {
+
+// x11vnc reads the whole screen before it listens, which takes a while on a
+// large screen of a loaded machine.
+constexpr int kStartPatienceSeconds = 120;
+
+}  // namespace
 
 bool X11vncServer::startDisplay(const std::string &geometry) {
     std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-x11vnc-XXXXXX").string();
@@ -48,6 +58,25 @@ bool X11vncServer::startDisplay(const std::string &geometry) {
     return true;
 }
 
+namespace {
+
+// A killed x11vnc leaves the shared memory it grabbed the screen through;
+// after a few hundred runs the system's table is full and the next x11vnc
+// cannot start. The segments it created and nobody holds any more go.
+void removeSharedMemoryOf(pid_t creator) {
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key, id, perms, size, cpid, lpid, attached;
+        if (!(fields >> key >> id >> perms >> size >> cpid >> lpid >> attached)) continue;
+        if (cpid == creator && attached == 0) shmctl(static_cast<int>(id), IPC_RMID, nullptr);
+    }
+}
+
+}  // namespace
+
 bool X11vncServer::showImage(const std::string &xwdFile) {
     spawnLogged({"xwud", "-display", display_, "-in", xwdFile, "-noclick"}, directory_ + "/xwud.log", -1, nullptr,
                 &viewer_);
@@ -68,26 +97,31 @@ bool X11vncServer::startServer(const std::vector<std::string> &extraArguments) {
             return false;
         }
         // x11vnc gives no ready signal of its own: wait for its port, and
-        // stop waiting when it exits or after half a minute.
-        for (int look = 0; look < 600; ++look) {
+        // stop waiting when it exits or after a long while.
+        bool exited = false;
+        const bool accepts = eventuallyWithin(kStartPatienceSeconds, [&] {
             if (loopbackAccepts(port_)) return true;
             int status;
-            if (waitpid(x11vnc_, &status, WNOHANG) == x11vnc_) {
-                x11vnc_ = -1;
-                break;
-            }
-            poll(nullptr, 0, 50);
-        }
+            exited = waitpid(x11vnc_, &status, WNOHANG) == x11vnc_;
+            return exited;
+        });
+        if (accepts && !exited) return true;
+        const pid_t failed = x11vnc_;
+        if (exited) x11vnc_ = -1;
         stopProcess(&x11vnc_, SIGKILL);
+        removeSharedMemoryOf(failed);
     }
     error_ = "x11vnc did not start; see " + directory_;
     return false;
 }
 
+
 void X11vncServer::stop() {
     // x11vnc's SIGTERM handler calls Xlib, and deadlocks when the signal
     // arrives inside an Xlib call; it has nothing to save, so it is killed.
+    const pid_t x11vnc = x11vnc_;
     stopProcess(&x11vnc_, SIGKILL);
+    if (x11vnc > 0) removeSharedMemoryOf(x11vnc);
     stopProcess(&viewer_);
     stopProcess(&xvfb_);
 }

@@ -23,7 +23,7 @@
 //                        them takes it as display size     mode switches the display to it
 //   video layers         only when a test offers them      yes (composed with the picture)
 //   pointer shape        recorded                          SDL colour cursor / hidden cursor
-//   requester            text on stderr, first button      SDL message box
+//   requester text       on stderr; the first button       none (intuition's window alone)
 //   AppIcons             windows in memory, not counted    small borderless windows; a double-
 //                        as the program's (headless*)      click comes as a button with clicks 2
 #pragma once
@@ -112,8 +112,9 @@ struct HostOps {
     // --- signals to the user --------------------------------------------------
     // A short audible or visible signal.
     void (*beep)();
-    // A modal message with buttons; the index of the button chosen (0 first),
-    // or -1 when none could be shown.
+    // A requester's text, for a host nobody watches: intuition still shows
+    // the requester in a window of its own, and takes the index returned
+    // here (0 first) as the answer when no input is queued for it.
     int (*request)(const char *title, const char *text, const char *const *buttons, int count);
 
     // --- windows --------------------------------------------------------------

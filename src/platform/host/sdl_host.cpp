@@ -207,22 +207,6 @@ void beep() {
     XFlush(xDisplay);
 }
 
-int request(const char *title, const char *text, const char *const *buttons, int count) {
-    if (count <= 0) return -1;
-    std::vector<SDL_MessageBoxButtonData> data(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        data[i].flags = 0;
-        data[i].buttonid = i;
-        data[i].text = buttons[i];
-    }
-    data[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    data[count - 1].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, nullptr, title, text, count, data.data(), nullptr};
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
-    return chosen;
-}
-
 void displaySize(int *width, int *height) {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
@@ -288,7 +272,7 @@ const HostOps *sdlHost() {
         sdlGetClipboard,
         sdlSetClipboard,
         beep,
-        request,
+        nullptr,  // requesters are windows of ours
         sdlOpenWindow,
         sdlCloseWindow,
         sdlMoveWindow,

@@ -1,0 +1,52 @@
+#!/bin/bash
+# Where our decoding time goes on each recording: perf samples the in-process
+# decoder benchmark with call stacks, and of the samples taken inside our
+# server-message dispatcher this prints the share spent in zlib's inflate and
+# in libjpeg (the libraries doing the work the encoding asks for) and in the
+# rest (our own decoding, copying and converting).
+#
+#     bench/decode_shares.sh [BUILD_DIR] [NAME_REGEX]
+#
+# Needs perf (linux-perf) and a build with the benchmarks (ninja decode_bench).
+set -euo pipefail
+build=${1:-build}
+filter=${2:-.}
+bench="$build/bench/decode_bench"
+[ -x "$bench" ] || { echo "decode_shares: build $bench first (ninja -C $build decode_bench)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+names=$("$bench" --benchmark_list_tests | sed 's|/.*||' | grep -E "$filter")
+printf '%-18s %8s %8s %8s %8s\n' recording samples inflate libjpeg rest
+for name in $names; do
+    perf record -q -F 4000 --call-graph dwarf,32768 -o "$work/perf.data" -- \
+        "$bench" --benchmark_filter="^$name/" --benchmark_min_time=1 >/dev/null 2>&1
+    perf script -i "$work/perf.data" -F ip,sym,dso 2>/dev/null | python3 -c '
+import sys
+name = sys.argv[1]
+inside = inflate = jpeg = 0
+stack = []
+def finish():
+    global inside, inflate, jpeg
+    if not stack:
+        return
+    # Only our decoding counts: libvncclient runs in the same benchmark.
+    if any("dispatchServerMessage" in frame for frame in stack):
+        inside += 1
+        leaf = stack[0]
+        if "libz.so" in leaf:
+            inflate += 1
+        elif "libjpeg" in leaf:
+            jpeg += 1
+for line in sys.stdin:
+    line = line.strip()
+    if not line:
+        finish()
+        stack = []
+    else:
+        stack.append(line)
+finish()
+share = lambda n: "%7.1f%%" % (100.0 * n / inside) if inside else "      -"
+print("%-18s %8d %8s %8s %8s" % (name, inside, share(inflate), share(jpeg), share(inside - inflate - jpeg)))
+' "$name"
+done

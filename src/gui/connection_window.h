@@ -1,0 +1,59 @@
+// The connection window: the host field with the history of earlier hosts,
+// the masked password field, "View only", and Connect, Options and Quit.
+#pragma once
+
+#include "config/options.h"
+#include "display/gadget_layer.h"
+#include "gui/host_history.h"
+#include "platform/utility.h"
+
+struct GuiContext;
+struct ViewerContext;
+struct IntuiMessage;
+
+constexpr ULONG kMaskedPasswordCapacity = 17;  // 16 characters and the NUL
+
+// What the password field really holds: the field itself shows only masks.
+struct PasswordRecord {
+    char real[kMaskedPasswordCapacity];
+    char mask;
+};
+
+struct ConnectionWindow {
+    DialogWindow dialog;
+    ViewerOptions *viewer;  // those in force: "View only" changes them at once
+    char hostText[kHostTextCapacity];
+    Hook hostHook;
+    Hook passwordHook;
+    HostHistory history;
+    PasswordRecord password;
+    Gadget *activateNext;  // the field an unrelated key press goes to
+};
+
+enum ConnectionWindowEvent : LONG {
+    kConnectionEventNone = 0,
+    kConnectionEventConnect = 1,
+    kConnectionEventOptions = 2,
+    kConnectionEventQuit = 3,
+};
+
+void initConnectionWindow(ConnectionWindow *record);
+// Opens it with the context's host, port and password, or brings it forward.
+[[nodiscard]] bool showConnectionWindow(GuiContext *context);
+[[nodiscard]] bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONST_STRPTR host,
+                                        ULONG port, CONST_STRPTR password, ViewerOptions *viewer,
+                                        ULONG defaultPort, const DialogFont *font);
+void closeConnectionWindow(ConnectionWindow *record);  // safe when closed
+// A ConnectionWindowEvent for one message of the window.
+LONG connectionWindowEvent(ConnectionWindow *record, const IntuiMessage *message);
+
+// The host name of the host field (in the record's host text); *port is set
+// when the field names one.
+CONST_STRPTR connectionHost(ConnectionWindow *record, ULONG *port);
+CONST_STRPTR connectionPassword(const ConnectionWindow *record);
+// The host field as typed goes first into the history, which is saved.
+void rememberHost(ConnectionWindow *record);
+
+// The two fields' edit hooks (h_Data: the history, the password record).
+ULONG hostEditHook(Hook *hook, APTR work, APTR message);
+ULONG passwordEditHook(Hook *hook, APTR work, APTR message);
