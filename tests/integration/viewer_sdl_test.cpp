@@ -214,6 +214,40 @@ TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
 
+// The server's desktop grows and shrinks (xrandr on its screen): the window
+// that showed all of it follows both ways on the user's screen.
+TEST_F(ViewerOnX, WindowFollowsTheServersDesktopSize) {
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
+        << desktop.error();
+    startViewer();
+    const ScreenImage first = dumpScreen(server.display());
+    ASSERT_TRUE(first.ok());
+    awaitServerPicture(first);
+    for (const auto &[width, height] : {std::pair<ULONG, ULONG>{800, 600}, {kServerWidth, kServerHeight}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const std::string size = geometryOf(width, height);
+        ProgramRun resize = runBinary("/bin/sh", {"-c", "xrandr -display \"$1\" -s \"$2\"", "sh", server.display(), size});
+        ASSERT_EQ(resize.exitStatus, 0) << resize.err;
+        Placement where;
+        ScreenImage seen;
+        const bool shown = eventually([&] {
+            const ScreenImage screen = dumpScreen(server.display());
+            seen = dumpScreen(host.display());
+            if (!screen.ok() || !seen.ok() || screen.width != width) return false;
+            where = findPicture(seen, screen, 0, 0, 1024 - width, 768 - height);
+            return where.found;
+        });
+        ASSERT_TRUE(shown) << viewer.log();
+        // Beside the window's right frame lies the user's desktop again.
+        ASSERT_LT(where.x + width + 30, seen.width);
+        EXPECT_EQ(seen.at(where.x + width + 30, where.y + 50), seen.at(seen.width - 1, seen.height - 1));
+    }
+    keepScreenshot("followed.png");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
 // The overlay on the SDL host: the server's picture stretched by half again
 // into the window, at the layer's 5-6-5 precision, nearest pixel.
 TEST_F(ViewerOnX, OverlayStretchesThePictureIntoTheWindow) {
