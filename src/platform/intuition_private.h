@@ -27,6 +27,10 @@ struct ScreenRecord {
     std::vector<Window *> windows;  // front to back
     DrawInfo drawInfo;  // filled on first use (screenDrawInfo)
     UWORD drawPens[NUMDRIPENS + 1];
+    // What the monitor shows of an own screen; one larger than that pans
+    // with the pointer when it asked for autoscrolling.
+    int shownWidth, shownHeight;
+    bool autoScroll;
 };
 
 enum class Drag : uint8_t { none, move, size, closeGadget, depthGadget, gadget, customGadget };
@@ -69,6 +73,10 @@ void restackScreen(ScreenRecord *screen);
 // or a window on one); nothing for the desktop's windows.
 void restackScreenOf(void *owner);
 void drawScreenBar(ScreenRecord *screen);
+// The pointer is at (displayX, displayY) of the monitor over a window of the
+// screen: an autoscrolling screen larger than the monitor shows the part the
+// pointer's place calls for, the far edges at the monitor's edges.
+void panScreen(ScreenRecord *screen, int displayX, int displayY);
 // The screen title in use now: the active window's, else the screen's own.
 void refreshScreenTitle(ScreenRecord *screen);
 // Brings what was drawn on own screens to the host.

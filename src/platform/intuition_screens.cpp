@@ -213,6 +213,9 @@ Screen *OpenScreenTagList(const NewWindow *, const TagItem *tags) {
     }
     int shownWidth = modeWidth, shownHeight = modeHeight;
     if (host().windowSize != nullptr) host().windowSize(record->host, &shownWidth, &shownHeight);
+    record->shownWidth = std::max(shownWidth, 1);
+    record->shownHeight = std::max(shownHeight, 1);
+    record->autoScroll = GetTagData(SA_AutoScroll, FALSE, tags) != 0;
 
     // Colour-mapped screens have as many pens as their depth gives; true-colour
     // ones keep a map too, for the pens drawn with (frames, gadgets). The
@@ -291,6 +294,31 @@ void ScreenToBack(Screen *screen) {
     ScreenRecord *record = recordOf(screen);
     for (Window *window : record->windows) host().lowerWindow(recordOf(window)->host);
     host().lowerWindow(record->host);
+}
+
+namespace {
+
+// How far a screen of size reaches past a monitor of shown, with the
+// pointer at position of it.
+WORD panFor(int position, int size, int shown) {
+    if (size <= shown || shown < 2) return 0;
+    const int clamped = std::clamp(position, 0, shown - 1);
+    return static_cast<WORD>(-(int64_t{clamped} * (size - shown) / (shown - 1)));
+}
+
+}  // namespace
+
+void panScreen(ScreenRecord *record, int displayX, int displayY) {
+    if (record->desktop || !record->autoScroll) return;
+    Screen &screen = record->screen;
+    const WORD left = panFor(displayX, screen.Width, record->shownWidth);
+    const WORD top = panFor(displayY, screen.Height, record->shownHeight);
+    if (left == screen.LeftEdge && top == screen.TopEdge) return;
+    screen.LeftEdge = left;
+    screen.TopEdge = top;
+    if (host().moveWindow == nullptr) return;
+    for (Window *window : record->windows)
+        host().moveWindow(recordOf(window)->host, window->LeftEdge + left, window->TopEdge + top);
 }
 
 void drawScreenBar(ScreenRecord *record) {

@@ -137,6 +137,35 @@ TEST_F(IntuitionScreen, OwnScreenCoversTheMonitorInItsMode) {
     }
 }
 
+// A screen larger than the monitor pans as the pointer moves over it: the
+// pointer at the monitor's far corner shows the screen's far corner.
+TEST_F(IntuitionScreen, LargerScreenPansWithThePointer) {
+    ULONG error = 0;
+    const TagItem tags[] = {{SA_Width, 1600}, {SA_Height, 1200}, {SA_Depth, 24}, {SA_AutoScroll, TRUE},
+                            {SA_Quiet, TRUE}, {SA_ErrorCode, reinterpret_cast<uintptr_t>(&error)}, {TAG_DONE, 0}};
+    Screen *screen = OpenScreenTagList(nullptr, tags);
+    ASSERT_NE(screen, nullptr) << error;
+    Window *backdrop = open(nullptr, 0, 0, 1600, 1200, WFLG_BACKDROP | WFLG_BORDERLESS | WFLG_ACTIVATE, screen);
+    ASSERT_NE(backdrop, nullptr);
+    const struct {
+        int x, y;  // in the window
+        int left, top;  // where the window then lies on the monitor
+    } moves[] = {{1023, 767, -576, -432}, {576, 432, 0, 0}, {1023, 0, -576, 0}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(testing::Message() << move.x << "," << move.y);
+        headlessPointer(hostOf(backdrop), move.x, move.y, 0);
+        host().pumpEvents();
+        HeadlessWindowState state;
+        ASSERT_TRUE(headlessWindowState(hostOf(backdrop), &state));
+        EXPECT_EQ(state.left, move.left);
+        EXPECT_EQ(state.top, move.top);
+        EXPECT_EQ(screen->LeftEdge, move.left);
+        EXPECT_EQ(backdrop->LeftEdge, 0);
+    }
+    CloseWindow(backdrop);
+    EXPECT_TRUE(CloseScreen(screen));
+}
+
 // Depth 8 and less: pens in the screen's colour map, shown through it; more:
 // true colour. Either way the screen is a full-screen host window with its
 // windows above it, and closing waits for them.
