@@ -53,6 +53,10 @@ struct Display : RenderTarget {
     // How the framebuffer reaches the window, beside the target's fields.
     LONG wantedViewX, wantedViewY;  // the scroll position last asked for
     LONG marginRight, marginBottom;  // window edges to the visible area
+    // The framebuffer's size when the visible area was last laid out: a new
+    // framebuffer size is measured against it to tell whether the window
+    // showed the whole width or height before.
+    LONG laidOutWidth, laidOutHeight;
     Window *window;
     Screen *screen;  // the own screen only
     DrawInfo *drawInfo;  // window kind only

@@ -2,15 +2,17 @@
 #include "display/display_setup.h"
 #include "display/toolbar.h"
 #include "display/viewport.h"
+#include "render/overlay.h"
 #include "platform/intuition.h"
 #include "base/resources.h"
 
 namespace {
 
-// A side showing the whole framebuffer follows it to its full size; one that
-// showed only part keeps its size, and one larger than the full size shrinks.
-LONG followFullSize(LONG current, LONG full, LONG visibleBefore, LONG framebufferSize) {
-    if (current >= full || visibleBefore == framebufferSize) return full;
+// A side that showed the whole framebuffer follows it to its full size, also
+// when the framebuffer grew under it; one that showed only part keeps its
+// size, and one larger than the full size shrinks.
+LONG followFullSize(LONG current, LONG full, LONG visibleBefore, LONG framebufferBefore) {
+    if (current >= full || visibleBefore >= framebufferBefore) return full;
     return current;
 }
 
@@ -19,10 +21,13 @@ bool keepWindow(Display *display, bool scale, bool smooth, LONG overlayThreshold
     Window *window = display->window;
     const LONG visibleWidthBefore = display->viewWidth;
     const LONG visibleHeightBefore = display->viewHeight;
+    const LONG framebufferWidthBefore = display->laidOutWidth;
+    const LONG framebufferHeightBefore = display->laidOutHeight;
     if (toolbar && !display->toolbar) showToolbar(display);
     if (!toolbar && display->toolbar) hideToolbar(display);
     storeDisplayParameters(display, scale, smooth, overlayThreshold, toolbar, screenBar, modeId, depth);
     // The overlay, once there is one, is switched off here; the new size brings the renderer back.
+    freeOverlay(display);
     layoutViewport(display);
 
     LONG width = window->Width;
@@ -31,9 +36,9 @@ bool keepWindow(Display *display, bool scale, bool smooth, LONG overlayThreshold
         const LONG framebufferWidth = static_cast<LONG>(display->framebuffer.width);
         const LONG framebufferHeight = static_cast<LONG>(display->framebuffer.height);
         width = followFullSize(width, framebufferWidth + display->marginLeft + display->marginRight,
-                               visibleWidthBefore, framebufferWidth);
+                               visibleWidthBefore, framebufferWidthBefore);
         height = followFullSize(height, framebufferHeight + display->marginTop + display->marginBottom,
-                                visibleHeightBefore, framebufferHeight);
+                                visibleHeightBefore, framebufferHeightBefore);
     }
     if (resizeWindow(display, width, height, false)) return true;
     // The window keeps its size, so no new size will be reported: what that

@@ -6,15 +6,16 @@
 #include "display/display.h"
 #include "display/display_pens.h"
 #include "display/viewport.h"
+#include "platform/intuition.h"
 #include "render/direct.h"
+#include "render/overlay.h"
 #include "render/render.h"
 #include "render/scaled.h"
 #include "render/smooth.h"
 
 namespace {
 
-// The overlay comes later; until then its mode keeps its place in the
-// choice and draws through the 1:1 renderer, which clips to the visible area.
+// The software renderers; the overlay has its own set-up below.
 bool setUpRenderer(Display *display) {
     switch (display->renderMode) {
     case kRenderScaled: return setUpScaled(display);
@@ -53,11 +54,28 @@ LONG pickRenderMode(const RenderModeInputs &in) {
     return in.smooth ? kRenderSmooth : kRenderScaled;
 }
 
+namespace {
+
+// The overlay for mode 4; false sends the caller to the scaled renderer.
+// A layer that exists already stays after a new window size: it follows the
+// window, and only the key needs painting over the new visible area.
+bool setUpOverlayMode(Display *display, bool keepOverlay) {
+    if (!keepOverlay && overlayExists(display)) {
+        paintColourKey(display);
+        return true;
+    }
+    freeOverlay(display);
+    const OverlayPlace place{display->window, display->window->WScreen, display->marginRight, display->marginBottom};
+    return setUpOverlay(display, place);
+}
+
+}  // namespace
+
 bool chooseRenderMode(Display *display, bool keepOverlay, bool redraw, bool forcePens) {
-    (void)keepOverlay;  // only the overlay, once it exists, keeps its layer
     display->renderMode = kRenderNone;
     if (display->window == nullptr) {
         freeRenderers(display);
+        freeOverlay(display);
         return true;
     }
     const RenderModeInputs inputs{display->kind,
@@ -71,9 +89,18 @@ bool chooseRenderMode(Display *display, bool keepOverlay, bool redraw, bool forc
     display->renderMode = pickRenderMode(inputs);
     freeRenderers(display);
     if (forcePens || display->pensLoaded == 0) loadDisplayPens(display);
-    if (display->renderMode == kRenderNone) return true;
-    const bool ready = setUpRenderer(display);
-    if (ready && redraw) redrawAll(display);
+    bool ready = true;
+    if (display->renderMode == kRenderNone) {
+        freeOverlay(display);
+    } else if (display->renderMode == kRenderOverlay && setUpOverlayMode(display, keepOverlay)) {
+        ready = true;
+    } else {
+        // A failed overlay scales in software, never smoothly.
+        if (display->renderMode == kRenderOverlay) display->renderMode = kRenderScaled;
+        freeOverlay(display);
+        ready = setUpRenderer(display);
+    }
+    if (ready && redraw && display->renderMode != kRenderNone) redrawAll(display);
     return ready;
 }
 

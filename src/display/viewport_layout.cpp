@@ -27,6 +27,8 @@ void layoutViewport(Display *display) {
     }
     display->viewWidth = width;
     display->viewHeight = height;
+    display->laidOutWidth = framebufferWidth;
+    display->laidOutHeight = framebufferHeight;
 
     if (display->kind == kDisplayKindScreen || display->scale) {
         display->viewX = display->viewY = 0;

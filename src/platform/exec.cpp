@@ -234,6 +234,10 @@ constexpr bool kMapLargeBlocks = false;
 constexpr bool kMapLargeBlocks = true;
 #endif
 constexpr size_t kMappedBlockSize = 256 * 1024;
+// Past this the pages come as they are first written: a size the server
+// names (a desktop of 65535 x 65535) must not take memory its pixels never
+// fill. An 8K desktop of 0x00RRGGBB words still comes whole.
+constexpr size_t kLargestPopulatedBlock = 256 * 1024 * 1024;
 
 bool mappedBlock(size_t byteSize) { return kMapLargeBlocks && byteSize >= kMappedBlockSize; }
 
@@ -243,7 +247,8 @@ APTR AllocVec(ULONG byteSize, ULONG requirements) {
     size_t total = sizeof(BlockHeader) + static_cast<size_t>(byteSize);
     void *raw = nullptr;
     if (mappedBlock(byteSize)) {
-        raw = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        const int populate = total <= kLargestPopulatedBlock ? MAP_POPULATE : 0;
+        raw = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (raw == MAP_FAILED) raw = nullptr;
     } else {
         raw = (requirements & MEMF_CLEAR) ? calloc(1, total) : malloc(total);
@@ -309,7 +314,11 @@ ProvidedLibrary *findProvided(CONST_STRPTR name) {
 
 Library *OpenLibrary(CONST_STRPTR name, ULONG version) {
     ProvidedLibrary *provided = findProvided(name);
-    if (provided == nullptr || !provided->available || version > provided->version) return nullptr;
+    if (provided == nullptr || version > provided->version) return nullptr;
+    // Video layers are there where the host can show them (or a test says so).
+    const bool hostProvides =
+        std::strcmp(provided->name, "cgxvideo.library") == 0 && host().videoLayers != nullptr && host().videoLayers();
+    if (!provided->available && !hostProvides) return nullptr;
     provided->base.lib_Node.ln_Type = NT_LIBRARY;
     provided->base.lib_Node.ln_Name = const_cast<char *>(provided->name);
     provided->base.lib_Version = provided->version;

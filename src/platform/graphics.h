@@ -261,3 +261,5 @@ struct NameInfo {
 ULONG GetDisplayInfoData(DisplayInfoHandle handle, UBYTE *buffer, ULONG size, ULONG tagId, ULONG displayId);
 // Host side: the depth of a mode of ours, 0 for an unknown ID.
 ULONG displayModeDepth(ULONG displayId);
+// The size a display mode shows; false for a mode the host does not have.
+bool displayModeSize(ULONG displayId, LONG *width, LONG *height);

@@ -138,3 +138,11 @@ ULONG displayModeDepth(ULONG displayId) {
     const DisplayMode *mode = findMode(displayId);
     return mode != nullptr ? mode->depth : 0;
 }
+
+bool displayModeSize(ULONG displayId, LONG *width, LONG *height) {
+    const DisplayMode *mode = findMode(displayId);
+    if (mode == nullptr) return false;
+    *width = mode->width;
+    *height = mode->height;
+    return true;
+}

@@ -116,6 +116,10 @@ void pointerMoved(Window *window, const HostEvent &event) {
     const UWORD qualifiers = event.qualifiers;
     WindowRecord *record = recordOf(window);
     trackPointer(window, x, y);
+    // Where the pointer is on the monitor, from where we put the window: a
+    // host's own idea of the pointer may lag behind a window that just moved.
+    Screen *screen = window->WScreen;
+    panScreen(recordOf(screen), screen->LeftEdge + window->LeftEdge + x, screen->TopEdge + window->TopEdge + y);
     if (record->drag == Drag::move) {
         // Measured on the display: the window's own coordinates move with it.
         const int left = record->startLeft + event.displayX - record->pressDisplayX;

@@ -27,6 +27,10 @@ struct ScreenRecord {
     std::vector<Window *> windows;  // front to back
     DrawInfo drawInfo;  // filled on first use (screenDrawInfo)
     UWORD drawPens[NUMDRIPENS + 1];
+    // What the monitor shows of an own screen; one larger than that pans
+    // with the pointer when it asked for autoscrolling.
+    int shownWidth, shownHeight;
+    bool autoScroll;
 };
 
 enum class Drag : uint8_t { none, move, size, closeGadget, depthGadget, gadget, customGadget };
@@ -51,6 +55,10 @@ struct WindowRecord {
     GadgetInfo gadgetInfo;  // what the window's gadgets' methods get, refreshed for each call
     bool gadgetHelp;
     APTR helpTarget;  // what gadget help last reported
+    // A video layer shown in the window, and the picture the host is given
+    // then: the window's with the layer composed into its colour key.
+    struct VideoLayer *videoLayer;
+    BitMap *composed;
 };
 
 inline ScreenRecord *recordOf(Screen *screen) { return reinterpret_cast<ScreenRecord *>(screen); }
@@ -65,6 +73,10 @@ void restackScreen(ScreenRecord *screen);
 // or a window on one); nothing for the desktop's windows.
 void restackScreenOf(void *owner);
 void drawScreenBar(ScreenRecord *screen);
+// The pointer is at (displayX, displayY) of the monitor over a window of the
+// screen: an autoscrolling screen larger than the monitor shows the part the
+// pointer's place calls for, the far edges at the monitor's edges.
+void panScreen(ScreenRecord *screen, int displayX, int displayY);
 // The screen title in use now: the active window's, else the screen's own.
 void refreshScreenTitle(ScreenRecord *screen);
 // Brings what was drawn on own screens to the host.
@@ -72,6 +84,10 @@ void presentScreens();
 // Shows what was drawn into the bitmap since it was last shown in its host
 // window; with whole, the bitmap's whole picture.
 void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole);
+// The same for a window, with its video layer composed in when it has one.
+void presentWindow(WindowRecord *record, bool whole);
+// The window goes: its layer is no longer shown anywhere.
+void forgetVideoLayer(WindowRecord *record);
 
 // --- windows (intuition_windows.cpp) -------------------------------------------
 bool windowIsOpen(const Window *window);

@@ -190,19 +190,47 @@ Screen *OpenScreenTagList(const NewWindow *, const TagItem *tags) {
         return nullptr;
     }
 
+    // The monitor shows the screen in its mode: the mode's size, or the
+    // desktop's when no mode was named.
+    int desktopWidth = desktop->screen.Width, desktopHeight = desktop->screen.Height;
+    if (host().displaySize != nullptr) host().displaySize(&desktopWidth, &desktopHeight);
+    LONG modeWidth = desktopWidth, modeHeight = desktopHeight;
+    if (const TagItem *mode = FindTagItem(SA_DisplayID, tags))
+        (void)displayModeSize(static_cast<ULONG>(mode->ti_Data), &modeWidth, &modeHeight);
+
     auto *record = new ScreenRecord{};
     Screen &screen = record->screen;
     screen.Width = static_cast<WORD>(width);
     screen.Height = static_cast<WORD>(height);
     screen.Flags = static_cast<UWORD>(GetTagData(SA_Type, CUSTOMSCREEN, tags));
     setUpMetrics(record);
+    const auto *title = reinterpret_cast<const char *>(GetTagData(SA_Title, 0, tags));
+    record->defaultTitle = record->title = title != nullptr ? title : "";
+    HostWindowSpec spec{0, 0, modeWidth, modeHeight, nullptr, true, record, false};
+    const std::string hostTitle = utf8FromLatin1Text(record->defaultTitle.c_str());
+    spec.title = hostTitle.c_str();
+    record->host = host().openWindow != nullptr ? host().openWindow(spec) : nullptr;
+    if (record->host == nullptr) {
+        freeScreenRecord(record);
+        storeError(tags, OSERR_NOMONITOR);
+        return nullptr;
+    }
+    int shownWidth = modeWidth, shownHeight = modeHeight;
+    if (host().windowSize != nullptr) host().windowSize(record->host, &shownWidth, &shownHeight);
+    record->shownWidth = std::max(shownWidth, 1);
+    record->shownHeight = std::max(shownHeight, 1);
+    record->autoScroll = GetTagData(SA_AutoScroll, FALSE, tags) != 0;
+
     // Colour-mapped screens have as many pens as their depth gives; true-colour
-    // ones keep a map too, for the pens drawn with (frames, gadgets).
+    // ones keep a map too, for the pens drawn with (frames, gadgets). The
+    // bitmap reaches as far as the monitor shows, black past the screen.
     screen.ViewPort.ColorMap = GetColorMap(depth <= 8 ? 1UL << depth : 256);
-    BitMap *bitMap = AllocBitMap(static_cast<ULONG>(width), static_cast<ULONG>(height), depth <= 8 ? depth : 24,
+    BitMap *bitMap = AllocBitMap(static_cast<ULONG>(std::max<LONG>(width, shownWidth)),
+                                 static_cast<ULONG>(std::max<LONG>(height, shownHeight)), depth <= 8 ? depth : 24,
                                  BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
     if (screen.ViewPort.ColorMap == nullptr || bitMap == nullptr) {
         FreeBitMap(bitMap);
+        host().closeWindow(record->host);
         freeScreenRecord(record);
         storeError(tags, OSERR_NOMEM);
         return nullptr;
@@ -212,24 +240,14 @@ Screen *OpenScreenTagList(const NewWindow *, const TagItem *tags) {
     screen.RastPort.BitMap = bitMap;
     screen.BitMap = bitMap;
 
-    const auto *title = reinterpret_cast<const char *>(GetTagData(SA_Title, 0, tags));
-    record->defaultTitle = record->title = title != nullptr ? title : "";
     screen.DefaultTitle = reinterpret_cast<UBYTE *>(const_cast<char *>(record->defaultTitle.c_str()));
     screen.Title = reinterpret_cast<UBYTE *>(const_cast<char *>(record->title.c_str()));
     record->showTitle = GetTagData(SA_ShowTitle, TRUE, tags) != 0 && GetTagData(SA_Quiet, FALSE, tags) == 0;
     if (record->showTitle) screen.Flags |= SHOWTITLE;
-
-    HostWindowSpec spec{0, 0, width, height, nullptr, true, record, false};
-    const std::string hostTitle = utf8FromLatin1Text(record->defaultTitle.c_str());
-    spec.title = hostTitle.c_str();
-    record->host = host().openWindow != nullptr ? host().openWindow(spec) : nullptr;
-    if (record->host == nullptr) {
-        freeScreenRecord(record);
-        storeError(tags, OSERR_NOMONITOR);
-        return nullptr;
-    }
     if (host().grabInput != nullptr) host().grabInput(record->host, true);
 
+    SetAPen(&screen.RastPort, kPenShadow);
+    RectFill(&screen.RastPort, 0, 0, static_cast<LONG>(bitMap->Width) - 1, static_cast<LONG>(bitMap->Rows) - 1);
     SetAPen(&screen.RastPort, kPenBackground);
     RectFill(&screen.RastPort, 0, 0, width - 1, height - 1);
     drawScreenBar(record);
@@ -280,6 +298,31 @@ void ScreenToBack(Screen *screen) {
     ScreenRecord *record = recordOf(screen);
     for (Window *window : record->windows) host().lowerWindow(recordOf(window)->host);
     host().lowerWindow(record->host);
+}
+
+namespace {
+
+// How far a screen of size reaches past a monitor of shown, with the
+// pointer at position of it.
+WORD panFor(int position, int size, int shown) {
+    if (size <= shown || shown < 2) return 0;
+    const int clamped = std::clamp(position, 0, shown - 1);
+    return static_cast<WORD>(-(int64_t{clamped} * (size - shown) / (shown - 1)));
+}
+
+}  // namespace
+
+void panScreen(ScreenRecord *record, int displayX, int displayY) {
+    if (record->desktop || !record->autoScroll) return;
+    Screen &screen = record->screen;
+    const WORD left = panFor(displayX, screen.Width, record->shownWidth);
+    const WORD top = panFor(displayY, screen.Height, record->shownHeight);
+    if (left == screen.LeftEdge && top == screen.TopEdge) return;
+    screen.LeftEdge = left;
+    screen.TopEdge = top;
+    if (host().moveWindow == nullptr) return;
+    for (Window *window : record->windows)
+        host().moveWindow(recordOf(window)->host, window->LeftEdge + left, window->TopEdge + top);
 }
 
 void drawScreenBar(ScreenRecord *record) {

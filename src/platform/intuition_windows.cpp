@@ -101,7 +101,7 @@ void clampLimits(Window *window) {
     window->MinHeight = std::max(window->MinHeight, frameHeight);
 }
 
-void showWhole(WindowRecord *record) { presentBitMap(record->host, record->bitMap, true); }
+void showWhole(WindowRecord *record) { presentWindow(record, true); }
 
 BitMap *pictureFor(const Window *window, int width, int height) {
     BitMap *friendMap = window->WScreen->RastPort.BitMap;
@@ -112,6 +112,7 @@ BitMap *pictureFor(const Window *window, int width, int height) {
 }
 
 void freeRecord(WindowRecord *record) {
+    forgetVideoLayer(record);
     FreeBitMap(record->bitMap);
     delete record;
 }
@@ -468,10 +469,7 @@ UWORD RemoveGadget(Window *window, Gadget *gadget) { return RemoveGList(window, 
 void presentAll() {
     collectReplies();
     presentScreens();
-    for (Window *window : openWindows) {
-        WindowRecord *record = recordOf(window);
-        presentBitMap(record->host, record->bitMap, false);
-    }
+    for (Window *window : openWindows) presentWindow(recordOf(window), false);
 }
 
 void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole) {

@@ -10,6 +10,8 @@ constexpr ULONG paletteIndexOf565(ULONG v) { return ((v >> 8) & 0xE0) + ((v >> 6
 constexpr ULONG paletteIndexOfXrgb(ULONG v) { return ((v >> 16) & 0xE0) + ((v >> 11) & 0x1C) + ((v >> 6) & 0x03); }
 
 constexpr ULONG xrgbOf565(ULONG v) { return ((v & 0xF800) << 8) + ((v & 0x07E0) << 5) + ((v & 0x001F) << 3); }
+// The top 5, 6 and 5 bits of red, green and blue.
+constexpr ULONG rgb565OfXrgb(ULONG c) { return ((c >> 8) & 0xF800) + ((c >> 5) & 0x07E0) + ((c >> 3) & 0x001F); }
 
 // The colour-table index that shows a stored value of the given size.
 constexpr ULONG paletteIndexOf(ULONG storedValue, ULONG bytesPerPixel) {

@@ -1,5 +1,6 @@
 #include "platform/graphics.h"
 #include "render/direct.h"
+#include "render/overlay.h"
 #include "render/pending_area.h"
 #include "render/render.h"
 #include "render/render_target.h"
@@ -12,14 +13,12 @@ constexpr LONG kKindWindow = 1;
 constexpr LONG kKindOwnScreen = 2;
 constexpr ULONG kPlainCopy = 0xC0;
 
-// The overlay takes its rectangles here once it exists; until then its mode
-// shows nothing.
 void drawRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
     switch (display->renderMode) {
     case kRenderDirect: renderDirect(display, x, y, width, height); break;
     case kRenderScaled: renderScaled(display, x, y, width, height); break;
     case kRenderSmooth: renderSmooth(display, x, y, width, height); break;
-    case kRenderOverlay:
+    case kRenderOverlay: renderOverlay(display, x, y, width, height); break;
     case kRenderNone:
     default: break;
     }
@@ -50,7 +49,7 @@ void fillDisplayRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG hei
     case kRenderDirect: fillDirect(display, x, y, width, height, storedValue); break;
     case kRenderScaled: fillScaled(display, x, y, width, height, storedValue); break;
     case kRenderSmooth: fillSmooth(display, x, y, width, height, storedValue); break;
-    case kRenderOverlay:
+    case kRenderOverlay: fillOverlay(display, x, y, width, height, storedValue); break;
     case kRenderNone:
     default: break;
     }

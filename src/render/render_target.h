@@ -62,6 +62,13 @@ struct SmoothState {
     ScaleFit fit;
 };
 
+// The overlay's video layer, while renderMode is overlay; its size is the
+// framebuffer's when it was made.
+struct OverlayState {
+    APTR layer;
+    ULONG width, height;
+};
+
 struct RenderTarget {
     Framebuffer framebuffer;
 
@@ -76,6 +83,7 @@ struct RenderTarget {
     DirectState direct;
     ScaledState scaledState;
     SmoothState smoothState;
+    OverlayState overlay;
     PendingArea pending;  // what the update being taken in changed
     LONG penTable[256];  // the pen showing each colour-table entry; -1 none
 };

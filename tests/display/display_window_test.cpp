@@ -25,6 +25,12 @@ protected:
         }
     }
 
+    LONG scrollerValue(Object *scroller, ULONG attribute) {
+        IPTR value = 0;
+        EXPECT_TRUE(GetAttr(attribute, scroller, &value));
+        return static_cast<LONG>(value);
+    }
+
     LONG fullHeight() const {
         return LONG(context->display.framebuffer.height) + context->display.marginTop +
                context->display.marginBottom;
@@ -212,6 +218,51 @@ TEST_F(WindowDisplay, TitlesAndGadgetHelp) {
 }
 
 // The protocol engine reaches the display through the hooks the viewer installs.
+// The server changes its desktop's size: a side that showed the whole
+// framebuffer follows it both ways, one that showed part keeps its size, and
+// the scroll bars and the picture follow.
+TEST_F(WindowDisplay, DesktopSizeChangeResizesTheWindowAsItWasShown) {
+    struct Case {
+        LONG savedWidth, savedHeight;  // -1: the framebuffer's
+        ULONG newWidth, newHeight;
+        LONG viewWidth, viewHeight;    // after the change
+    } const cases[] = {
+        {-1, -1, 500, 400, 500, 400},   // whole: grows with it
+        {-1, -1, 300, 200, 300, 200},   // whole: shrinks with it
+        {200, -1, 500, 400, 200, 400},  // part of the width: the width stays
+        {200, 150, 300, 200, 200, 150}, // part of both: both stay
+        {200, 150, 150, 100, 150, 100}, // the window is now too large: it shrinks
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.savedWidth << "x" << c.savedHeight << " -> " << c.newWidth << "x"
+                                        << c.newHeight);
+        allocate(400, 300);
+        display().savedLeft = display().savedTop = -1;
+        display().savedWidth = c.savedWidth;
+        display().savedHeight = c.savedHeight;
+        ASSERT_EQ(openSessionDisplay(context.get()), 1);
+        installDisplayHooks();
+        ASSERT_EQ(resizeFramebuffer(context.get(), c.newWidth, c.newHeight), 1);
+        fillPattern(5);
+        deliverSizeReports();
+        EXPECT_EQ(display().viewWidth, c.viewWidth);
+        EXPECT_EQ(display().viewHeight, c.viewHeight);
+        EXPECT_EQ(display().window->Width, c.viewWidth + display().marginLeft + display().marginRight);
+        const ScrollBars *bars = display().scrollers;
+        ASSERT_NE(bars, nullptr);
+        EXPECT_EQ(scrollerValue(bars->horizontal, PGA_Total), LONG(c.newWidth));
+        EXPECT_EQ(scrollerValue(bars->horizontal, PGA_Visible), c.viewWidth);
+        EXPECT_EQ(scrollerValue(bars->vertical, PGA_Total), LONG(c.newHeight));
+        EXPECT_EQ(scrollerValue(bars->vertical, PGA_Visible), c.viewHeight);
+        redrawAll(&display());
+        EXPECT_EQ(shown(display().marginLeft + c.viewWidth - 1, display().marginTop + c.viewHeight - 1),
+                  patternAt(c.viewWidth - 1, c.viewHeight - 1, 5));
+        setDisplayHooks(nullptr);
+        closeDisplay(&display());
+        drainPort();
+    }
+}
+
 TEST_F(WindowDisplay, ProtocolEngineReachesTheDisplayThroughItsHooks) {
     allocate(320, 200);
     copyString(context->desktopName, "desk", sizeof(context->desktopName));

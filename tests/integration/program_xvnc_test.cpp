@@ -82,6 +82,48 @@ TEST_F(ProgramAgainstXvnc, WindowShowsExactlyTheServersScreen) {
     EXPECT_EQ(program.log().find("Error"), std::string::npos) << program.log();
 }
 
+// The server's desktop shrinks and grows (xrandr on its screen): the window
+// that showed all of it follows both ways, frame and all, and shows exactly
+// the server's new screen.
+TEST_F(ProgramAgainstXvnc, WindowFollowsTheServersDesktopSize) {
+    startServer("secret", "800x600");
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), 800, 600, {300, 200}, {30, 40})) << desktop.error();
+    FarsightProcess program;
+    std::vector<std::string> args = connectTo("PASS=secret");
+    args.push_back("WINDOW");
+    ASSERT_TRUE(program.start(args, environment()));
+
+    // The frame around the visible area, as the first picture shows it.
+    ULONG frameWidth = 0, frameHeight = 0;
+    const auto showsWholeScreen = [&](ULONG width, ULONG height) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        return awaitSnapshot(program, size, [&](const ScreenImage &window) {
+            const ScreenImage screen = dumpScreen(server.display());
+            if (!screen.ok() || screen.width != width || screen.height != height) return false;
+            if (window.width < width || window.height < height) return false;
+            if (frameWidth == 0) {
+                frameWidth = window.width - width;
+                frameHeight = window.height - height;
+            }
+            return window.width - width == frameWidth && window.height - height == frameHeight &&
+                   findPicture(window, screen, 0, 0, 40, 60).found;
+        });
+    };
+    ASSERT_TRUE(showsWholeScreen(800, 600)) << program.log();
+    for (const char *size : {"640x480", "800x600"}) {
+        SCOPED_TRACE(size);
+        // Only pictures taken from now on count: an older one may have the same title.
+        for (const auto &file : std::filesystem::directory_iterator(snapshots)) std::filesystem::remove(file.path());
+        ProgramRun resize = runBinary("/bin/sh", {"-c", "xrandr -display \"$1\" -s \"$2\"", "sh", server.display(), size});
+        ASSERT_EQ(resize.exitStatus, 0) << resize.err;
+        const ULONG width = std::stoul(size), height = std::stoul(std::string(size).substr(4));
+        EXPECT_TRUE(showsWholeScreen(width, height)) << program.log();
+    }
+    program.signal(SIGINT);
+    EXPECT_EQ(program.waitForExit(), 0);
+}
+
 TEST_F(ProgramAgainstXvnc, StoredPasswordFromCryptConnectsOnItsOwnScreen) {
     startServer("pa55word");
     ProgramRun crypt = runFarsight({"CRYPT=pa55word"}, environment());

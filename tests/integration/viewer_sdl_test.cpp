@@ -214,6 +214,69 @@ TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
 
+// The server's desktop grows and shrinks (xrandr on its screen): the window
+// that showed all of it follows both ways on the user's screen.
+TEST_F(ViewerOnX, WindowFollowsTheServersDesktopSize) {
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
+        << desktop.error();
+    startViewer();
+    const ScreenImage first = dumpScreen(server.display());
+    ASSERT_TRUE(first.ok());
+    awaitServerPicture(first);
+    for (const auto &[width, height] : {std::pair<ULONG, ULONG>{800, 600}, {kServerWidth, kServerHeight}}) {
+        SCOPED_TRACE(testing::Message() << width << "x" << height);
+        const std::string size = geometryOf(width, height);
+        ProgramRun resize = runBinary("/bin/sh", {"-c", "xrandr -display \"$1\" -s \"$2\"", "sh", server.display(), size});
+        ASSERT_EQ(resize.exitStatus, 0) << resize.err;
+        Placement where;
+        ScreenImage seen;
+        const bool shown = eventually([&] {
+            const ScreenImage screen = dumpScreen(server.display());
+            seen = dumpScreen(host.display());
+            if (!screen.ok() || !seen.ok() || screen.width != width) return false;
+            where = findPicture(seen, screen, 0, 0, 1024 - width, 768 - height);
+            return where.found;
+        });
+        ASSERT_TRUE(shown) << viewer.log();
+        // Beside the window's right frame lies the user's desktop again.
+        ASSERT_LT(where.x + width + 30, seen.width);
+        EXPECT_EQ(seen.at(where.x + width + 30, where.y + 50), seen.at(seen.width - 1, seen.height - 1));
+    }
+    keepScreenshot("followed.png");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+// The overlay on the SDL host: the server's picture stretched by half again
+// into the window, at the layer's 5-6-5 precision, nearest pixel.
+TEST_F(ViewerOnX, OverlayStretchesThePictureIntoTheWindow) {
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
+        << desktop.error();
+    const ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(serverScreen.ok());
+    constexpr ULONG kWidth = kServerWidth * 3 / 2, kHeight = kServerHeight * 3 / 2;
+    ScreenImage stretched;
+    stretched.width = kWidth;
+    stretched.height = kHeight;
+    for (ULONG y = 0; y < kHeight; ++y) {
+        for (ULONG x = 0; x < kWidth; ++x) {
+            const ULONG c = serverScreen.at(x * kServerWidth / kWidth, y * kServerHeight / kHeight);
+            const ULONG r = (c >> 19) & 0x1F, g = (c >> 10) & 0x3F, b = (c >> 3) & 0x1F;
+            stretched.pixels.push_back((((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) |
+                                       ((b << 3) | (b >> 2)));
+        }
+    }
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "SCALE",
+                              "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)},
+                             environment()));
+    awaitServerPicture(stretched, 0, 0, 60, 60);
+    keepScreenshot("overlay.png");
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
 TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     TestDesktop desktop;  // something to tell the picture from an empty screen
     ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
@@ -225,6 +288,47 @@ TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     // above the screen itself.
     const Placement where = awaitServerPicture(serverScreen, 0, 0, 0, 60);
     EXPECT_EQ(where.y, 32u);
+    // The screen covers the whole display, black beside and below the picture.
+    const ScreenImage seen = dumpScreen(host.display());
+    ASSERT_TRUE(seen.ok());
+    for (const auto &[x, y] : {std::pair<ULONG, ULONG>{kServerWidth, 100}, {1023, 0}, {1023, 767}, {0, 767},
+                               {kServerWidth - 1, where.y + kServerHeight}}) {
+        EXPECT_EQ(seen.at(x, y), 0u) << x << "," << y;
+    }
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+}
+
+// A display with several modes (Xvnc's RandR, where Xvfb has one): an own
+// screen for a desktop smaller than the user's switches the display to the
+// mode that fits it, and shows the picture over all of it.
+TEST(OwnScreenOnAMultiModeDisplay, SwitchesToTheModeThatFitsTheDesktop) {
+    for (const char *program : {"Xvnc", "xwd"}) {
+        if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    const std::string folder = makeTestDirectory("farsight-own-screen-mode");
+    XvncServer server, user;
+    XvncOptions options;
+    options.geometry = "800x600";
+    options.password = "secret";
+    ASSERT_TRUE(server.start(options)) << server.error();
+    ASSERT_TRUE(user.startSized(1024, 768)) << user.error();
+    TestDesktop desktop;
+    ASSERT_TRUE(desktop.populate(server.display(), 800, 600, {300, 200}, {30, 40})) << desktop.error();
+    const ScreenImage serverScreen = dumpScreen(server.display());
+    ASSERT_TRUE(serverScreen.ok());
+
+    FarsightProcess viewer;
+    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret"},
+                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + user.display(),
+                              "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+    ScreenImage seen;
+    EXPECT_TRUE(eventually([&] {
+        seen = dumpScreen(user.display());
+        return seen.ok() && seen.width == 800 && seen.height == 600 &&
+               findPicture(seen, serverScreen, 0, 0, 0, 0).found;
+    })) << seen.width << "x" << seen.height << "\n" << viewer.log();
+    viewer.signal(SIGINT);
+    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    removeTestDirectory(folder);
 }

@@ -86,6 +86,86 @@ TEST_F(IntuitionScreen, PublicScreensByNameAndInTheList) {
     EXPECT_EQ(LockPubScreen("Farsight [host:1]"), nullptr);
 }
 
+// An own screen covers the monitor in its mode, as a screen does: the
+// monitor is switched to the mode named, the screen's picture sits at the top
+// left with black beside and below it, and closing puts the monitor's mode
+// back. Without a mode it covers the desktop as it is.
+TEST_F(IntuitionScreen, OwnScreenCoversTheMonitorInItsMode) {
+    struct Case {
+        LONG modeWidth, modeHeight;  // 0: no mode named
+        LONG screenWidth, screenHeight;
+    } const cases[] = {{800, 600, 320, 200}, {0, 0, 320, 200}, {640, 480, 900, 700}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.modeWidth << "x" << c.modeHeight);
+        const TagItem modeTags[] = {{BIDTAG_NominalWidth, static_cast<uintptr_t>(c.modeWidth)},
+                                    {BIDTAG_NominalHeight, static_cast<uintptr_t>(c.modeHeight)},
+                                    {BIDTAG_Depth, 24},
+                                    {TAG_DONE, 0}};
+        const ULONG mode = BestModeIDA(modeTags);
+        ULONG error = 0;
+        const TagItem tags[] = {{SA_Width, static_cast<uintptr_t>(c.screenWidth)},
+                                {SA_Height, static_cast<uintptr_t>(c.screenHeight)},
+                                {SA_Depth, 24},
+                                {c.modeWidth > 0 ? SA_DisplayID : TAG_IGNORE, mode},
+                                {SA_Quiet, TRUE},
+                                {SA_ErrorCode, reinterpret_cast<uintptr_t>(&error)},
+                                {TAG_DONE, 0}};
+        Screen *screen = OpenScreenTagList(nullptr, tags);
+        ASSERT_NE(screen, nullptr) << error;
+        const LONG shownWidth = c.modeWidth > 0 ? c.modeWidth : 1024, shownHeight = c.modeWidth > 0 ? c.modeHeight : 768;
+        int width = 0, height = 0;
+        host().displaySize(&width, &height);
+        EXPECT_EQ(width, shownWidth);
+        EXPECT_EQ(height, shownHeight);
+        HeadlessWindowState state;
+        ASSERT_TRUE(headlessWindowState(recordOf(screen)->host, &state));
+        EXPECT_EQ(state.width, shownWidth);
+        EXPECT_EQ(state.height, shownHeight);
+        EXPECT_EQ(screen->Width, c.screenWidth);
+        host().pumpEvents();
+        const HostWindow *shown = recordOf(screen)->host;
+        EXPECT_EQ(headlessWindowPixel(shown, 0, 0), 0xAAAAAAu);  // the screen's background
+        EXPECT_EQ(headlessWindowPixel(shown, std::min(c.screenWidth, shownWidth) - 1, 0), 0xAAAAAAu);
+        if (c.screenWidth < shownWidth) {
+            EXPECT_EQ(headlessWindowPixel(shown, c.screenWidth, 0), 0u);
+            EXPECT_EQ(headlessWindowPixel(shown, shownWidth - 1, shownHeight - 1), 0u);
+        }
+        EXPECT_TRUE(CloseScreen(screen));
+        host().displaySize(&width, &height);
+        EXPECT_EQ(width, 1024);
+        EXPECT_EQ(height, 768);
+    }
+}
+
+// A screen larger than the monitor pans as the pointer moves over it: the
+// pointer at the monitor's far corner shows the screen's far corner.
+TEST_F(IntuitionScreen, LargerScreenPansWithThePointer) {
+    ULONG error = 0;
+    const TagItem tags[] = {{SA_Width, 1600}, {SA_Height, 1200}, {SA_Depth, 24}, {SA_AutoScroll, TRUE},
+                            {SA_Quiet, TRUE}, {SA_ErrorCode, reinterpret_cast<uintptr_t>(&error)}, {TAG_DONE, 0}};
+    Screen *screen = OpenScreenTagList(nullptr, tags);
+    ASSERT_NE(screen, nullptr) << error;
+    Window *backdrop = open(nullptr, 0, 0, 1600, 1200, WFLG_BACKDROP | WFLG_BORDERLESS | WFLG_ACTIVATE, screen);
+    ASSERT_NE(backdrop, nullptr);
+    const struct {
+        int x, y;  // in the window
+        int left, top;  // where the window then lies on the monitor
+    } moves[] = {{1023, 767, -576, -432}, {576, 432, 0, 0}, {1023, 0, -576, 0}};
+    for (const auto &move : moves) {
+        SCOPED_TRACE(testing::Message() << move.x << "," << move.y);
+        headlessPointer(hostOf(backdrop), move.x, move.y, 0);
+        host().pumpEvents();
+        HeadlessWindowState state;
+        ASSERT_TRUE(headlessWindowState(hostOf(backdrop), &state));
+        EXPECT_EQ(state.left, move.left);
+        EXPECT_EQ(state.top, move.top);
+        EXPECT_EQ(screen->LeftEdge, move.left);
+        EXPECT_EQ(backdrop->LeftEdge, 0);
+    }
+    CloseWindow(backdrop);
+    EXPECT_TRUE(CloseScreen(screen));
+}
+
 // Depth 8 and less: pens in the screen's colour map, shown through it; more:
 // true colour. Either way the screen is a full-screen host window with its
 // windows above it, and closing waits for them.
@@ -102,7 +182,7 @@ TEST_F(IntuitionScreen, OwnScreensColourMappedOrTrueColourWithWindowsAbove) {
         ASSERT_TRUE(headlessWindowState(screenHost, &screenState));
         EXPECT_TRUE(screenState.fullScreen);
         EXPECT_TRUE(screenState.grabbed);
-        EXPECT_EQ(screenState.width, 320);
+        EXPECT_EQ(screen->Width, 320);
 
         Window *backdrop = open(nullptr, 0, 11, 320, 189, WFLG_BACKDROP | WFLG_BORDERLESS | WFLG_ACTIVATE, screen);
         ASSERT_NE(backdrop, nullptr);

@@ -1,6 +1,8 @@
 // Server messages through the dispatcher, from bytes on a real socket.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,6 +12,7 @@
 #include "clipboard/clipboard.h"
 #include "platform/exec.h"
 #include "platform/host/host.h"
+#include "decode/update_request.h"
 #include "rfb/pixel_format.h"
 #include "shell/display_hooks.h"
 #include "shell/server_dispatch.h"
@@ -231,6 +234,53 @@ TEST_F(ServerDispatch, ResizeReallocatesAndAsksForAFullUpdate) {
     EXPECT_EQ(pixelAt(1, 1), marker);
     EXPECT_EQ(context->incrementalAllowed, 0);
     EXPECT_EQ(calls.applyOptions, 2);
+}
+
+// Resident memory of this process, in bytes.
+size_t residentBytes() {
+    FILE *file = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0, resident = 0;
+    if (file != nullptr) {
+        if (std::fscanf(file, "%lu %lu", &pages, &resident) != 2) resident = 0;
+        std::fclose(file);
+    }
+    return resident * 4096UL;
+}
+
+// Each size the server names is the size of the next request, and a size
+// its pixels do not fill takes no memory: 65535 x 65535 one-byte pixels are
+// gigabytes only once the server has sent them.
+TEST_F(ServerDispatch, ResizeNamesTheNewSizeInTheNextRequestAndCostsNoMemoryYet) {
+    ScriptedConnection *peer = connect(RfbBytes().u8(4).u8(0).u16(300).u16(200).u8(4).u8(0).u16(65535).u16(65535));
+    ClientContext *context = peer->context();
+    format_ = kFormat256Colours;
+    ASSERT_TRUE(allocateFramebuffer(&context->display.framebuffer, &format_, 4, 2));
+    context->viewer.displayKind = kDisplayWindow;
+    context->incrementalAllowed = 1;
+    context->updateOutstanding = kIncrementalOutstanding;
+    ASSERT_GT(dispatchServerMessage(context), 0);
+    ASSERT_GT(requestUpdate(context), 0);
+    context->updateOutstanding = kNoUpdateOutstanding;  // as if answered
+    const size_t before = residentBytes();
+    const LONG status = dispatchServerMessage(context);
+    EXPECT_LT(residentBytes(), before + (64UL << 20));
+    if (status > 0) {
+        EXPECT_EQ(context->display.framebuffer.width, 65535u);
+        ASSERT_GT(requestUpdate(context), 0);
+    } else {
+        EXPECT_EQ(status, kStatusNoMemory);  // where even the address space is short
+    }
+    freeFramebuffer(&context->display.framebuffer);
+    const std::vector<UBYTE> sent = peer->finish();
+    // Full requests for the whole framebuffer: 300 x 200, then 65535 x 65535.
+    const std::vector<UBYTE> first = {3, 0, 0, 0, 0, 0, 0x01, 0x2C, 0x00, 0xC8};
+    ASSERT_GE(sent.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), sent.begin()));
+    if (status > 0) {
+        const std::vector<UBYTE> second = {3, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+        ASSERT_EQ(sent.size(), first.size() + second.size());
+        EXPECT_TRUE(std::equal(second.begin(), second.end(), sent.begin() + 10));
+    }
 }
 
 TEST_F(ServerDispatch, FileListIsPrintedWithoutControlBytes) {

@@ -47,6 +47,8 @@ const HostOps &headlessHost() {
         headlessDisplayModes,
         headlessSetPointer,
         headlessClearPointer,
+        headlessWindowSize,
+        headlessVideoLayers,
     };
     return ops;
 }

@@ -24,6 +24,8 @@ void headlessDisplaySize(int *width, int *height);
 int headlessDisplayModes(HostDisplayMode *modes, int max);
 void headlessSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);
 void headlessClearPointer(HostWindow *window);
+void headlessWindowSize(HostWindow *window, int *width, int *height);
+bool headlessVideoLayers();
 
 // The owner a headless window hands back in events.
 void *headlessOwner(HostWindow *window);

@@ -18,6 +18,7 @@
 struct HostWindow {
     HeadlessWindowState state;
     void *owner;
+    bool changedMode;  // a full-screen window that switched the display's mode
     std::vector<uint32_t> picture;  // width * height, 0x00RRGGBB
 };
 
@@ -26,6 +27,9 @@ namespace {
 std::recursive_mutex windowsLock;
 std::vector<HostWindow *> windows;  // front first
 int displayWidth = 1024, displayHeight = 768;
+// The display's size before a full-screen window switched its mode.
+int desktopWidth = 0, desktopHeight = 0;
+bool videoLayersOffered = false;
 volatile std::sig_atomic_t snapshotAsked = 0;
 unsigned snapshotNumber = 0;
 
@@ -81,6 +85,24 @@ void renumberStack() {
 
 int clampSize(int value) { return std::max(1, std::min(value, 16384)); }
 
+bool isDisplayMode(int width, int height);
+
+// As a monitor would: a full-screen window of one of the modes switches the
+// display to it (one at a time); any other covers the display as it is.
+void takeDisplayMode(HostWindow *window, int width, int height) {
+    const bool switches = !(width == displayWidth && height == displayHeight) && isDisplayMode(width, height) &&
+                          std::none_of(windows.begin(), windows.end(), [](const HostWindow *w) { return w->changedMode; });
+    if (switches) {
+        desktopWidth = displayWidth;
+        desktopHeight = displayHeight;
+        displayWidth = width;
+        displayHeight = height;
+        window->changedMode = true;
+    }
+    window->state.width = displayWidth;
+    window->state.height = displayHeight;
+}
+
 }  // namespace
 
 void snapshotFileName(unsigned number, const char *title, char *name, unsigned size) {
@@ -112,6 +134,7 @@ void *headlessOwner(HostWindow *window) {
 
 HostWindow *headlessOpenWindow(const HostWindowSpec &spec) {
     installSnapshotSignal();
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
     auto *window = new HostWindow{};
     window->owner = spec.owner;
     HeadlessWindowState &state = window->state;
@@ -121,9 +144,9 @@ HostWindow *headlessOpenWindow(const HostWindowSpec &spec) {
     state.top = spec.fullScreen ? 0 : spec.top;
     state.width = clampSize(spec.width);
     state.height = clampSize(spec.height);
+    if (spec.fullScreen) takeDisplayMode(window, spec.width, spec.height);
     std::snprintf(state.title, sizeof state.title, "%s", spec.title != nullptr ? spec.title : "");
     window->picture.assign(static_cast<size_t>(state.width) * state.height, 0);
-    std::lock_guard<std::recursive_mutex> hold(windowsLock);
     windows.insert(windows.begin(), window);
     renumberStack();
     return window;
@@ -133,6 +156,10 @@ void headlessCloseWindow(HostWindow *window) {
     std::lock_guard<std::recursive_mutex> hold(windowsLock);
     if (!known(window)) return;
     writeSnapshot(*window);
+    if (window->changedMode) {
+        displayWidth = desktopWidth;
+        displayHeight = desktopHeight;
+    }
     windows.erase(std::find(windows.begin(), windows.end(), window));
     renumberStack();
     delete window;
@@ -212,6 +239,16 @@ void headlessGrabInput(HostWindow *window, bool grab) {
     if (known(window)) window->state.grabbed = grab;
 }
 
+void headlessWindowSize(HostWindow *window, int *width, int *height) {
+    std::lock_guard<std::recursive_mutex> hold(windowsLock);
+    *width = known(window) ? window->state.width : 0;
+    *height = known(window) ? window->state.height : 0;
+}
+
+bool headlessVideoLayers() { return videoLayersOffered; }
+
+void headlessOfferVideoLayers(bool offered) { videoLayersOffered = offered; }
+
 void headlessDisplaySize(int *width, int *height) {
     *width = displayWidth;
     *height = displayHeight;
@@ -224,6 +261,11 @@ constexpr HostDisplayMode kDefaultModes[] = {
     {640, 480, 24, 60}, {800, 600, 24, 60}, {1024, 768, 24, 60}, {1280, 1024, 24, 60}, {1920, 1080, 24, 60},
 };
 std::vector<HostDisplayMode> displayModeList(std::begin(kDefaultModes), std::end(kDefaultModes));
+
+bool isDisplayMode(int width, int height) {
+    return std::any_of(displayModeList.begin(), displayModeList.end(),
+                       [&](const HostDisplayMode &mode) { return mode.width == width && mode.height == height; });
+}
 
 }  // namespace
 

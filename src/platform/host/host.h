@@ -18,7 +18,10 @@
 //   move/resize/raise    recorded                          SDL; under a window manager it may
 //                                                          refuse or adjust
 //   grab (own screens)   recorded                          full-screen desktop window + grab
-//   display size/modes   1024 x 768; five usual modes      SDL display modes (one under Xvfb)
+//   display size/modes   1024 x 768; five usual modes;     SDL display modes (one under Xvfb);
+//                        a full-screen window of one of    a full-screen window of another
+//                        them takes it as display size     mode switches the display to it
+//   video layers         only when a test offers them      yes (composed with the picture)
 //   pointer shape        recorded                          SDL colour cursor / hidden cursor
 //   requester text       on stderr; the first button       none (intuition's window alone)
 //   AppIcons             windows in memory, not counted    small borderless windows; a double-
@@ -33,7 +36,10 @@ struct HostWindow;  // a backend's window, opaque above it
 struct HostWindowSpec {
     int left, top, width, height;
     const char *title;  // UTF-8
-    // An own screen: covers the display (at its size) and takes the input.
+    // An own screen: covers the display and takes the input. width x height
+    // is the display mode it wants: the host switches the display to it
+    // where it can and leaves the display's size otherwise; windowSize tells
+    // which it became. Closing the window restores the display's mode.
     bool fullScreen;
     // Given back in every event of the window.
     void *owner;
@@ -139,6 +145,13 @@ struct HostOps {
     // window; width or height 0 hides the pointer there.
     void (*setPointer)(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);
     void (*clearPointer)(HostWindow *window);  // back to the system pointer
+
+    // --- later additions (null in hosts that predate them) --------------------
+    // The window's size as the host made it (a full-screen one: its display's).
+    void (*windowSize)(HostWindow *window, int *width, int *height);
+    // True when video layers (a picture the host scales into a window's
+    // colour-keyed area) can be offered.
+    bool (*videoLayers)();
 };
 
 // The change notice: a backend calls it when another program has changed the
@@ -203,5 +216,7 @@ void headlessSetDisplaySize(int width, int height);
 // Its display modes: 640 x 480, 800 x 600, 1024 x 768, 1280 x 1024 and
 // 1920 x 1080 until changed; none restores those.
 void headlessSetDisplayModes(const HostDisplayMode *modes, int count);
+// Whether the headless host offers video layers (not until a test asks).
+void headlessOfferVideoLayers(bool offered);
 // Requesters shown so far, and the text of the last one.
 unsigned long headlessRequestCount();

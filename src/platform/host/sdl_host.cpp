@@ -286,6 +286,8 @@ const HostOps *sdlHost() {
         displayModes,
         sdlSetPointer,
         sdlClearPointer,
+        sdlWindowSize,
+        []() { return true; },
     };
     return &ops;
 }

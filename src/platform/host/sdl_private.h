@@ -14,6 +14,7 @@ struct HostWindow {
     bool cursorHidden;
     // Moves and sizes we asked for, whose reports are not news.
     int pendingMoves, pendingSizes;
+    bool switchedMode;  // a full-screen window that put the display into another mode
     // On X11 a true-colour bitmap whose pixels the window's visual takes as
     // they are goes to the window straight from its own memory; none yet
     // looked at, or no such visual: through SDL's window surface.
@@ -44,6 +45,7 @@ void sdlShowBitMap(HostWindow *window, const BitMap *bitMap, int x, int y, int w
 void sdlGrabInput(HostWindow *window, bool grab);
 void sdlSetPointer(HostWindow *window, const uint32_t *argb, int width, int height, int hotX, int hotY);
 void sdlClearPointer(HostWindow *window);
+void sdlWindowSize(HostWindow *window, int *width, int *height);
 // The pointer entered the window: its own shape applies.
 void sdlApplyPointer(HostWindow *window);
 

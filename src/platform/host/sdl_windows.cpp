@@ -43,21 +43,54 @@ HostWindow *sdlWindowOf(Uint32 windowId) {
     return window != nullptr ? static_cast<HostWindow *>(SDL_GetWindowData(window, kHostKey)) : nullptr;
 }
 
+namespace {
+
+// The display mode of exactly that size, when the display has one other than
+// the desktop's own.
+bool otherDisplayMode(int width, int height, SDL_DisplayMode *mode) {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+    if (width == desktop.w && height == desktop.h) return false;
+    const SDL_DisplayMode wanted{desktop.format, width, height, desktop.refresh_rate, nullptr};
+    return SDL_GetClosestDisplayMode(0, &wanted, mode) != nullptr && mode->w == width && mode->h == height;
+}
+
+}  // namespace
+
 HostWindow *sdlOpenWindow(const HostWindowSpec &spec) {
-    // An own screen is a borderless window over the whole display rather than
-    // a full-screen one: its windows are host windows too and must stay above it.
     preferX11Framebuffer();
     const Uint32 flags = SDL_WINDOW_BORDERLESS;
-    const int left = spec.fullScreen ? 0 : spec.left;
-    const int top = spec.fullScreen ? 0 : spec.top;
-    SDL_Window *sdlWindow = SDL_CreateWindow(spec.title != nullptr ? spec.title : "", left, top,
-                                             std::max(1, spec.width), std::max(1, spec.height), flags);
+    int left = spec.left, top = spec.top, width = spec.width, height = spec.height;
+    SDL_DisplayMode mode{};
+    const bool switchMode = spec.fullScreen && otherDisplayMode(spec.width, spec.height, &mode);
+    if (spec.fullScreen && !switchMode) {
+        // An own screen in the desktop's mode is a borderless window over the
+        // whole display rather than a full-screen one: its windows are host
+        // windows too and must stay above it.
+        SDL_Rect bounds{0, 0, spec.width, spec.height};
+        SDL_GetDisplayBounds(0, &bounds);
+        left = bounds.x;
+        top = bounds.y;
+        width = bounds.w;
+        height = bounds.h;
+    }
+    SDL_Window *sdlWindow = SDL_CreateWindow(spec.title != nullptr ? spec.title : "", left, top, std::max(1, width),
+                                             std::max(1, height), flags);
     if (sdlWindow == nullptr) return nullptr;
+    // Another mode takes a full-screen window: SDL switches the display and
+    // puts its mode back when the window goes.
+    const bool switched = switchMode && SDL_SetWindowDisplayMode(sdlWindow, &mode) == 0 &&
+                          SDL_SetWindowFullscreen(sdlWindow, SDL_WINDOW_FULLSCREEN) == 0;
     auto *window = new HostWindow{};
+    window->switchedMode = switched;
     window->window = sdlWindow;
     window->owner = spec.owner;
     SDL_SetWindowData(sdlWindow, kHostKey, window);
     return window;
+}
+
+void sdlWindowSize(HostWindow *window, int *width, int *height) {
+    SDL_GetWindowSize(window->window, width, height);
 }
 
 HostWindow *sdlActivatedWindow() { return activated; }
@@ -66,6 +99,9 @@ void sdlCloseWindow(HostWindow *window) {
     if (window == nullptr) return;
     if (activated == window) activated = nullptr;
     SDL_SetWindowData(window->window, kHostKey, nullptr);
+    // Leaving full screen puts the desktop's mode back; destroying the window
+    // alone does not always.
+    if (window->switchedMode) SDL_SetWindowFullscreen(window->window, 0);
     SDL_DestroyWindow(window->window);
     if (window->cursor != nullptr) {
         SDL_SetCursor(SDL_GetDefaultCursor());
