@@ -49,7 +49,7 @@ protected:
     std::vector<std::string> environment() const {
         return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FarsightHosts=", "FarsightHideChar=", "FARSIGHT_HOST=",
                 "DISPLAY=" + host.display(),
-                "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
+                "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     }
     // The host window of that title, once there is one; its id, or "".
     std::string awaitWindow(const std::string &title) {

@@ -68,7 +68,7 @@ protected:
         ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
                                  {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
                                   "DISPLAY=" + host.display(),
-                                  "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR
+                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
                                   "/tests/integration/sdl_libraries.supp"}));
         Placement where;
         ASSERT_TRUE(eventually([&] {

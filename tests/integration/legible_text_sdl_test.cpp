@@ -143,7 +143,7 @@ TEST_F(LegibleText, TheInformationWindowReadsAsItsLabelsAndValues) {
     ASSERT_GT(titleBar, 3);
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "TOOLBAR"},
                              {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
-                              "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
     Box viewerWindow;
     ASSERT_TRUE(eventually([&] { return windowBox("^Farsight - 127", &viewerWindow); })) << viewer.log();
 

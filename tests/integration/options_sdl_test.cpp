@@ -54,7 +54,7 @@ protected:
     }
     std::vector<std::string> environment() const {
         return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
-                "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
+                "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     }
     // The host window whose title matches pattern, with its place.
     WindowBox window(const std::string &pattern) {

@@ -65,7 +65,7 @@ protected:
         if (c.smooth) args.push_back("SMOOTH");
         ASSERT_TRUE(viewer.start(args, {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
                                         "DISPLAY=" + host.display(),
-                                        "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR
+                                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
                                         "/tests/integration/sdl_libraries.supp"}));
     }
 

@@ -60,7 +60,7 @@ TEST(StalledServerOnX, TheCloseGadgetEndsTheSessionWhileAnUpdateHangsHalfSent) {
     FarsightProcess viewer;
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x", "WINDOW"},
                              {"DISPLAY=" + host.display(), "FARSIGHT_HOST=", "XDG_CONFIG_HOME=/nonexistent",
-                              "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
     auto onHost = [&](const std::vector<std::string> &command) {
         return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()});
     };

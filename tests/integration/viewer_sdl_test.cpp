@@ -60,7 +60,7 @@ protected:
     }
     std::vector<std::string> environment() const {
         return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
-                "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
+                "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     }
     void startViewer(const std::string &kind = "WINDOW") {
         ASSERT_TRUE(
@@ -321,7 +321,7 @@ TEST(OwnScreenOnAMultiModeDisplay, SwitchesToTheModeThatFitsTheDesktop) {
     FarsightProcess viewer;
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret"},
                              {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + user.display(),
-                              "LSAN_OPTIONS=suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
     ScreenImage seen;
     EXPECT_TRUE(eventually([&] {
         seen = dumpScreen(user.display());

@@ -17,6 +17,7 @@
 #include "support/encode_tight.h"
 #include "support/encode_zlib.h"
 #include "support/encode_zrle.h"
+#include "render/colour_table.h"
 #include "support/memory_session.h"
 #include "support/rfb_bytes.h"
 #include "support/stored_pixels.h"
@@ -212,6 +213,38 @@ TEST(HostileServer, EveryKindOfBadInputEndsAsItShould) {
                     ASSERT_EQ(stored[y * framebuffer.width + x], 0u) << "changed at " << x << "," << y;
                 }
             }
+    }
+}
+
+// Pixel formats no sane server sends, taken as the server's own (DEPTH 0):
+// the session either stores them or has no framebuffer, and a raw rectangle
+// in them is read in step either way; nothing shifts past a word or divides
+// by a zero maximum (the sanitizer build checks).
+TEST(HostileServer, NonsensePixelFormatsInServerInit) {
+    struct Case {
+        const char *name;
+        PixelFormat format;
+    };
+    const Case formats[] = {
+        {"7 bits per pixel", {7, 7, 0, 1, 3, 3, 1, 4, 2, 0}},
+        {"24 bits per pixel", {24, 24, 0, 1, 255, 255, 255, 16, 8, 0}},
+        {"33 bits per pixel", {33, 24, 0, 1, 255, 255, 255, 16, 8, 0}},
+        {"no bits at all", {0, 0, 0, 1, 255, 255, 255, 16, 8, 0}},
+        {"maxima of 0", {32, 24, 0, 1, 0, 0, 0, 16, 8, 0}},
+        {"shifts past the pixel", {16, 16, 1, 1, 31, 63, 31, 40, 200, 255}},
+        {"maxima wider than the pixel", {8, 8, 0, 1, 65535, 65535, 65535, 0, 0, 0}},
+        {"big-endian flag of 7, colour map of 16 bits", {16, 16, 7, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : formats) {
+        SCOPED_TRACE(c.name);
+        const ULONG bytes = (c.format.bitsPerPixel + 7) / 8;
+        RfbBytes update = RfbBytes().updateHeader(1).rectangle(0, 0, 4, 2, kEncodingRaw);
+        update.append(std::vector<UBYTE>(4 * 2 * bytes, 0xC3));
+        MemorySession session(update.bytes, c.format, 8, 8);
+        buildColourTable(&session.framebuffer(), &c.format);
+        if (session.framebuffer().pixels == nullptr) continue;  // not a format we store
+        EXPECT_GT(session.dispatch(), 0);
+        EXPECT_EQ(session.left(), 0u);
     }
 }
 
