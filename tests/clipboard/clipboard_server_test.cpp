@@ -30,6 +30,7 @@
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/protocol_options.h"
+#include "support/eventually.h"
 #include "support/run_binary.h"
 #include "support/scripted_server.h"
 
@@ -212,9 +213,13 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     context->updateOutstanding = kNoUpdateOutstanding;
     ASSERT_GT(requestUpdate(context), 0);
     EXPECT_TRUE(dispatchUntil(context, [&] { return context->updateOutstanding == kNoUpdateOutstanding; }));
-    const ProgramRun paste =
-        runBinary("/usr/bin/env", {"DISPLAY=" + server.display, "xclip", "-o", "-selection", "clipboard"});
-    EXPECT_EQ(paste.out, "to the server \xC3\xBC");
+    // Xvnc takes the selection over from the copier on a later turn of its
+    // loop than the one that read the text: ask until it has.
+    std::string pasted;
+    EXPECT_TRUE(eventually([&] {
+        pasted = runBinary("/usr/bin/env", {"DISPLAY=" + server.display, "xclip", "-o", "-selection", "clipboard"}).out;
+        return pasted == "to the server \xC3\xBC";
+    })) << pasted;
 
     copier.stop();
     tearDownDecoders(context);
