@@ -282,3 +282,23 @@ TEST_F(DialogWindows, TheOptionsWindowInFrontStaysInFrontOnItsPage) {
     EXPECT_EQ(context->options.currentPage, kPageDisplay);
     closeOptionsWindow(&context->options);
 }
+
+// The viewer's screen closing takes the dialogs on it and remembers them; a
+// dialog on another screen is closed with them but not remembered, so it does
+// not come back when the display opens again.
+TEST_F(DialogWindows, ADialogOnAnotherScreenIsClosedButNotReopened) {
+    connectedToExampleServer();
+    ASSERT_TRUE(showInformationWindow(context.get()));  // on the default screen
+    const TagItem tags[] = {{SA_Width, 64}, {SA_Height, 48}, {SA_Depth, 24}, {SA_Title, reinterpret_cast<uintptr_t>("viewer")},
+                            {TAG_DONE, 0}};
+    Screen *viewerScreen = OpenScreenTagList(nullptr, tags);
+    ASSERT_NE(viewerScreen, nullptr);
+    ASSERT_NE(context->information.dialog.window->WScreen, viewerScreen);
+
+    beforeDisplayCloseOn(viewerScreen);
+    EXPECT_EQ(context->information.dialog.window, nullptr);
+    for (ULONG slot : context->openDialogs) EXPECT_EQ(slot, 0u);
+    EXPECT_EQ(afterDisplayOpen(context.get()), 1);
+    EXPECT_EQ(context->information.dialog.window, nullptr);
+    CloseScreen(viewerScreen);
+}
