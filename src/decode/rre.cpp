@@ -78,9 +78,11 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
                 break;
             }
             // Only the rectangle is shown as changed: a subrectangle reaching
-            // past it draws what lies inside it and no more.
-            clipToRectangle(x, y, width, height, &subX, &subY, &subWidth, &subHeight);
-            clipRectangle(framebuffer, &subX, &subY, &subWidth, &subHeight);
+            // past it draws what lies inside it and no more (the rectangle is
+            // inside the framebuffer).
+            if (subX < x || subY < y || int64_t{subX} + subWidth > int64_t{x} + width ||
+                int64_t{subY} + subHeight > int64_t{y} + height)
+                clipToRectangle(x, y, width, height, &subX, &subY, &subWidth, &subHeight);
             fillRect(framebuffer, subX, subY, subWidth, subHeight, convertPixel(framebuffer, value, n));
         }
         done += batch;
