@@ -93,6 +93,15 @@ const HandshakeCase kCases[] = {
      kStatusAuthenticationFailed, text("RFB 003.007\n") + Bytes{2} + kSecretResponse, "", 3, 7},
     {"LongReasonIsCutTo1023", text("RFB 003.008\n") + Bytes{0} + reason(std::string(1500, 'r')),
      kStatusInvalidAuthentication, text("RFB 003.008\n"), std::string(1023, 'r')},
+    // Lengths a hostile server states and never sends: read as far as the
+    // stream goes, and nothing of that size taken for them.
+    {"AReasonOf2To32Minus1BytesEndsWithTheStream", text("RFB 003.008\n") + Bytes{0} + u32(0xFFFFFFFF),
+     kStatusDisconnected, text("RFB 003.008\n")},
+    {"AReasonOf2To31BytesEndsWithTheStream", text("RFB 003.008\n") + Bytes{0} + u32(0x80000000),
+     kStatusDisconnected, text("RFB 003.008\n")},
+    {"ADesktopNameOf2To32Minus1BytesEndsWithTheStream",
+     text("RFB 003.008\n") + Bytes{1, 1} + u32(0) + RfbBytes().u16(64).u16(48).append(kServerFormat).u32(0xFFFFFFFF).bytes,
+     kStatusDisconnected, text("RFB 003.008\n") + Bytes{1} + kShared},
     {"UnparsableGreetingSendsNothing", text("HTTP/1.1 400"), kStatusInvalidAuthentication, {}},
     {"GreetingWithoutMinorSendsNothing", text("RFB 003,008\n"), kStatusInvalidAuthentication, {}},
     {"ClosedBeforeTheGreeting", {}, kStatusDisconnected, {}},
