@@ -113,6 +113,25 @@ void expandBits(UBYTE *row, const UBYTE *bitRow, size_t first, size_t count, ULO
     for (; i < count; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
 }
 
+// Rows of count stored values. Every row is written from the value, never
+// read back from the one above: a fill only stores. The small rectangles
+// RRE, Hextile and ZRLE are made of go in plain stores: a library call per
+// row would cost more than the row.
+template <typename Stored>
+void fillRows(UBYTE *row, size_t stride, LONG rows, size_t count, Stored value) {
+    if (count * sizeof(Stored) <= 32) {
+        for (LONG line = 0; line < rows; ++line, row += stride)
+            for (size_t i = 0; i < count; ++i) std::memcpy(row + i * sizeof(Stored), &value, sizeof value);
+        return;
+    }
+    for (LONG line = 0; line < rows; ++line, row += stride) {
+        if (sizeof(Stored) == 1)
+            std::memset(row, static_cast<int>(value), count);
+        else
+            fillPixelRun<Stored>(row, count, value);
+    }
+}
+
 }  // namespace
 
 bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
@@ -158,17 +177,12 @@ void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height,
     if (!drawable(framebuffer)) return;
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
-    ULONG bytes = framebuffer->bytesPerPixel;
     UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    const size_t count = static_cast<size_t>(span.width);
-    // Every row is written from the value, never read back from the one
-    // above: a fill only stores.
-    for (LONG line = 0; line < span.height; ++line, row += rowBytes(framebuffer)) {
-        switch (bytes) {
-        case 1: std::memset(row, static_cast<UBYTE>(storedValue), count); break;
-        case 2: fillPixelRun<UWORD>(row, count, static_cast<UWORD>(storedValue)); break;
-        default: fillPixelRun<ULONG>(row, count, storedValue); break;
-        }
+    const size_t count = static_cast<size_t>(span.width), stride = rowBytes(framebuffer);
+    switch (framebuffer->bytesPerPixel) {
+    case 1: fillRows<UBYTE>(row, stride, span.height, count, static_cast<UBYTE>(storedValue)); break;
+    case 2: fillRows<UWORD>(row, stride, span.height, count, static_cast<UWORD>(storedValue)); break;
+    default: fillRows<ULONG>(row, stride, span.height, count, storedValue); break;
     }
 }
 
