@@ -220,3 +220,24 @@ TEST(FramebufferDraw, MonoBitmapRowsStartingAndEndingInsideABitmapByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// Short fills are made of overlapping word stores: every width up to past
+// the short ones, at every stored size and at an odd place, fills exactly its
+// pixels and none beside them.
+TEST(FramebufferDraw, FillsOfEveryShortWidthCoverExactlyTheirPixels) {
+    for (ULONG bytes : {1u, 2u, 4u}) {
+        for (LONG width = 1; width <= 40; ++width) {
+            SCOPED_TRACE(testing::Message() << bytes << " bytes, " << width << " wide");
+            Canvas canvas(bytes, 48, 3);
+            const ULONG value = bytes == 1 ? 0xA5 : bytes == 2 ? 0xBEEF : 0x00C0FFEE;
+            fillRect(&canvas.fb, 3, 1, width, 1, value);
+            std::vector<ULONG> expected(48 * 3, 0);
+            for (LONG x = 3; x < 3 + width && x < 48; ++x) expected[48 + x] = value;
+            EXPECT_EQ(canvas.pixels(), expected);
+        }
+    }
+}
+
+}  // namespace
