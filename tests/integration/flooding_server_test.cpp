@@ -70,7 +70,10 @@ TEST(FloodingServer, MemoryStaysFlatWhileUpdatesPourIn) {
 
     FarsightProcess viewer;
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(ntohs(address.sin_port)), "PASS=x", "WINDOW"},
-                             {"FARSIGHT_HOST=headless", "XDG_CONFIG_HOME=/nonexistent"}));
+                             // Under AddressSanitizer freed blocks wait in a quarantine of
+                             // hundreds of megabytes, which would count as ours.
+                             {"FARSIGHT_HOST=headless", "XDG_CONFIG_HOME=/nonexistent",
+                              "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:quarantine_size_mb=0"}));
     pollfd incoming{listener, POLLIN, 0};
     ASSERT_EQ(poll(&incoming, 1, 60000), 1) << viewer.log();
     const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
