@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -238,7 +239,17 @@ bool start() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // A desktop that is there but slow to answer (a loaded machine) may fail
+    // the first try; a viewer that then ran without a window would show
+    // nothing at all, so it tries again and says so when it gives up.
+    int tries = 0;
+    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (++tries == 3) {
+            std::fprintf(stderr, "farsight: cannot open the display (%s); running without one\n", SDL_GetError());
+            return false;
+        }
+        SDL_Delay(250);
+    }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StopTextInput();
     anchor = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
