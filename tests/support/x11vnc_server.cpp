@@ -62,7 +62,7 @@ namespace {
 
 // A killed x11vnc leaves the shared memory it grabbed the screen through;
 // after a few hundred runs the system's table is full and the next x11vnc
-// cannot start. The segments it created and nobody holds any more go.
+// cannot start. The segments it created go.
 void removeSharedMemoryOf(pid_t creator) {
     std::ifstream table("/proc/sysvipc/shm");
     std::string line;
@@ -71,7 +71,10 @@ void removeSharedMemoryOf(pid_t creator) {
         std::istringstream fields(line);
         long key, id, perms, size, cpid, lpid, attached;
         if (!(fields >> key >> id >> perms >> size >> cpid >> lpid >> attached)) continue;
-        if (cpid == creator && attached == 0) shmctl(static_cast<int>(id), IPC_RMID, nullptr);
+        // The X server may still hold them until it notices the client is
+        // gone; marked for removal, they go with its last detach.
+        (void)attached;
+        if (cpid == creator) shmctl(static_cast<int>(id), IPC_RMID, nullptr);
     }
 }
 
