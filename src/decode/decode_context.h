@@ -27,6 +27,12 @@ struct DecodeContext : ConnectionContext {
 
     ULONG updateOutstanding;  // UpdateOutstanding
     UWORD incrementalAllowed;
+    // New protocol settings wait to be sent; no update request may go before them.
+    UWORD settingsChanged;
+    // Set by a session that asks for the next update at the end of each one:
+    // the update loop asks before it draws, so that the server prepares the
+    // next update while this one is drawn.
+    UWORD requestBeforeDrawing;
 
     // Set by the layer that holds them (attachDisplay); no sink: changes stay
     // in the framebuffer.

@@ -5,6 +5,7 @@
 #include "decode/cursor.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/update_request.h"
 #include "decode/wire_integers.h"
 #include "rfb/encodings.h"
 #include "rfb/socket.h"
@@ -93,11 +94,14 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         if (endOfUpdate) break;
     }
     releaseScratch(context);
+    // Settings waiting to be sent go before the next request: the session
+    // loop asks once they have.
+    if (status > 0) {
+        context->updateOutstanding = kNoUpdateOutstanding;
+        if (context->requestBeforeDrawing && !context->settingsChanged) status = requestUpdate(context);
+    }
     // Also after a failure: what was decoded is shown.
     finishShownUpdate(context);
-    if (status > 0) {
-        redrawCursor(context);
-        context->updateOutstanding = kNoUpdateOutstanding;
-    }
+    if (status > 0) redrawCursor(context);
     return status;
 }

@@ -35,7 +35,6 @@ struct ClientContext : GuiContext {
     // session flags
     UWORD sessionRunning;  // the handshake is done: client messages may be sent
     UWORD clipboardPending;  // the clipboard changed before that; the session's first wait sends it
-    UWORD settingsChanged;
     UWORD askOnce;
     LONG connectionWindowResult;  // ConnectionWindowResult
 };

@@ -51,6 +51,7 @@ LONG runSession(ClientContext *context) {
     context->settingsChanged = 0;
     context->askOnce = 1;
     context->updateOutstanding = kNoUpdateOutstanding;
+    context->requestBeforeDrawing = 1;
 
     LONG status = applyProtocolOptions(context, context->protocol);
     if (status > 0) status = context->viewer.iconify ? iconify(context) : openSessionDisplay(context);
@@ -73,6 +74,7 @@ LONG runSession(ClientContext *context) {
     // on the server; after a failed connection this send fails quietly.
     if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(context);
     context->sessionRunning = 0;
+    context->requestBeforeDrawing = 0;
     closeDisplay(&context->display);
     hideCursor(context);
     freeCursor(context);

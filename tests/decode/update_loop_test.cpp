@@ -228,3 +228,53 @@ TEST(UpdateLoop, MixedUpdateCutAnywhereFails) {
         EXPECT_EQ(run.context()->readBuffer, nullptr);
     }
 }
+
+// A session asks for the next update before it draws this one, unless new
+// settings must reach the server first; other callers leave the asking to
+// themselves.
+TEST(UpdateLoop, TheNextRequestGoesOutBeforeTheUpdateIsDrawn) {
+    struct Case {
+        const char *name;
+        UWORD requestBeforeDrawing, settingsChanged;
+        ULONG outstandingWhenDrawn;
+    };
+    const Case cases[] = {
+        {"session", 1, 0, kIncrementalOutstanding},
+        {"session with settings waiting", 1, 1, kNoUpdateOutstanding},
+        {"no session", 0, 0, kNoUpdateOutstanding},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RfbBytes bytes = rawPixel(0, 0, 0x112233);
+        UpdateRunner run(trailer(bytes), kFormat, 4, 4);
+        ASSERT_TRUE(run.ready());
+        ClientContext *context = run.context();
+        context->viewer.displayKind = kDisplayWindow;
+        context->incrementalAllowed = 1;
+        context->updateOutstanding = kIncrementalOutstanding;
+        context->requestBeforeDrawing = c.requestBeforeDrawing;
+        context->settingsChanged = c.settingsChanged;
+        struct Seen {
+            ClientContext *context;
+            ULONG outstanding = 99;
+        } seen{context};
+        const UpdateSink sink = {
+            [](void *) {},
+            [](void *target) {
+                auto *s = static_cast<Seen *>(target);
+                s->outstanding = s->context->updateOutstanding;
+            },
+            [](void *, LONG, LONG, LONG, LONG) {},
+            [](void *, LONG, LONG, LONG, LONG, ULONG) {},
+            [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
+            [](void *, LONG, LONG, LONG, LONG) {},
+        };
+        context->sink = &sink;
+        context->sinkTarget = &seen;
+        EXPECT_GT(run.update(1), 0);
+        EXPECT_EQ(seen.outstanding, c.outstandingWhenDrawn);
+        EXPECT_EQ(context->updateOutstanding, c.outstandingWhenDrawn);
+        context->sink = nullptr;
+        EXPECT_EQ(nextBytes(context), kTrailer);
+    }
+}
