@@ -46,9 +46,9 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
     BitMap *bitMap = drawableBitMap(rastPort);
     if (bitMap == nullptr) return 0;
     const bool trueColour = isTrueColour(bitMap);
-    if (sourceFormat != RECTFMT_ARGB && sourceFormat != RECTFMT_LUT8) return 0;
-    if (sourceFormat == RECTFMT_ARGB && !trueColour) return 0;
-    const size_t bytesPerPixel = sourceFormat == RECTFMT_ARGB ? 4 : 1;
+    if (sourceFormat != RECTFMT_ARGB && sourceFormat != RECTFMT_LUT8 && sourceFormat != RECTFMT_RGB16) return 0;
+    if (sourceFormat != RECTFMT_LUT8 && !trueColour) return 0;
+    const size_t bytesPerPixel = sourceFormat == RECTFMT_ARGB ? 4 : sourceFormat == RECTFMT_RGB16 ? 2 : 1;
     SourceRun run;
     if (!clipSource(bitMap, source, sourceX, sourceY, sourceModulo, bytesPerPixel, destinationX, destinationY, sizeX,
                     sizeY, &run))
@@ -64,6 +64,11 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
             for (size_t column = 0; column < width; ++column) target[column] = palette[from[column]];
         } else if (sourceFormat == RECTFMT_LUT8) {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
+        } else if (sourceFormat == RECTFMT_RGB16) {
+            mapPixelRun<UWORD, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width, [](UWORD v) {
+                const ULONG word = v;
+                return ((word & 0xF800) << 8) + ((word & 0x07E0) << 5) + ((word & 0x001F) << 3);
+            });
         } else {
             // Native words: the alpha byte carries nothing for the display.
             mapPixelRun<ULONG, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width,

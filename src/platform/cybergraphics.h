@@ -2,8 +2,10 @@
 // bitmap is made of.
 //
 // Pixel formats name values, not byte sequences: RECTFMT_ARGB is a run of
-// native 32-bit words 0xAARRGGBB (the alpha byte is ignored), and a true-colour
-// bitmap reports PIXFMT_ARGB32 for its native 0x00RRGGBB words.
+// native 32-bit words 0xAARRGGBB (the alpha byte is ignored), RECTFMT_RGB16 a
+// run of native 16-bit words of 5 bits red, 6 green and 5 blue (widened to 8
+// bits each by zeros below), and a true-colour bitmap reports PIXFMT_ARGB32
+// for its native 0x00RRGGBB words.
 //
 // The colour calls draw only into true-colour bitmaps; on a colour-mapped one
 // they write nothing and return 0, except WritePixelArray of RECTFMT_LUT8,
@@ -26,6 +28,7 @@ constexpr ULONG PIXFMT_ARGB32 = 11;
 
 constexpr UBYTE RECTFMT_ARGB = 2;
 constexpr UBYTE RECTFMT_LUT8 = 3;
+constexpr UBYTE RECTFMT_RGB16 = 104;
 
 constexpr UBYTE CTABFMT_XRGB8 = 0;
 

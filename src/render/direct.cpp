@@ -5,7 +5,6 @@
 
 #include "platform/cybergraphics.h"
 #include "platform/graphics.h"
-#include "platform/pixel_runs.h"
 #include "base/resources.h"
 #include "render/band_output.h"
 #include "render/display_value.h"
@@ -92,24 +91,6 @@ void renderPens(RenderTarget *display, const ViewPart &part) {
     }
 }
 
-// True-colour screens and 5-6-5 pixels: bands of 0x00RRGGBB words.
-void renderWords565(RenderTarget *display, const ViewPart &part) {
-    const Framebuffer &framebuffer = display->framebuffer;
-    const ULONG rowBytes = ULONG(part.width) * 4;
-    const ULONG bandRows = display->direct.lineBufferSize / rowBytes;
-    if (display->direct.lineBuffer == nullptr || bandRows < 1) return;
-    for (LONG done = 0; done < part.height;) {
-        const LONG rows = LONG(std::min(ULONG(part.height - done), bandRows));
-        UBYTE *out = display->direct.lineBuffer;
-        for (LONG row = 0; row < rows; ++row, out += rowBytes)
-            mapPixelRun<UWORD, ULONG>(storedRow<UWORD>(framebuffer, part.x, part.y + done + row), out, size_t(part.width),
-                                      [](UWORD v) { return xrgbOf565(v); });
-        WritePixelArray(display->direct.lineBuffer, 0, 0, rowBytes, display->rastPort, UWORD(part.left),
-                        UWORD(part.top + done), UWORD(part.width), UWORD(rows), RECTFMT_ARGB);
-        done += rows;
-    }
-}
-
 void renderColours(RenderTarget *display, const ViewPart &part) {
     Framebuffer &framebuffer = display->framebuffer;
     switch (framebuffer.bytesPerPixel) {
@@ -118,7 +99,10 @@ void renderColours(RenderTarget *display, const ViewPart &part) {
                            framebuffer.colourTable, UWORD(part.left), UWORD(part.top), UWORD(part.width),
                            UWORD(part.height), CTABFMT_XRGB8);
         break;
-    case 2: renderWords565(display, part); break;
+    case 2:
+        WritePixelArray(framebuffer.pixels, UWORD(part.x), UWORD(part.y), framebuffer.width * 2, display->rastPort,
+                        UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height), RECTFMT_RGB16);
+        break;
     case 4:
         WritePixelArray(framebuffer.pixels, UWORD(part.x), UWORD(part.y), framebuffer.width * 4, display->rastPort,
                         UWORD(part.left), UWORD(part.top), UWORD(part.width), UWORD(part.height), RECTFMT_ARGB);

@@ -213,6 +213,25 @@ TEST(GraphicsCyber, WritePixelArrayTakesNativeWords) {
     expectOnlyBox(pens, 1, 1, 2, 2, [&](LONG x, LONG y) { return ULONG(lut[(y - 1) * 2 + (x - 1)]); });
 }
 
+// 5-6-5 words widen with zeros below: the top bits of each component stay
+// where an 8-bit component has them.
+TEST(GraphicsCyber, WritePixelArrayWidensFiveSixFiveWords) {
+    Canvas canvas(6, 4, 24);
+    // A source row of 12 pixels (24 bytes), two rows; from (9, 0), 3 wide.
+    std::vector<UWORD> words(12 * 2, 0);
+    const UWORD shown[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8421};
+    for (size_t i = 0; i < 3; ++i) {
+        words[9 + i] = shown[i];
+        words[12 + 9 + i] = shown[3 + i];
+    }
+    EXPECT_EQ(WritePixelArray(words.data(), 9, 0, 12 * 2, &canvas.rp, 4, 2, 3, 2, RECTFMT_RGB16), 4u);
+    const ULONG expected[] = {0xF80000, 0x00FC00, 0x0000F8, 0xF8FCF8, 0x000000, 0x808408};
+    expectOnlyBox(canvas, 4, 2, 5, 3, [&](LONG x, LONG y) { return expected[size_t(y - 2) * 3 + size_t(x - 4)]; });
+
+    Canvas pens(6, 4, 8);
+    EXPECT_EQ(WritePixelArray(words.data(), 0, 0, 12 * 2, &pens.rp, 0, 0, 3, 2, RECTFMT_RGB16), 0u);
+}
+
 TEST(GraphicsCyber, LookUpTableAndFill) {
     Canvas canvas(10, 5, 24);
     ULONG table[256];
