@@ -95,15 +95,28 @@ void putRow(UBYTE *to, const UBYTE *from, ULONG n, ULONG stored, size_t count) {
 }
 
 // count pixels of a one-bit-per-pixel row (most significant bit first) from
-// column first on: whole bitmap bytes become eight pixels at once, chosen by
-// masks rather than branches, so that the compiler makes vector code of them.
+// column first on. A long run takes its pixels four at a time from a table of
+// the sixteen patterns of a half byte, made once for the two colours; a short
+// one chooses each pixel by masks rather than branches.
 template <typename Stored>
 void expandBits(UBYTE *row, const UBYTE *bitRow, size_t first, size_t count, ULONG colour0, ULONG colour1) {
+    constexpr size_t kTableWorthFrom = 64;
     const Stored zero = static_cast<Stored>(colour0), flip = static_cast<Stored>(colour0 ^ colour1);
     auto bitAt = [bitRow](size_t column) { return (bitRow[column >> 3] >> (7 - (column & 7))) & 1; };
     auto store = [row](size_t i, Stored value) { std::memcpy(row + i * sizeof(Stored), &value, sizeof value); };
     size_t i = 0;
     for (; i < count && ((first + i) & 7) != 0; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
+    if (count - i >= kTableWorthFrom) {
+        Stored patterns[16][4];
+        for (unsigned nibble = 0; nibble < 16; ++nibble)
+            for (unsigned k = 0; k < 4; ++k)
+                patterns[nibble][k] = zero ^ (flip & static_cast<Stored>(0u - ((nibble >> (3 - k)) & 1u)));
+        for (; i + 8 <= count; i += 8) {
+            const unsigned byte = bitRow[(first + i) >> 3];
+            std::memcpy(row + i * sizeof(Stored), patterns[byte >> 4], sizeof patterns[0]);
+            std::memcpy(row + (i + 4) * sizeof(Stored), patterns[byte & 15], sizeof patterns[0]);
+        }
+    }
     for (; i + 8 <= count; i += 8) {
         const unsigned byte = bitRow[(first + i) >> 3];
         Stored eight[8];

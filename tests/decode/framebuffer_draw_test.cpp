@@ -195,27 +195,31 @@ TEST(FramebufferDraw, RectangleChecksAndClipping) {
 
 namespace {
 
-// Wide two-colour rows are drawn eight pixels at a time: a row that starts
-// mid-byte (clipped on the left) and ends mid-byte must still give each pixel
-// its own bit, at every stored size.
+// Wide two-colour rows are drawn eight pixels at a time, long ones from a
+// table of half-byte patterns: a row that starts mid-byte (clipped on the
+// left) and ends mid-byte must still give each pixel its own bit, at every
+// stored size.
 TEST(FramebufferDraw, MonoBitmapRowsStartingAndEndingInsideABitmapByte) {
-    constexpr LONG kWidth = 37, kLeft = -3;
-    std::vector<UBYTE> bits;
-    for (LONG i = 0; i < (kWidth + 7) / 8 * 2; ++i) bits.push_back(static_cast<UBYTE>(0x5A + 37 * i));
+    constexpr LONG kLeft = -3;
     const ULONG colour0 = 0x00102030, colour1 = 0x00A0B0C0;
-    for (ULONG bytes : {1u, 2u, 4u}) {
-        SCOPED_TRACE(bytes);
-        Canvas canvas(bytes, 40, 2);
-        drawMonoBitmap(&canvas.fb, bits.data(), kLeft, 0, kWidth, 2, colour0, colour1);
-        const ULONG mask = bytes == 4 ? 0xFFFFFFFF : (1u << (8 * bytes)) - 1;
-        std::vector<ULONG> expected(40 * 2, 0);
-        for (LONG row = 0; row < 2; ++row)
-            for (LONG column = -kLeft; column < kWidth; ++column) {
-                const UBYTE byte = bits[size_t(row * ((kWidth + 7) / 8) + column / 8)];
-                expected[size_t(row * 40 + column + kLeft)] =
-                    ((byte >> (7 - column % 8)) & 1 ? colour1 : colour0) & mask;
-            }
-        EXPECT_EQ(canvas.pixels(), expected);
+    for (LONG width : {37, 150}) {
+        const LONG stride = (width + 7) / 8, canvasWidth = width + 3;
+        std::vector<UBYTE> bits;
+        for (LONG i = 0; i < stride * 2; ++i) bits.push_back(static_cast<UBYTE>(0x5A + 37 * i));
+        for (ULONG bytes : {1u, 2u, 4u}) {
+            SCOPED_TRACE(testing::Message() << width << " wide, " << bytes << " bytes");
+            Canvas canvas(bytes, ULONG(canvasWidth), 2);
+            drawMonoBitmap(&canvas.fb, bits.data(), kLeft, 0, width, 2, colour0, colour1);
+            const ULONG mask = bytes == 4 ? 0xFFFFFFFF : (1u << (8 * bytes)) - 1;
+            std::vector<ULONG> expected(size_t(canvasWidth) * 2, 0);
+            for (LONG row = 0; row < 2; ++row)
+                for (LONG column = -kLeft; column < width; ++column) {
+                    const UBYTE byte = bits[size_t(row * stride + column / 8)];
+                    expected[size_t(row * canvasWidth + column + kLeft)] =
+                        ((byte >> (7 - column % 8)) & 1 ? colour1 : colour0) & mask;
+                }
+            EXPECT_EQ(canvas.pixels(), expected);
+        }
     }
 }
 
