@@ -45,6 +45,9 @@ struct DecodeContext : ConnectionContext {
 inline void beginShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->begin(context->sinkTarget);
 }
+inline void catchUpShownUpdate(DecodeContext *context) {
+    if (context->sink != nullptr) context->sink->catchUp(context->sinkTarget);
+}
 inline void finishShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->finish(context->sinkTarget);
 }

@@ -20,6 +20,9 @@ struct UpdateSink {
     void (*copied)(void *target, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);
     // changed, shown at once even during an update (the local cursor).
     void (*changedNow)(void *target, LONG x, LONG y, LONG width, LONG height);
+    // The update is still being taken in and the reader waits for the rest:
+    // what it has changed so far may be drawn meanwhile.
+    void (*catchUp)(void *target);
 };
 
 // The server's screen now has this size (DesktopSize); returns a status. With

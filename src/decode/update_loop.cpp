@@ -55,6 +55,9 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
     ULONG rectangles = wireU16(header + 2);
     LONG status = kStatusOk;
     beginShownUpdate(context);
+    context->beforeWait = [](ConnectionContext *connection) {
+        catchUpShownUpdate(static_cast<DecodeContext *>(connection));
+    };
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         UBYTE rectangle[12];
         status = readExactly(context, rectangle, sizeof rectangle);
@@ -94,6 +97,7 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         if (endOfUpdate) break;
     }
     releaseScratch(context);
+    context->beforeWait = nullptr;
     // Settings waiting to be sent go before the next request: the session
     // loop asks once they have.
     if (status > 0) {

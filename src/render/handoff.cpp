@@ -75,12 +75,26 @@ void beginDisplayUpdate(RenderTarget *display) {
     display->pending.open = 1;
 }
 
-void finishDisplayUpdate(RenderTarget *display) {
+namespace {
+
+void drawPending(RenderTarget *display) {
     PendingArea &pending = display->pending;
-    pending.open = 0;
     for (ULONG i = 0; i < pending.count; ++i) {
         const PendingBox &box = pending.boxes[i];
         drawRect(display, box.x, box.y, box.width, box.height);
     }
     pending.count = 0;
+}
+
+}  // namespace
+
+// While the reader waits for the rest of an update, what it has so far is
+// drawn: the drawing overlaps the transfer instead of following it.
+void catchUpDisplayUpdate(RenderTarget *display) {
+    if (display->pending.open) drawPending(display);
+}
+
+void finishDisplayUpdate(RenderTarget *display) {
+    display->pending.open = 0;
+    drawPending(display);
 }

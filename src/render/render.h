@@ -16,8 +16,11 @@ void copyDisplayRect(RenderTarget *display, LONG sourceX, LONG sourceY, LONG x, 
 
 // One FramebufferUpdate: between the two, the hand-offs above only note what
 // changed (the framebuffer holds it), and the finish draws all of it, so that
-// the host shows the update once, whole, and each pixel is converted once.
+// an update that arrives at once is shown once, whole, and each pixel is
+// converted once. One that keeps the reader waiting is drawn as far as it has
+// come at each wait (catch-up), so that drawing overlaps the transfer.
 void beginDisplayUpdate(RenderTarget *display);
+void catchUpDisplayUpdate(RenderTarget *display);
 void finishDisplayUpdate(RenderTarget *display);
 // renderRect at once, also during an update: for what lives on the display
 // alone and is gone from the framebuffer right after (the local cursor).

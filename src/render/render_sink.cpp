@@ -20,4 +20,5 @@ const UpdateSink kRenderSink = {
         copyDisplayRect(targetOf(target), sourceX, sourceY, x, y, width, height);
     },
     [](void *target, LONG x, LONG y, LONG width, LONG height) { renderRectNow(targetOf(target), x, y, width, height); },
+    [](void *target) { catchUpDisplayUpdate(targetOf(target)); },
 };

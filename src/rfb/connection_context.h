@@ -22,6 +22,9 @@ constexpr size_t kFailureReasonCapacity = kFailureReasonKept + 1;
 // the server; returns a status (greater than 0 goes on). The shell installs its
 // dispatcher here; the protocol engine only calls it.
 typedef LONG (*EventDispatcher)(ConnectionContext *context, ULONG signals);
+// Called when a read is about to wait: the layers above use the idle moment
+// (what an update has changed so far is drawn).
+typedef void (*WaitHook)(ConnectionContext *context);
 
 struct ConnectionContext {
     char host[kHostCapacity];  // the server's
@@ -53,6 +56,7 @@ struct ConnectionContext {
     MsgPort *appIconPort;
     BYTE clipboardSignal;
     EventDispatcher dispatchEvents;
+    WaitHook beforeWait;  // none: a wait only waits
 };
 
 // The signals the GUI side of a wait listens to: both ports and the clipboard.

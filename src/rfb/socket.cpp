@@ -135,6 +135,7 @@ LONG receiveServingEvents(ConnectionContext *context, UBYTE *buffer, ULONG need,
             if (k == 0) return kStatusDisconnected;
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return kStatusNetworkError;
         }
+        if (context->beforeWait != nullptr) context->beforeWait(context);
         ULONG mask = 0;
         const LONG kind = waitOnce(context, &mask, false);
         if (kind == kSocketReadable) {

@@ -2,7 +2,11 @@
 // of an update, rectangles that do not fit, and what is left unread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "decode/cursor.h"
@@ -268,6 +272,7 @@ TEST(UpdateLoop, TheNextRequestGoesOutBeforeTheUpdateIsDrawn) {
             [](void *, LONG, LONG, LONG, LONG, ULONG) {},
             [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
             [](void *, LONG, LONG, LONG, LONG) {},
+            [](void *) {},
         };
         context->sink = &sink;
         context->sinkTarget = &seen;
@@ -277,4 +282,70 @@ TEST(UpdateLoop, TheNextRequestGoesOutBeforeTheUpdateIsDrawn) {
         context->sink = nullptr;
         EXPECT_EQ(nextBytes(context), kTrailer);
     }
+}
+
+// When the reader has to wait for the rest of an update, what it has taken
+// in so far is handed on to be drawn: the second half of this rectangle is
+// sent only once that has happened.
+TEST(UpdateLoop, WhileTheReaderWaitsWhatCameSoFarIsDrawn) {
+    constexpr ULONG kWidth = 8, kBand = 32;
+    RfbBytes first = RfbBytes().rectangle(0, 0, kWidth, 2 * kBand, kEncodingRaw);
+    RfbBytes second;
+    for (ULONG i = 0; i < kWidth * kBand; ++i) {
+        first.pixel(kFormat, 0x102030);
+        second.pixel(kFormat, 0x405060);
+    }
+    Gate gate;
+    UpdateRunner run(Script().send(first).waitFor(gate).send(second).send(kTrailer), kFormat, kWidth, 2 * kBand);
+    ASSERT_TRUE(run.ready());
+    ClientContext *context = run.context();
+    struct Seen {
+        Gate *gate;
+        std::vector<std::string> events;
+    } seen{&gate, {}};
+    const UpdateSink sink = {
+        [](void *) {},
+        [](void *target) { static_cast<Seen *>(target)->events.push_back("finish"); },
+        [](void *target, LONG, LONG y, LONG, LONG height) {
+            static_cast<Seen *>(target)->events.push_back("rows " + std::to_string(y) + "+" + std::to_string(height));
+        },
+        [](void *, LONG, LONG, LONG, LONG, ULONG) {},
+        [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
+        [](void *, LONG, LONG, LONG, LONG) {},
+        [](void *target) {
+            auto *s = static_cast<Seen *>(target);
+            s->events.push_back("catch up");
+            // A wait before the first band is whole comes too early.
+            if (std::find(s->events.begin(), s->events.end(), "rows 0+32") != s->events.end()) s->gate->open();
+        },
+    };
+    context->sink = &sink;
+    context->sinkTarget = &seen;
+    // Without a catch-up both sides would wait for ever: past a generous
+    // deadline the rest is sent all the same, and the test fails.
+    std::promise<void> updated;
+    std::future<void> done = updated.get_future();
+    bool gaveUp = false;
+    std::thread watchdog([&] {
+        if (done.wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+            gaveUp = true;
+            gate.open();
+        }
+    });
+    EXPECT_GT(run.update(1), 0);
+    updated.set_value();
+    watchdog.join();
+    EXPECT_FALSE(gaveUp) << "no catch-up while the reader waited";
+    context->sink = nullptr;
+    // Waits may come anywhere; one of them between the two bands.
+    const auto at = [&](const std::string &event) {
+        return std::find(seen.events.begin(), seen.events.end(), event) - seen.events.begin();
+    };
+    const auto firstBand = at("rows 0+32"), secondBand = at("rows 32+32");
+    ASSERT_LT(secondBand, static_cast<long>(seen.events.size()));
+    EXPECT_NE(std::find(seen.events.begin() + firstBand, seen.events.begin() + secondBand, "catch up"),
+              seen.events.begin() + secondBand);
+    EXPECT_EQ(seen.events.back(), "finish");
+    EXPECT_EQ(context->beforeWait, nullptr);  // only an update's waits draw
+    EXPECT_EQ(nextBytes(context), kTrailer);
 }
