@@ -1,7 +1,8 @@
 #!/bin/bash
 # Where our decoding time goes on each recording: perf samples the in-process
 # decoder benchmark with call stacks, and of the samples taken inside our
-# server-message dispatcher this prints the share spent in zlib's inflate and
+# server-message dispatcher this prints the share spent in the inflate library
+# (ISA-L's igzip, or zlib in a build with FARSIGHT_INFLATE=zlib) and
 # in libjpeg (the libraries doing the work the encoding asks for) and in the
 # rest (our own decoding, copying and converting).
 #
@@ -34,7 +35,7 @@ def finish():
     if any("dispatchServerMessage" in frame for frame in stack):
         inside += 1
         leaf = stack[0]
-        if "libz.so" in leaf:
+        if "libz.so" in leaf or "libisal" in leaf:
             inflate += 1
         elif "libjpeg" in leaf:
             jpeg += 1

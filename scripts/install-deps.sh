@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  zlib1g-dev libjpeg62-turbo-dev
+  zlib1g-dev libisal-dev libjpeg62-turbo-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   libxkbcommon-dev libxkbcommon-x11-dev xkb-data libxfixes-dev libx11-dev libxcb-xkb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libvncserver-dev

@@ -28,7 +28,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 run_suite build 600
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFARSIGHT_SANITIZE=ON -DFARSIGHT_BENCH=OFF
+# The sanitizer build inflates with zlib, so that both inflate libraries are tested.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFARSIGHT_SANITIZE=ON -DFARSIGHT_BENCH=OFF -DFARSIGHT_INFLATE=zlib
 cmake --build build-sanitize -j "$jobs"
 run_suite build-sanitize 900
 

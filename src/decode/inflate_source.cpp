@@ -1,17 +1,14 @@
 #include "decode/inflate_source.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 namespace {
 
 // One inflate call into out, with as much of the block as is at hand (none
-// when output is still pending inside zlib). *produced 0 with kStatusOk means
+// when output is still pending inside the stream). *produced 0 with kStatusOk means
 // that nothing more will come: the block is used up or the stream has ended.
-LONG inflateSome(InflateSource *inflater, UBYTE *out, ULONG room, ULONG *produced) {
+LONG inflateFromBlock(InflateSource *inflater, UBYTE *out, ULONG room, ULONG *produced) {
     *produced = 0;
-    z_stream &stream = inflater->stream->stream;
     ByteSource *compressed = inflater->compressed;
     for (;;) {
         if (inflater->ended) return kStatusOk;
@@ -21,29 +18,26 @@ LONG inflateSome(InflateSource *inflater, UBYTE *out, ULONG room, ULONG *produce
             if (status <= 0) return status;
         }
         const ULONG atHand = bytesAvailable(compressed);
-        const ULONG input = atHand < inflater->compressedLeft ? atHand : inflater->compressedLeft;
-        stream.next_in = compressed->next;
-        stream.avail_in = input;
-        stream.next_out = out;
-        stream.avail_out = room;
-        const int result = inflate(&stream, Z_SYNC_FLUSH);
-        const ULONG used = input - stream.avail_in;
-        compressed->next += used;
-        inflater->compressedLeft -= used;
-        *produced = room - stream.avail_out;
-        inflater->outputPending = stream.avail_out == 0 ? 1 : 0;
-        if (result == Z_STREAM_END) {
+        InflateCall call{};
+        call.in = compressed->next;
+        call.available = atHand < inflater->compressedLeft ? atHand : inflater->compressedLeft;
+        call.out = out;
+        call.room = room;
+        const InflateResult result = inflateSome(inflater->stream->engine, &call);
+        compressed->next += call.used;
+        inflater->compressedLeft -= call.used;
+        *produced = call.produced;
+        inflater->outputPending = call.produced == room ? 1 : 0;
+        if (result == kInflateRefused) return kStatusCorruptedData;
+        if (result == kInflateEnded) {
             if (inflater->acceptStreamEnd == kInflateOkOnly) return kStatusCorruptedData;
             inflater->ended = 1;
             inflater->outputPending = 0;
-        } else if (result != Z_OK && result != Z_BUF_ERROR) {
-            // Z_BUF_ERROR only says that this call could do nothing more.
-            return kStatusCorruptedData;
         }
         if (*produced > 0) return kStatusOk;
-        // Input at hand that zlib will not take (it wants a dictionary, say)
-        // would have us turn here for ever.
-        if (used == 0 && input > 0 && !inflater->ended) return kStatusCorruptedData;
+        // Input at hand that the stream will not take (it wants a dictionary,
+        // say) would have us turn here for ever.
+        if (call.used == 0 && call.available > 0 && !inflater->ended) return kStatusCorruptedData;
     }
 }
 
@@ -58,7 +52,7 @@ LONG refillByInflating(ByteSource *source, ULONG wanted) {
     }
     while (have < wanted) {
         ULONG produced = 0;
-        const LONG status = inflateSome(inflater, inflater->buffer + have, inflater->capacity - have, &produced);
+        const LONG status = inflateFromBlock(inflater, inflater->buffer + have, inflater->capacity - have, &produced);
         if (status <= 0) return status;
         // The block is used up before the rectangle is complete.
         if (produced == 0) return kStatusCorruptedData;
@@ -92,7 +86,7 @@ LONG finishInflate(InflateSource *inflater) {
     inflater->source.next = inflater->source.end = inflater->buffer;
     for (;;) {
         ULONG produced = 0;
-        const LONG status = inflateSome(inflater, inflater->buffer, inflater->capacity, &produced);
+        const LONG status = inflateFromBlock(inflater, inflater->buffer, inflater->capacity, &produced);
         if (status <= 0) return status;
         if (produced == 0) break;
     }

@@ -9,18 +9,15 @@
 #include "base/resources.h"
 
 bool initStream(ZStream *zstream) {
-    std::memset(&zstream->stream, 0, sizeof zstream->stream);  // no input, no output, zlib's allocator
-    zstream->live = inflateInit(&zstream->stream) == Z_OK ? 1 : 0;
-    // The check value at a stream's end is one no server's stream reaches:
-    // they run for the whole connection. Summing every byte for it would cost
-    // a tenth of the inflating.
-    if (zstream->live != 0) inflateValidate(&zstream->stream, 0);
+    zstream->engine = startInflateEngine();
+    zstream->live = zstream->engine != nullptr ? 1 : 0;
     return zstream->live != 0;
 }
 
 void endStream(ZStream *zstream) {
     if (zstream->live == 0) return;
-    inflateEnd(&zstream->stream);
+    endInflateEngine(zstream->engine);
+    zstream->engine = nullptr;
     zstream->live = 0;
 }
 

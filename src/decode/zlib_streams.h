@@ -5,19 +5,18 @@
 // next: our inflate streams must live exactly as long as the connection.
 #pragma once
 
-#include <zlib.h>
-
+#include "decode/inflate_engine.h"
 #include "platform/exec_types.h"
 
 struct DecodeContext;
 
-// One inflate stream and whether inflateEnd is still due for it.
+// One inflate stream and whether it still has to be ended.
 struct ZStream {
-    z_stream stream;
+    InflateEngine *engine;
     UWORD live;
 };
 
-// Starts the stream with zlib's own allocator; false (and not live) on failure.
+// Starts the stream; false (and not live) on failure.
 [[nodiscard]] bool initStream(ZStream *zstream);
 // Ends a live stream; safe on one that is not.
 void endStream(ZStream *zstream);
