@@ -11,6 +11,8 @@
 // decoder bug from corrupting memory.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/exec_types.h"
 #include "rfb/pixel_format.h"
 
@@ -84,7 +86,11 @@ void convertRun(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool big
 // True when (x, y, width, height) lies wholly inside the framebuffer; negative
 // sizes and positions are outside, an empty rectangle inside the bounds is in.
 // Overflow-safe for any 32-bit inputs.
-[[nodiscard]] bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] inline bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
+    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+    return static_cast<int64_t>(x) + width <= framebuffer->width &&
+           static_cast<int64_t>(y) + height <= framebuffer->height;
+}
 // Clips (x, y, width, height) to the framebuffer in place; the result is empty
 // (a size of 0) when nothing is left. Overflow-safe.
 void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width, LONG *height);
@@ -98,6 +104,10 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
 // the top byte dropped; nothing for other stored sizes.
 void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+// fillRect of a rectangle the caller has checked to lie inside a drawable
+// framebuffer: nothing is clipped or checked again, for the many small
+// subrectangles of RRE.
+void fillRectInside(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
 void setPixel(Framebuffer *framebuffer, LONG x, LONG y, ULONG storedValue);
 // Writes count pixels from pixel number startIndex of a tile tileWidth pixels
 // wide whose top left corner is (x, y), in row order.

@@ -126,15 +126,36 @@ void expandBits(UBYTE *row, const UBYTE *bitRow, size_t first, size_t count, ULO
     for (; i < count; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
 }
 
+// A row of at most 32 bytes in a few word stores of the value repeated: the
+// last store may overlap the one before, which holds the same bytes there
+// (every store starts at a whole pixel).
+template <typename Stored>
+inline void fillShortRow(UBYTE *row, size_t bytes, const UBYTE pattern[8]) {
+    if (bytes >= 8) {
+        for (size_t at = 0; at + 8 < bytes; at += 8) std::memcpy(row + at, pattern, 8);
+        std::memcpy(row + bytes - 8, pattern, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(row, pattern, 4);
+        std::memcpy(row + bytes - 4, pattern, 4);
+    } else if (bytes >= 2) {
+        std::memcpy(row, pattern, 2);
+        std::memcpy(row + bytes - 2, pattern, 2);
+    } else if (bytes == 1) {
+        row[0] = pattern[0];
+    }
+}
+
 // Rows of count stored values. Every row is written from the value, never
 // read back from the one above: a fill only stores. The small rectangles
 // RRE, Hextile and ZRLE are made of go in plain stores: a library call per
 // row would cost more than the row.
 template <typename Stored>
 void fillRows(UBYTE *row, size_t stride, LONG rows, size_t count, Stored value) {
-    if (count * sizeof(Stored) <= 32) {
-        for (LONG line = 0; line < rows; ++line, row += stride)
-            for (size_t i = 0; i < count; ++i) std::memcpy(row + i * sizeof(Stored), &value, sizeof value);
+    const size_t bytes = count * sizeof(Stored);
+    if (bytes <= 32) {
+        UBYTE pattern[8];
+        for (size_t at = 0; at < sizeof pattern; at += sizeof(Stored)) std::memcpy(pattern + at, &value, sizeof value);
+        for (LONG line = 0; line < rows; ++line, row += stride) fillShortRow<Stored>(row, bytes, pattern);
         return;
     }
     for (LONG line = 0; line < rows; ++line, row += stride) {
@@ -146,12 +167,6 @@ void fillRows(UBYTE *row, size_t stride, LONG rows, size_t count, Stored value) 
 }
 
 }  // namespace
-
-bool rectangleInside(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
-    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
-    return static_cast<int64_t>(x) + width <= framebuffer->width &&
-           static_cast<int64_t>(y) + height <= framebuffer->height;
-}
 
 void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width, LONG *height) {
     Span span = clipped(framebuffer, *x, *y, *width, *height);
@@ -190,12 +205,17 @@ void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height,
     if (!drawable(framebuffer)) return;
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    const size_t count = static_cast<size_t>(span.width), stride = rowBytes(framebuffer);
+    fillRectInside(framebuffer, span.x, span.y, span.width, span.height, storedValue);
+}
+
+void fillRectInside(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
+    if (width <= 0 || height <= 0) return;
+    UBYTE *row = pixelAddress(framebuffer, x, y);
+    const size_t count = static_cast<size_t>(width), stride = rowBytes(framebuffer);
     switch (framebuffer->bytesPerPixel) {
-    case 1: fillRows<UBYTE>(row, stride, span.height, count, static_cast<UBYTE>(storedValue)); break;
-    case 2: fillRows<UWORD>(row, stride, span.height, count, static_cast<UWORD>(storedValue)); break;
-    default: fillRows<ULONG>(row, stride, span.height, count, storedValue); break;
+    case 1: fillRows<UBYTE>(row, stride, height, count, static_cast<UBYTE>(storedValue)); break;
+    case 2: fillRows<UWORD>(row, stride, height, count, static_cast<UWORD>(storedValue)); break;
+    default: fillRows<ULONG>(row, stride, height, count, storedValue); break;
     }
 }
 

@@ -54,6 +54,11 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
         showFilled(context, x, y, width, height, background);
     }
 
+    // The rectangle is inside the framebuffer (the update loop checked it), so
+    // a subrectangle cut to it is too, and is filled without further checks.
+    const bool drawn = framebuffer->pixels != nullptr && framebuffer->bytesPerPixel >= 1 &&
+                       framebuffer->bytesPerPixel <= 4 && framebuffer->bytesPerPixel != 3;
+    const bool converted = framebuffer->conversionKind == kConvertGeneric && n >= 2;
     ULONG entryBytes = n + layout.geometryBytes();
     ULONG perRead = count < kSubrectanglesPerRead ? count : kSubrectanglesPerRead;
     if (!ensureScratch(context, perRead * entryBytes, 0)) return kStatusNoMemory;
@@ -64,7 +69,12 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
         const UBYTE *entry = context->readBuffer;
         for (ULONG i = 0; i < batch; ++i) {
             ULONG value;
-            entry = parsePixel(n, bigEndian, entry, &value);
+            if (n == 1) {
+                value = *entry++;
+            } else {
+                entry = parsePixel(n, bigEndian, entry, &value);
+                if (converted) value = convertPixel(framebuffer, value, n);
+            }
             LONG subX, subY, subWidth, subHeight;
             if (layout.compact) {
                 subX = x + entry[0], subY = y + entry[1], subWidth = entry[2], subHeight = entry[3];
@@ -83,7 +93,7 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
             if (subX < x || subY < y || int64_t{subX} + subWidth > int64_t{x} + width ||
                 int64_t{subY} + subHeight > int64_t{y} + height)
                 clipToRectangle(x, y, width, height, &subX, &subY, &subWidth, &subHeight);
-            fillRect(framebuffer, subX, subY, subWidth, subHeight, convertPixel(framebuffer, value, n));
+            if (drawn) fillRectInside(framebuffer, subX, subY, subWidth, subHeight, value);
         }
         done += batch;
     }
