@@ -5,6 +5,7 @@
 
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
+#include "platform/byte_order.h"
 #include "platform/pixel_runs.h"
 
 namespace {
@@ -86,11 +87,13 @@ void putRow(UBYTE *to, const UBYTE *from, ULONG n, ULONG stored, size_t count) {
             const UBYTE *rgb = from + 3 * i;
             return ((ULONG{rgb[0]} << 8) & 0xF800) + ((ULONG{rgb[1]} << 3) & 0x07E0) + (ULONG{rgb[2]} >> 3);
         });
-    } else {
-        storeRowAs<ULONG>(to, count, [from](size_t i) {
-            const UBYTE *rgb = from + 3 * i;
-            return (ULONG{rgb[0]} << 16) + (ULONG{rgb[1]} << 8) + rgb[2];
-        });
+    } else if (count > 0) {
+        // Four bytes from each pixel on, read as one big-endian word, hold
+        // r, g, b and the next pixel's first byte; the last pixel has no next.
+        storeRowAs<ULONG>(to, count - 1, [from](size_t i) { return loadBigEndian32(from + 3 * i) >> 8; });
+        const UBYTE *rgb = from + 3 * (count - 1);
+        const ULONG last = (ULONG{rgb[0]} << 16) + (ULONG{rgb[1]} << 8) + rgb[2];
+        std::memcpy(to + 4 * (count - 1), &last, sizeof last);
     }
 }
 
