@@ -4,7 +4,8 @@
 # server-message dispatcher this prints the share spent in the inflate library
 # (ISA-L's igzip, or zlib in a build with FARSIGHT_INFLATE=zlib) and
 # in libjpeg (the libraries doing the work the encoding asks for) and in the
-# rest (our own decoding, copying and converting).
+# rest (our own decoding, copying and converting); the last column is
+# libjpeg's share of the time spent in Tight's JPEG rectangles alone.
 #
 #     bench/decode_shares.sh [BUILD_DIR] [NAME_REGEX]
 #
@@ -18,27 +19,36 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 names=$("$bench" --benchmark_list_tests | sed 's|/.*||' | grep -E "$filter")
-printf '%-18s %8s %8s %8s %8s\n' recording samples inflate libjpeg rest
+printf '%-18s %8s %8s %8s %8s %12s\n' recording samples inflate libjpeg rest "libjpeg/JPEG"
 for name in $names; do
     perf record -q -F 4000 --call-graph dwarf,32768 -o "$work/perf.data" -- \
         "$bench" --benchmark_filter="^$name/" --benchmark_min_time=1 >/dev/null 2>&1
     perf script -i "$work/perf.data" -F ip,sym,dso 2>/dev/null | python3 -c '
 import sys
 name = sys.argv[1]
-inside = inflate = jpeg = 0
+inside = inflate = jpeg = jpegRects = 0
 stack = []
 def finish():
-    global inside, inflate, jpeg
+    global inside, inflate, jpeg, jpegRects
     if not stack:
         return
     # Only our decoding counts: libvncclient runs in the same benchmark.
-    if any("dispatchServerMessage" in frame for frame in stack):
+    # igzip is ours alone, and its assembly leaves no frames to unwind
+    # through, so a sample in it counts without our dispatcher in sight.
+    leaf = stack[0]
+    if "libisal" in leaf:
         inside += 1
-        leaf = stack[0]
-        if "libz.so" in leaf or "libisal" in leaf:
+        inflate += 1
+    elif any("dispatchServerMessage" in frame for frame in stack):
+        inside += 1
+        if "libz.so" in leaf:
             inflate += 1
         elif "libjpeg" in leaf:
             jpeg += 1
+        # The JPEG rectangles alone: a JPEG recording has fills and
+        # palettes too, where libjpeg has nothing to do.
+        if any("decodeTightJpeg" in frame for frame in stack):
+            jpegRects += 1
 for line in sys.stdin:
     line = line.strip()
     if not line:
@@ -47,7 +57,8 @@ for line in sys.stdin:
     else:
         stack.append(line)
 finish()
-share = lambda n: "%7.1f%%" % (100.0 * n / inside) if inside else "      -"
-print("%-18s %8d %8s %8s %8s" % (name, inside, share(inflate), share(jpeg), share(inside - inflate - jpeg)))
+share = lambda n, whole: "%7.1f%%" % (100.0 * n / whole) if whole else "      -"
+print("%-18s %8d %8s %8s %8s %12s" % (name, inside, share(inflate, inside), share(jpeg, inside),
+                                      share(inside - inflate - jpeg, inside), share(jpeg, jpegRects)))
 ' "$name"
 done
