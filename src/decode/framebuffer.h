@@ -103,6 +103,10 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
 // Host-order 0x..RRGGBB words (rows packed) into a four-byte framebuffer,
 // the top byte dropped; nothing for other stored sizes.
 void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
+// Three-byte little-endian 0xRRGGBB values (the low three bytes of 32-bit
+// little-endian pixels, as ZRLE sends them) into a four-byte framebuffer, as
+// they come off the wire: the same as swapping them to r, g, b and putRect.
+void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
 // fillRect of a rectangle the caller has checked to lie inside a drawable
 // framebuffer: nothing is clipped or checked again, for the many small

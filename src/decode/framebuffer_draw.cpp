@@ -204,6 +204,27 @@ void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG 
                                   [](ULONG word) { return word & 0x00FFFFFFUL; });
 }
 
+void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
+    if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    const size_t sourceStride = static_cast<size_t>(width) * 3;
+    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * 3;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    const size_t count = static_cast<size_t>(span.width);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer)) {
+        // A four-byte read from each pixel on holds the next pixel's first
+        // byte on top; the last pixel of a row is read a byte at a time.
+        storeRowAs<ULONG>(row, count - 1, [sourceRow](size_t i) {
+            const UBYTE *bytes = sourceRow + 3 * i;
+            return loadLittleEndian32(bytes) & 0x00FFFFFFUL;
+        });
+        const UBYTE *last = sourceRow + 3 * (count - 1);
+        const ULONG value = ULONG{last[0]} | (ULONG{last[1]} << 8) | (ULONG{last[2]} << 16);
+        std::memcpy(row + 4 * (count - 1), &value, sizeof value);
+    }
+}
+
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     if (!drawable(framebuffer)) return;
     Span span = clipped(framebuffer, x, y, width, height);

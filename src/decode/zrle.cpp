@@ -121,6 +121,11 @@ ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
         pixels = wide;
         n = 4;
     }
+    if (n == 3 && !compact.bigEndian && framebuffer->conversionKind == kConvertXrgb8888 &&
+        framebuffer->bytesPerPixel == 4) {
+        putLittleEndianRgb(framebuffer, pixels, tile.x, tile.y, tile.width, tile.height);
+        return kStatusOk;
+    }
     convertRun(framebuffer, pixels, n, compact.bigEndian, count);
     putRect(framebuffer, pixels, n, tile.x, tile.y, tile.width, tile.height);
     return kStatusOk;

@@ -245,3 +245,24 @@ TEST(FramebufferDraw, FillsOfEveryShortWidthCoverExactlyTheirPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// ZRLE's three-byte little-endian pixels go in as they come: the same as
+// turning them into r, g, b and putting those, clipped the same way, with a
+// row's last pixel read without reaching past it.
+TEST(FramebufferDraw, LittleEndianRgbRowsAreTheirSwappedRgb) {
+    constexpr ULONG kWidth = 13, kHeight = 3;
+    std::vector<UBYTE> wire;
+    for (ULONG i = 0; i < kWidth * kHeight; ++i)
+        wire.insert(wire.end(), {UBYTE(0x10 + i), UBYTE(0x80 + i), UBYTE(0xF0 - i)});
+    std::vector<UBYTE> rgb = wire;
+    for (size_t i = 0; i < rgb.size(); i += 3) std::swap(rgb[i], rgb[i + 2]);
+    Canvas direct(4, 16, 4), swapped(4, 16, 4);
+    putLittleEndianRgb(&direct.fb, wire.data(), -2, 1, kWidth, kHeight);
+    putRect(&swapped.fb, rgb.data(), 3, -2, 1, kWidth, kHeight);
+    EXPECT_EQ(direct.pixels(), swapped.pixels());
+    EXPECT_EQ(direct.pixels()[16 * 1 + 0], 0x00EE8212u);  // the third pixel, the first shown
+}
+
+}  // namespace
