@@ -60,8 +60,7 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
         if (sourceFormat == RECTFMT_LUT8 && trueColour) {
-            ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-            for (size_t column = 0; column < width; ++column) target[column] = palette[from[column]];
+            lookUpPixelRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, palette);
         } else if (sourceFormat == RECTFMT_LUT8) {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
         } else if (sourceFormat == RECTFMT_RGB16) {
@@ -95,8 +94,7 @@ LONG WriteLUTPixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG 
     const size_t width = static_cast<size_t>(box.width);
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
-        ULONG *target = trueColourRow(bitMap, box.y + row) + box.x;
-        for (size_t column = 0; column < width; ++column) target[column] = table[from[column]];
+        lookUpPixelRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, table);
     }
     markDamage(bitMap, box);
     return static_cast<LONG>(pixelCount(box));

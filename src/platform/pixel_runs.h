@@ -8,6 +8,7 @@
 // run's start safe.
 #pragma once
 
+#include <cstdint>
 #include <cstddef>
 #include <cstring>
 
@@ -42,4 +43,24 @@ inline void fillPixelRun(void *to, size_t count, Word value) {
     size_t done = 0;
     for (; done + kBlock <= count; done += kBlock) std::memcpy(target + done * sizeof(Word), block, sizeof block);
     for (; done < count; ++done) std::memcpy(target + done * sizeof(Word), &value, sizeof value);
+}
+
+// count one-byte values looked up in a table of 256 words. Two words go out
+// in one store: into memory no cache holds yet, as a display's bitmap is, the
+// stores are what waits, and half as many of them keep more lines coming.
+inline void lookUpPixelRun(const unsigned char *from, void *to, size_t count, const uint32_t table[256]) {
+    unsigned char *target = static_cast<unsigned char *>(to);
+    const bool bigEndian = [] {
+        const uint16_t probe = 0x0102;
+        uint8_t first;
+        std::memcpy(&first, &probe, 1);
+        return first == 0x01;
+    }();
+    size_t done = 0;
+    for (; done + 2 <= count; done += 2) {
+        const uint64_t first = table[from[done]], second = table[from[done + 1]];
+        const uint64_t pair = bigEndian ? (first << 32) | second : first | (second << 32);
+        std::memcpy(target + done * 4, &pair, sizeof pair);
+    }
+    if (done < count) std::memcpy(target + done * 4, &table[from[done]], 4);
 }

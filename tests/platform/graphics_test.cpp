@@ -254,6 +254,24 @@ TEST(GraphicsCyber, LookUpTableAndFill) {
     EXPECT_EQ(pens.snapshot(), std::vector<ULONG>(50, kSentinelPen));
 }
 
+// Rows of an odd width: looked-up words go out two at a time, and the last
+// one of each row alone.
+TEST(GraphicsCyber, LookUpRowsOfOddWidthsEndOnTheirLastPixel) {
+    ULONG table[256];
+    for (ULONG i = 0; i < 256; ++i) table[i] = 0x00010203u * i;
+    std::vector<UBYTE> source(7 * 3);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = UBYTE(3 + i * 11);
+    for (ULONG width : {1u, 5u, 7u}) {
+        SCOPED_TRACE(width);
+        Canvas canvas(9, 5, 24);
+        EXPECT_EQ(WriteLUTPixelArray(source.data(), 0, 0, 7, &canvas.rp, table, 1, 1, UWORD(width), 3,
+                                     CTABFMT_XRGB8),
+                  LONG(width * 3));
+        expectOnlyBox(canvas, 1, 1, LONG(width), 3,
+                      [&](LONG x, LONG y) { return table[source[size_t(y - 1) * 7 + size_t(x - 1)]]; });
+    }
+}
+
 TEST(GraphicsBlit, OverlappingCopiesWithinOneBitMap) {
     struct Case {
         LONG sourceX, sourceY, x, y, width, height;
