@@ -70,8 +70,12 @@ protected:
                                   "DISPLAY=" + host.display(),
                                   "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
                                   "/tests/integration/sdl_libraries.supp"}));
+        // The terminal may still be drawing when the screen above was taken:
+        // each try compares with the server's screen as it is then.
         Placement where;
         ASSERT_TRUE(eventually([&] {
+            const ScreenImage now = dumpScreen(server.display());
+            if (now.ok()) serverScreen = now;
             where = findPicture(dumpScreen(host.display()), serverScreen, 160, 100, 230, 190, 270, 190, 100);
             return where.found;
         })) << viewer.log();

@@ -97,11 +97,12 @@ protected:
             id;
         return id;
     }
+    // Each try compares with the server's screen as it is then: a program on
+    // it may still be drawing.
     Placement awaitServerPicture() {
-        const ScreenImage serverScreen = dumpScreen(server.display());
         Placement where;
         const bool shown = eventually([&] {
-            where = findPicture(dumpScreen(host.display()), serverScreen, 0, 0, 400, 300);
+            where = findPicture(dumpScreen(host.display()), dumpScreen(server.display()), 0, 0, 400, 300);
             return where.found;
         });
         EXPECT_TRUE(shown) << viewer.log();

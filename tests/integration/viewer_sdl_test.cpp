@@ -67,13 +67,18 @@ protected:
             viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", kind}, environment()));
     }
     // Where the server's screen shows on the host screen, once it does: by
-    // default in the centred window, within its frame.
+    // default in the centred window, within its frame. A program on the
+    // server may still be drawing when the screen given was taken: each try
+    // compares with the server's screen as it is then (of the same size).
     Placement awaitServerPicture(const ScreenImage &serverScreen, ULONG x0 = 160, ULONG y0 = 100, ULONG x1 = 230,
                                  ULONG y1 = 190) {
         Placement where;
+        ScreenImage wanted = serverScreen;
         const bool shown = eventually([&] {
+            const ScreenImage now = dumpScreen(server.display());
+            if (now.ok() && now.width == wanted.width && now.height == wanted.height) wanted = now;
             const ScreenImage seen = dumpScreen(host.display());
-            where = findPicture(seen, serverScreen, x0, y0, x1, y1);
+            where = findPicture(seen, wanted, x0, y0, x1, y1);
             return where.found;
         });
         EXPECT_TRUE(shown) << viewer.log();
