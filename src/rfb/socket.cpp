@@ -41,6 +41,9 @@ SignalSemaphore &resolverSemaphore() {
 // them; a descriptor beyond them could neither be waited on nor be marked.
 constexpr LONG kDescriptorLimit = FD_SETSIZE;
 
+// The receive buffer asked for at connect.
+constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
+
 // Byte positions in the record's socket address.
 constexpr size_t kFamilyByte = 1;
 constexpr size_t kPortBytes = 2;
@@ -272,6 +275,12 @@ SocketRecord *createConnection(const TagItem *Tags) {
         closeConnection(record);
         return nullptr;
     }
+    // A framebuffer update comes as one burst of up to megabytes. Room for a
+    // large part of it lets the server send on while we draw, where a buffer
+    // that grows only as the stack sees fit keeps it waiting for the first
+    // updates of a session; the stack caps what it cannot give.
+    const int receiveRoom = kReceiveBufferBytes;
+    setsockopt(record->descriptor, SOL_SOCKET, SO_RCVBUF, &receiveRoom, sizeof receiveRoom);
     const sockaddr_in address = hostAddressOf(record);
     if (connect(record->descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
         // Why it failed (refused, interrupted) outlives the clean-up for the caller's Errno().

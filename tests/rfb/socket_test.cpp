@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -210,6 +213,21 @@ TEST(CreateConnection, ConnectsToTheGivenPortAndKeepsTheHost) {
                                        static_cast<UBYTE>(record->port & 0xFF), 127, 0, 0, 1};
     EXPECT_EQ(std::vector<UBYTE>(record->address, record->address + 16),
               std::vector<UBYTE>(expectedAddress, expectedAddress + 16));
+}
+
+// The connection asks for a receive buffer that holds a large part of an
+// update: as much as the system allows, up to 4 MiB (Linux reports twice what
+// it keeps for its own bookkeeping).
+TEST(CreateConnection, AsksForALargeReceiveBuffer) {
+    ScriptedConnection peer(Script().close());
+    ASSERT_TRUE(peer.connected());
+    long allowed = 0;
+    std::ifstream("/proc/sys/net/core/rmem_max") >> allowed;
+    if (allowed <= 0) GTEST_SKIP() << "the system says nothing of its largest receive buffer";
+    int size = 0;
+    socklen_t length = sizeof size;
+    ASSERT_EQ(getsockopt(peer.context()->connection->descriptor, SOL_SOCKET, SO_RCVBUF, &size, &length), 0);
+    EXPECT_GE(size, std::min<long>(allowed, 4L * 1024 * 1024));
 }
 
 TEST(CreateConnection, WithoutAPortConnectsToPort80) {
