@@ -59,7 +59,20 @@ protected:
             found >> id;
             return !id.empty() || !viewer.running();
         });
+        if (id.empty()) ADD_FAILURE() << "no window \"" << title << "\"; " << whereItStands();
         return id;
+    }
+    // What the host screen holds and where a viewer that shows nothing
+    // stands: for a failure that a rerun does not repeat.
+    std::string whereItStands() {
+        std::string report = "windows on the host:\n" + onHost({"xwininfo", "-root", "-tree"}).out;
+        if (viewer.running() && programOnPath("gdb")) {
+            report += "the viewer's stacks:\n" +
+                      runBinary("/usr/bin/env", {"gdb", "-batch", "-nx", "-p", std::to_string(viewer.pid()), "-ex",
+                                                 "thread apply all bt 30"})
+                          .out;
+        }
+        return report;
     }
     // Without a window manager the keys go to the window under the pointer:
     // it rests on the window's patterned corner, away from any gadget.
