@@ -108,6 +108,8 @@ void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG 
 // they come off the wire: the same as swapping them to r, g, b and putRect.
 void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+// Whether the framebuffer has pixels of a stored size the drawing calls know.
+[[nodiscard]] bool drawableFramebuffer(const Framebuffer *framebuffer);
 // fillRect of a rectangle the caller has checked to lie inside a drawable
 // framebuffer: nothing is clipped or checked again, for the many small
 // subrectangles of RRE.

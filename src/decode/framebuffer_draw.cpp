@@ -62,6 +62,17 @@ void storeRow(UBYTE *row, ULONG bytes, size_t count, const Value &value) {
     }
 }
 
+// A row of three-byte pixels into 32-bit words. Four bytes read from each
+// pixel on hold its three and the next pixel's first (which word() drops);
+// the last pixel has no next, so it is put together a byte at a time.
+template <typename Word, typename Last>
+void widenThreeByteRow(UBYTE *to, const UBYTE *from, size_t count, const Word &word, const Last &last) {
+    if (count == 0) return;
+    storeRowAs<ULONG>(to, count - 1, [from, &word](size_t i) { return word(from + 3 * i); });
+    const ULONG value = last(from + 3 * (count - 1));
+    std::memcpy(to + 4 * (count - 1), &value, sizeof value);
+}
+
 // Whether converted source pixels of n bytes have a stored form of the
 // given size (putRect writes nothing when they have not).
 bool sourceConverter(ULONG n, ULONG stored) {
@@ -87,13 +98,10 @@ void putRow(UBYTE *to, const UBYTE *from, ULONG n, ULONG stored, size_t count) {
             const UBYTE *rgb = from + 3 * i;
             return ((ULONG{rgb[0]} << 8) & 0xF800) + ((ULONG{rgb[1]} << 3) & 0x07E0) + (ULONG{rgb[2]} >> 3);
         });
-    } else if (count > 0) {
-        // Four bytes from each pixel on, read as one big-endian word, hold
-        // r, g, b and the next pixel's first byte; the last pixel has no next.
-        storeRowAs<ULONG>(to, count - 1, [from](size_t i) { return loadBigEndian32(from + 3 * i) >> 8; });
-        const UBYTE *rgb = from + 3 * (count - 1);
-        const ULONG last = (ULONG{rgb[0]} << 16) + (ULONG{rgb[1]} << 8) + rgb[2];
-        std::memcpy(to + 4 * (count - 1), &last, sizeof last);
+    } else {
+        widenThreeByteRow(
+            to, from, count, [](const UBYTE *rgb) { return loadBigEndian32(rgb) >> 8; },
+            [](const UBYTE *rgb) { return (ULONG{rgb[0]} << 16) + (ULONG{rgb[1]} << 8) + rgb[2]; });
     }
 }
 
@@ -169,7 +177,25 @@ void fillRows(UBYTE *row, size_t stride, LONG rows, size_t count, Stored value) 
     }
 }
 
+// The rows of a source rectangle of width x height pixels of n bytes (rows
+// packed) that land inside the framebuffer at (x, y), each handed over with
+// its place in the framebuffer and its width there.
+template <typename PutRow>
+void putClippedRows(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LONG y, LONG width, LONG height,
+                    const PutRow &putRow) {
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    const size_t sourceStride = static_cast<size_t>(width) * n;
+    const UBYTE *sourceRow =
+        source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * n;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
+        putRow(row, sourceRow, static_cast<size_t>(span.width));
+}
+
 }  // namespace
+
+bool drawableFramebuffer(const Framebuffer *framebuffer) { return drawable(framebuffer); }
 
 void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width, LONG *height) {
     Span span = clipped(framebuffer, *x, *y, *width, *height);
@@ -182,47 +208,24 @@ void clipRectangle(const Framebuffer *framebuffer, LONG *x, LONG *y, LONG *width
 void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LONG y, LONG width, LONG height) {
     ULONG stored = framebuffer->bytesPerPixel;
     if (!drawable(framebuffer) || source == nullptr || !sourceConverter(n, stored)) return;
-    Span span = clipped(framebuffer, x, y, width, height);
-    if (span.empty()) return;
-    size_t sourceStride = static_cast<size_t>(width) * n;
-    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride +
-                             static_cast<size_t>(span.x - x) * n;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
-        putRow(row, sourceRow, n, stored, static_cast<size_t>(span.width));
+    putClippedRows(framebuffer, source, n, x, y, width, height,
+                   [n, stored](UBYTE *row, const UBYTE *from, size_t count) { putRow(row, from, n, stored, count); });
 }
 
 void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
     if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
-    Span span = clipped(framebuffer, x, y, width, height);
-    if (span.empty()) return;
-    const size_t sourceStride = static_cast<size_t>(width) * 4;
-    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * 4;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
-        mapPixelRun<ULONG, ULONG>(sourceRow, row, static_cast<size_t>(span.width),
-                                  [](ULONG word) { return word & 0x00FFFFFFUL; });
+    putClippedRows(framebuffer, source, 4, x, y, width, height, [](UBYTE *row, const UBYTE *from, size_t count) {
+        mapPixelRun<ULONG, ULONG>(from, row, count, [](ULONG word) { return word & 0x00FFFFFFUL; });
+    });
 }
 
 void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
     if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
-    Span span = clipped(framebuffer, x, y, width, height);
-    if (span.empty()) return;
-    const size_t sourceStride = static_cast<size_t>(width) * 3;
-    const UBYTE *sourceRow = source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * 3;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    const size_t count = static_cast<size_t>(span.width);
-    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer)) {
-        // A four-byte read from each pixel on holds the next pixel's first
-        // byte on top; the last pixel of a row is read a byte at a time.
-        storeRowAs<ULONG>(row, count - 1, [sourceRow](size_t i) {
-            const UBYTE *bytes = sourceRow + 3 * i;
-            return loadLittleEndian32(bytes) & 0x00FFFFFFUL;
-        });
-        const UBYTE *last = sourceRow + 3 * (count - 1);
-        const ULONG value = ULONG{last[0]} | (ULONG{last[1]} << 8) | (ULONG{last[2]} << 16);
-        std::memcpy(row + 4 * (count - 1), &value, sizeof value);
-    }
+    putClippedRows(framebuffer, source, 3, x, y, width, height, [](UBYTE *row, const UBYTE *from, size_t count) {
+        widenThreeByteRow(
+            row, from, count, [](const UBYTE *bytes) { return loadLittleEndian32(bytes) & 0x00FFFFFFUL; },
+            [](const UBYTE *bytes) { return ULONG{bytes[0]} | (ULONG{bytes[1]} << 8) | (ULONG{bytes[2]} << 16); });
+    });
 }
 
 void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {

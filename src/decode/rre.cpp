@@ -56,8 +56,7 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
 
     // The rectangle is inside the framebuffer (the update loop checked it), so
     // a subrectangle cut to it is too, and is filled without further checks.
-    const bool drawn = framebuffer->pixels != nullptr && framebuffer->bytesPerPixel >= 1 &&
-                       framebuffer->bytesPerPixel <= 4 && framebuffer->bytesPerPixel != 3;
+    const bool drawn = drawableFramebuffer(framebuffer);
     const bool converted = framebuffer->conversionKind == kConvertGeneric && n >= 2;
     ULONG entryBytes = n + layout.geometryBytes();
     ULONG perRead = count < kSubrectanglesPerRead ? count : kSubrectanglesPerRead;

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "byte_order.h"
+
 template <typename In, typename Out, typename Map>
 inline void mapPixelRun(const void *from, void *to, size_t count, Map map) {
     constexpr size_t kBlock = 8;
@@ -50,12 +52,7 @@ inline void fillPixelRun(void *to, size_t count, Word value) {
 // stores are what waits, and half as many of them keep more lines coming.
 inline void lookUpPixelRun(const unsigned char *from, void *to, size_t count, const uint32_t table[256]) {
     unsigned char *target = static_cast<unsigned char *>(to);
-    const bool bigEndian = [] {
-        const uint16_t probe = 0x0102;
-        uint8_t first;
-        std::memcpy(&first, &probe, 1);
-        return first == 0x01;
-    }();
+    const bool bigEndian = hostIsBigEndian();
     size_t done = 0;
     for (; done + 2 <= count; done += 2) {
         const uint64_t first = table[from[done]], second = table[from[done + 1]];

@@ -37,6 +37,19 @@ std::string nextBytes(ClientContext *context) {
     return std::string(buffer, 4);
 }
 
+// A sink that takes every hand-over and does nothing; a test sets the ones it watches.
+UpdateSink quietSink() {
+    return {
+        [](void *) {},
+        [](void *) {},
+        [](void *, LONG, LONG, LONG, LONG) {},
+        [](void *, LONG, LONG, LONG, LONG, ULONG) {},
+        [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
+        [](void *, LONG, LONG, LONG, LONG) {},
+        [](void *) {},
+    };
+}
+
 RfbBytes rawPixel(ULONG x, ULONG y, ULONG rgb) {
     return RfbBytes().rectangle(x, y, 1, 1, kEncodingRaw).pixel(kFormat, rgb);
 }
@@ -262,17 +275,10 @@ TEST(UpdateLoop, TheNextRequestGoesOutBeforeTheUpdateIsDrawn) {
             ClientContext *context;
             ULONG outstanding = 99;
         } seen{context};
-        const UpdateSink sink = {
-            [](void *) {},
-            [](void *target) {
-                auto *s = static_cast<Seen *>(target);
-                s->outstanding = s->context->updateOutstanding;
-            },
-            [](void *, LONG, LONG, LONG, LONG) {},
-            [](void *, LONG, LONG, LONG, LONG, ULONG) {},
-            [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
-            [](void *, LONG, LONG, LONG, LONG) {},
-            [](void *) {},
+        UpdateSink sink = quietSink();
+        sink.finish = [](void *target) {
+            auto *s = static_cast<Seen *>(target);
+            s->outstanding = s->context->updateOutstanding;
         };
         context->sink = &sink;
         context->sinkTarget = &seen;
@@ -303,21 +309,16 @@ TEST(UpdateLoop, WhileTheReaderWaitsWhatCameSoFarIsDrawn) {
         Gate *gate;
         std::vector<std::string> events;
     } seen{&gate, {}};
-    const UpdateSink sink = {
-        [](void *) {},
-        [](void *target) { static_cast<Seen *>(target)->events.push_back("finish"); },
-        [](void *target, LONG, LONG y, LONG, LONG height) {
-            static_cast<Seen *>(target)->events.push_back("rows " + std::to_string(y) + "+" + std::to_string(height));
-        },
-        [](void *, LONG, LONG, LONG, LONG, ULONG) {},
-        [](void *, LONG, LONG, LONG, LONG, LONG, LONG) {},
-        [](void *, LONG, LONG, LONG, LONG) {},
-        [](void *target) {
-            auto *s = static_cast<Seen *>(target);
-            s->events.push_back("catch up");
-            // A wait before the first band is whole comes too early.
-            if (std::find(s->events.begin(), s->events.end(), "rows 0+32") != s->events.end()) s->gate->open();
-        },
+    UpdateSink sink = quietSink();
+    sink.finish = [](void *target) { static_cast<Seen *>(target)->events.push_back("finish"); };
+    sink.changed = [](void *target, LONG, LONG y, LONG, LONG height) {
+        static_cast<Seen *>(target)->events.push_back("rows " + std::to_string(y) + "+" + std::to_string(height));
+    };
+    sink.catchUp = [](void *target) {
+        auto *s = static_cast<Seen *>(target);
+        s->events.push_back("catch up");
+        // A wait before the first band is whole comes too early.
+        if (std::find(s->events.begin(), s->events.end(), "rows 0+32") != s->events.end()) s->gate->open();
     };
     context->sink = &sink;
     context->sinkTarget = &seen;

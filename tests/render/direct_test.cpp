@@ -85,8 +85,8 @@ TEST(DirectRender, EveryStoredSizeOnBothKinds) {
 }
 
 TEST(DirectRender, TallRectanglesGoThroughTheLineBufferInBands) {
-    // 64 columns give a line buffer of 8192 bytes: bands of 128 rows of pens,
-    // or of 32 rows of 4-byte words.
+    // 64 columns give a line buffer of 8192 bytes: bands of 128 rows of pens;
+    // true colour goes into the window without it.
     struct Case {
         bool trueColour;
         LONG height;
