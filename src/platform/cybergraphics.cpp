@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "graphics_clip.h"
+#include "pixel_lookup.h"
 #include "pixel_runs.h"
 
 namespace {
@@ -55,13 +56,17 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
         return 0;
     const ClippedBox &box = run.box;
     const size_t width = static_cast<size_t>(box.width);
-    ULONG palette[256];
-    if (sourceFormat == RECTFMT_LUT8 && trueColour) bitMapPalette(bitMap, palette);
+    if (sourceFormat == RECTFMT_LUT8 && trueColour) {
+        ULONG palette[256];
+        bitMapPalette(bitMap, palette);
+        lookUpPixelRows(run.first, sourceModulo, trueColourRow(bitMap, box.y) + box.x, bitMap->BytesPerRow, width,
+                        static_cast<size_t>(box.height), palette);
+        markDamage(bitMap, box);
+        return pixelCount(box);
+    }
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
-        if (sourceFormat == RECTFMT_LUT8 && trueColour) {
-            lookUpPixelRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, palette);
-        } else if (sourceFormat == RECTFMT_LUT8) {
+        if (sourceFormat == RECTFMT_LUT8) {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
         } else if (sourceFormat == RECTFMT_RGB16) {
             mapPixelRun<UWORD, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width, [](UWORD v) {
@@ -70,8 +75,7 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
             });
         } else {
             // Native words: the alpha byte carries nothing for the display.
-            mapPixelRun<ULONG, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width,
-                                      [](ULONG word) { return word & 0x00FFFFFFUL; });
+            maskWordRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, 0x00FFFFFFUL);
         }
     }
     markDamage(bitMap, box);
@@ -91,11 +95,8 @@ LONG WriteLUTPixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG 
     std::memcpy(table, colourTable, sizeof table);
     for (ULONG &colour : table) colour &= 0x00FFFFFFUL;
     const ClippedBox &box = run.box;
-    const size_t width = static_cast<size_t>(box.width);
-    for (LONG row = 0; row < box.height; ++row) {
-        const UBYTE *from = run.first + size_t(row) * sourceModulo;
-        lookUpPixelRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, table);
-    }
+    lookUpPixelRows(run.first, sourceModulo, trueColourRow(bitMap, box.y) + box.x, bitMap->BytesPerRow,
+                    static_cast<size_t>(box.width), static_cast<size_t>(box.height), table);
     markDamage(bitMap, box);
     return static_cast<LONG>(pixelCount(box));
 }

@@ -35,6 +35,28 @@ inline void mapPixelRun(const void *from, void *to, size_t count, Map map) {
     }
 }
 
+// count 32-bit words copied with the bits outside mask cleared, two words a
+// 64-bit operation: the mask is the same in both halves, so the order the
+// two words take inside it does not matter.
+inline void maskWordRun(const void *from, void *to, size_t count, uint32_t mask) {
+    const unsigned char *source = static_cast<const unsigned char *>(from);
+    unsigned char *target = static_cast<unsigned char *>(to);
+    const uint64_t both = (uint64_t{mask} << 32) | mask;
+    size_t done = 0;
+    for (; done + 8 <= count; done += 8) {
+        uint64_t pairs[4];
+        std::memcpy(pairs, source + done * 4, sizeof pairs);
+        for (uint64_t &pair : pairs) pair &= both;
+        std::memcpy(target + done * 4, pairs, sizeof pairs);
+    }
+    for (; done < count; ++done) {
+        uint32_t word;
+        std::memcpy(&word, source + done * 4, sizeof word);
+        word &= mask;
+        std::memcpy(target + done * 4, &word, sizeof word);
+    }
+}
+
 // count copies of one value, in the same blocks.
 template <typename Word>
 inline void fillPixelRun(void *to, size_t count, Word value) {
