@@ -11,6 +11,8 @@
 struct JpegDecompressor;
 
 constexpr ULONG kTightStreamCount = 4;
+// Room for the largest palette, so that any index byte finds an entry.
+constexpr ULONG kTightPaletteEntries = 256;
 // Inflated bytes are produced into this much room as a decoder reads them.
 constexpr ULONG kInflateBufferSize = 32768;
 // A ZRLE tile's widened pixels or index bytes: 64 x 64 pixels of 4 bytes.
@@ -23,7 +25,7 @@ struct DecoderState {
     ZStream zrle;
     ZStream tight[kTightStreamCount];  // started on first use, ended by a reset
     // Tight's palette lasts from one palette rectangle to the next.
-    ULONG tightPalette[256];
+    ULONG tightPalette[kTightPaletteEntries];
     ULONG tightPaletteSize;
     JpegDecompressor *jpeg;
     UBYTE inflated[kInflateBufferSize];

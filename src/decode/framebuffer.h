@@ -122,9 +122,10 @@ void fillRun(Framebuffer *framebuffer, LONG x, LONG y, LONG tileWidth, ULONG sta
 // One bit per pixel, most significant first, rows padded to whole bytes.
 void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y, LONG width, LONG height,
                     ULONG colour0, ULONG colour1);
-// One byte per pixel indexing palette (256 entries must be readable, or at
-// least every index that occurs); stores the entry's low 8, 16 or 32 bits.
+// One byte per pixel indexing palette, which has paletteEntries entries (every
+// index that occurs must be one of them); stores the entry's low 8, 16 or 32
+// bits. A palette of all 256 entries is looked up a box at a time.
 void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y, LONG width, LONG height,
-                 const ULONG *palette);
+                 const ULONG *palette, ULONG paletteEntries);
 // Copies a rectangle within the framebuffer; overlapping areas copy correctly.
 void copyRect(Framebuffer *framebuffer, LONG sourceX, LONG sourceY, LONG x, LONG y, LONG width, LONG height);

@@ -6,6 +6,7 @@
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
 #include "platform/byte_order.h"
+#include "platform/pixel_lookup.h"
 #include "platform/pixel_runs.h"
 
 namespace {
@@ -291,14 +292,21 @@ void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y,
 }
 
 void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y, LONG width, LONG height,
-                 const ULONG *palette) {
+                 const ULONG *palette, ULONG paletteEntries) {
     if (!drawable(framebuffer) || indices == nullptr || palette == nullptr) return;
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
     ULONG bytes = framebuffer->bytesPerPixel;
+    const UBYTE *first = indices + static_cast<size_t>(span.y - y) * static_cast<size_t>(width) +
+                         static_cast<size_t>(span.x - x);
+    if (bytes == 4 && paletteEntries == 256) {
+        lookUpPixelRows(first, static_cast<size_t>(width), pixelAddress(framebuffer, span.x, span.y),
+                        rowBytes(framebuffer), static_cast<size_t>(span.width), static_cast<size_t>(span.height),
+                        palette);
+        return;
+    }
     for (LONG line = 0; line < span.height; ++line) {
-        const UBYTE *from = indices + static_cast<size_t>(span.y - y + line) * static_cast<size_t>(width) +
-                            static_cast<size_t>(span.x - x);
+        const UBYTE *from = first + static_cast<size_t>(line) * static_cast<size_t>(width);
         storeRow(pixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
                  [=](size_t i) { return palette[from[i]]; });
     }

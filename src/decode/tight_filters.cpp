@@ -61,7 +61,7 @@ namespace {
             const LONG status = ensureBytes(in, rowBytes * static_cast<ULONG>(rows));
             if (status < kStatusOk) return status;
             drawIndexed(framebuffer, takeBytes(in, rowBytes * static_cast<ULONG>(rows)), x, y + row, width, rows,
-                        palette);
+                        palette, kTightPaletteEntries);
             row += rows;
         }
         return kStatusOk;
@@ -72,7 +72,8 @@ namespace {
             const LONG count = width - column < piece ? width - column : piece;
             const LONG status = ensureBytes(in, static_cast<ULONG>(count));
             if (status < kStatusOk) return status;
-            drawIndexed(framebuffer, takeBytes(in, static_cast<ULONG>(count)), x + column, y + row, count, 1, palette);
+            drawIndexed(framebuffer, takeBytes(in, static_cast<ULONG>(count)), x + column, y + row, count, 1, palette,
+                        kTightPaletteEntries);
         }
     }
     return kStatusOk;

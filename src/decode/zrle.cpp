@@ -178,7 +178,8 @@ ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
         largest = rowLargest > largest ? rowLargest : largest;
     }
     if (largest >= paletteSize) return kStatusCorruptedData;
-    drawIndexed(tiles->framebuffer, tiles->work, tile.x, tile.y, tile.width, tile.height, tiles->palette.data());
+    drawIndexed(tiles->framebuffer, tiles->work, tile.x, tile.y, tile.width, tile.height, tiles->palette.data(),
+                static_cast<ULONG>(tiles->palette.size()));
     return kStatusOk;
 }
 

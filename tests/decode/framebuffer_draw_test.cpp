@@ -94,7 +94,7 @@ TEST(FramebufferDraw, FillsRunsBitmapsAndPalettes) {
         palette[1] = 0x11223344;
         palette[2] = 0x00000055;
         const UBYTE indices[] = {1, 2, 2, 1};
-        drawIndexed(&indexed.fb, indices, 0, 1, 2, 2, palette.data());
+        drawIndexed(&indexed.fb, indices, 0, 1, 2, 2, palette.data(), 256);
         ULONG one = bytes == 1 ? 0x44 : bytes == 2 ? 0x3344 : 0x11223344;
         EXPECT_EQ(indexed.pixels(), (std::vector<ULONG>{0, 0, 0, 0, one, 0x55, 0, 0, 0x55, one, 0, 0}));
     }
@@ -151,7 +151,7 @@ TEST(FramebufferDraw, NothingIsWrittenOutsideTheFramebuffer) {
     fillRun(&others.fb, 2, 2, 4, 0, 0xFFFFFFFF, 4);  // runs off the bottom: ends there
     fillRun(&others.fb, -kHuge, -kHuge, kHuge, 0xFFFFFFFF, 0xFFFFFFFF, 4);
     drawMonoBitmap(&others.fb, bits.data(), -4, 2, 5, 5, 0, 5);  // only (0, 2)
-    drawIndexed(&others.fb, nullptr, 0, 0, 2, 2, palette.data());
+    drawIndexed(&others.fb, nullptr, 0, 0, 2, 2, palette.data(), 256);
     EXPECT_EQ(others.pixels(), (std::vector<ULONG>{0, 0, 0, 0, 0, 0, 0, 0, 5, 0, 4, 4}));
 
     Canvas copy(4, 4, 3);
@@ -263,6 +263,27 @@ TEST(FramebufferDraw, LittleEndianRgbRowsAreTheirSwappedRgb) {
     putRect(&swapped.fb, rgb.data(), 3, -2, 1, kWidth, kHeight);
     EXPECT_EQ(direct.pixels(), swapped.pixels());
     EXPECT_EQ(direct.pixels()[16 * 1 + 0], 0x00EE8212u);  // the third pixel, the first shown
+}
+
+// A box of a whole palette, large enough to be looked up a box at a time,
+// cut at the framebuffer's left and bottom edges: each shown pixel is its
+// index's entry, and what lies outside stays.
+TEST(FramebufferDraw, IndexedBoxesCutAtTheEdgesShowTheirEntries) {
+    constexpr LONG kWidth = 150, kHeight = 40, kBoxWidth = 130, kBoxHeight = 30;
+    std::vector<ULONG> palette(256);
+    for (ULONG i = 0; i < 256; ++i) palette[i] = (i * 0x010305u + 0x00405060u) & 0x00FFFFFFu;
+    std::vector<UBYTE> indices(size_t(kBoxWidth) * kBoxHeight);
+    for (size_t i = 0; i < indices.size(); ++i) indices[i] = UBYTE(i * 37 + i / kBoxWidth);
+    Canvas canvas(4, kWidth, kHeight);
+    const LONG left = -3, top = kHeight - kBoxHeight + 5;
+    drawIndexed(&canvas.fb, indices.data(), left, top, kBoxWidth, kBoxHeight, palette.data(), 256);
+    const std::vector<ULONG> shown = canvas.pixels();
+    for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kWidth; ++x) {
+            const bool inside = x < left + kBoxWidth && y >= top;
+            const ULONG wanted = inside ? palette[indices[size_t(y - top) * kBoxWidth + size_t(x - left)]] : 0;
+            ASSERT_EQ(shown[size_t(y) * kWidth + size_t(x)], wanted) << x << "," << y;
+        }
 }
 
 }  // namespace
