@@ -103,6 +103,14 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
 // Host-order 0x..RRGGBB words (rows packed) into a four-byte framebuffer,
 // the top byte dropped; nothing for other stored sizes.
 void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height);
+// For a decoder that writes colour words itself (libjpeg): where row y's
+// pixels from x start, when width 4-byte stored pixels there lie inside the
+// framebuffer; none otherwise. What it writes must have its filler bytes
+// cleared after (clearColourWordFillers).
+[[nodiscard]] UBYTE *colourWordRow(Framebuffer *framebuffer, LONG x, LONG y, LONG width);
+// Clears the byte above the colour of every 4-byte pixel of the rectangle
+// (the part inside the framebuffer).
+void clearColourWordFillers(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height);
 // Three-byte little-endian 0xRRGGBB values (the low three bytes of 32-bit
 // little-endian pixels, as ZRLE sends them) into a four-byte framebuffer, as
 // they come off the wire: the same as swapping them to r, g, b and putRect.

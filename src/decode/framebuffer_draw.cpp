@@ -216,8 +216,23 @@ void putRect(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG x, LON
 void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {
     if (!drawable(framebuffer) || source == nullptr || framebuffer->bytesPerPixel != 4) return;
     putClippedRows(framebuffer, source, 4, x, y, width, height, [](UBYTE *row, const UBYTE *from, size_t count) {
-        mapPixelRun<ULONG, ULONG>(from, row, count, [](ULONG word) { return word & 0x00FFFFFFUL; });
+        maskWordRun(from, row, count, 0x00FFFFFFUL);
     });
+}
+
+UBYTE *colourWordRow(Framebuffer *framebuffer, LONG x, LONG y, LONG width) {
+    if (!drawable(framebuffer) || framebuffer->bytesPerPixel != 4 || !rectangleInside(framebuffer, x, y, width, 1))
+        return nullptr;
+    return pixelAddress(framebuffer, x, y);
+}
+
+void clearColourWordFillers(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
+    if (!drawable(framebuffer) || framebuffer->bytesPerPixel != 4) return;
+    Span span = clipped(framebuffer, x, y, width, height);
+    if (span.empty()) return;
+    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, row += rowBytes(framebuffer))
+        maskWordRun(row, row, static_cast<size_t>(span.width), 0x00FFFFFFUL);
 }
 
 void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {

@@ -29,6 +29,10 @@ struct JpegDecompressor {
     jpeg_source_mgr source;
     std::jmp_buf escape;
     UWORD errorFlag;  // the data ran out or was damaged
+    // The framebuffer's rectangle libjpeg writes into itself, if it does:
+    // after a fault its rows still need their filler bytes cleared.
+    Framebuffer *straightInto;
+    LONG straightX, straightY, straightWidth, straightHeight;
 };
 
 namespace {
@@ -89,8 +93,12 @@ J_COLOR_SPACE outputSpaceFor(const Framebuffer *framebuffer, int *components) {
 // Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
 // no destructor.
 LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+    jpeg.straightInto = nullptr;
     if (setjmp(jpeg.escape) != 0) {
         jpeg_abort_decompress(&jpeg.info);
+        if (jpeg.straightInto != nullptr)
+            clearColourWordFillers(jpeg.straightInto, jpeg.straightX, jpeg.straightY, jpeg.straightWidth,
+                                   jpeg.straightHeight);
         return kStatusCorruptedData;
     }
     if (jpeg_read_header(&jpeg.info, TRUE) != JPEG_HEADER_OK || jpeg.errorFlag != 0) {
@@ -107,40 +115,63 @@ LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, 
         return kStatusCorruptedData;
     }
     const ULONG n = static_cast<ULONG>(components);
-    // Rows of the image, however wide it claims to be, must fit the buffer.
-    ULONG bandBytes = 0;
-    if (!checkedSize(uint64_t{jpeg.info.output_width} * kRowsPerRead, n, &bandBytes) ||
-        !ensureScratch(context, 0, bandBytes)) {
-        jpeg_abort_decompress(&jpeg.info);
-        return kStatusNoMemory;
-    }
     const ULONG imageWidth = jpeg.info.output_width;
     const ULONG imageHeight = jpeg.info.output_height;
     const LONG visibleWidth = static_cast<ULONG>(width) < imageWidth ? width : static_cast<LONG>(imageWidth);
     const ULONG rows = static_cast<ULONG>(height) < imageHeight ? static_cast<ULONG>(height) : imageHeight;
     const size_t rowBytes = size_t{imageWidth} * n;
+    // An image no wider than the rectangle, all inside the framebuffer, is
+    // written by libjpeg where it goes: no band to copy from.
+    const bool straight = n == 4 && rows > 0 && imageWidth <= static_cast<ULONG>(width) &&
+                          colourWordRow(framebuffer, x, y, visibleWidth) != nullptr &&
+                          colourWordRow(framebuffer, x, y + static_cast<LONG>(rows) - 1, visibleWidth) != nullptr;
+    // Rows of the image, however wide it claims to be, must fit the buffer.
+    ULONG bandBytes = 0;
+    if (!straight && (!checkedSize(uint64_t{imageWidth} * kRowsPerRead, n, &bandBytes) ||
+                      !ensureScratch(context, 0, bandBytes))) {
+        jpeg_abort_decompress(&jpeg.info);
+        return kStatusNoMemory;
+    }
+    if (straight) {
+        jpeg.straightInto = framebuffer;
+        jpeg.straightX = x;
+        jpeg.straightY = y;
+        jpeg.straightWidth = visibleWidth;
+        jpeg.straightHeight = static_cast<LONG>(rows);
+    }
 
     JSAMPROW lines[kRowsPerRead];
-    for (ULONG i = 0; i < kRowsPerRead; ++i) lines[i] = context->decodeBuffer + i * rowBytes;
+    for (ULONG i = 0; i < kRowsPerRead; ++i) lines[i] = straight ? nullptr : context->decodeBuffer + i * rowBytes;
     ULONG row = 0;
     while (row < rows && jpeg.errorFlag == 0) {
         const ULONG wanted = rows - row < kRowsPerRead ? rows - row : kRowsPerRead;
+        if (straight)
+            for (ULONG i = 0; i < wanted; ++i)
+                lines[i] = colourWordRow(framebuffer, x, y + static_cast<LONG>(row + i), visibleWidth);
         const ULONG got = jpeg_read_scanlines(&jpeg.info, lines, wanted);
         if (got == 0) break;
-        for (ULONG i = 0; i < got; ++i) {
-            const LONG top = y + static_cast<LONG>(row + i);
-            if (n == 4) {
-                putColourWords(framebuffer, lines[i], x, top, visibleWidth, 1);
-            } else {
-                putRect(framebuffer, lines[i], n, x, top, visibleWidth, 1);
+        if (straight) {
+            clearColourWordFillers(framebuffer, x, y + static_cast<LONG>(row), visibleWidth, static_cast<LONG>(got));
+        } else {
+            for (ULONG i = 0; i < got; ++i) {
+                const LONG top = y + static_cast<LONG>(row + i);
+                if (n == 4) {
+                    putColourWords(framebuffer, lines[i], x, top, visibleWidth, 1);
+                } else {
+                    putRect(framebuffer, lines[i], n, x, top, visibleWidth, 1);
+                }
             }
         }
         row += got;
     }
     if (row < rows || jpeg.errorFlag != 0) {
+        // libjpeg may have begun rows it did not hand back.
+        if (straight) clearColourWordFillers(framebuffer, x, y, visibleWidth, static_cast<LONG>(rows));
+        jpeg.straightInto = nullptr;
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
     }
+    jpeg.straightInto = nullptr;
     // Every row the rectangle has room for is drawn. The rest of a taller
     // image, or a missing end marker, does not matter any more.
     if (row < imageHeight || !jpeg_finish_decompress(&jpeg.info) || jpeg.errorFlag != 0)

@@ -75,6 +75,13 @@ void expectClose(const Error &error) {
     EXPECT_LE(error.worst, 40);
 }
 
+// libjpeg writes a filler byte above each colour; none may stay behind,
+// whether the image decoded or broke off.
+void expectNoFillerBytes(const Framebuffer &fb) {
+    for (ULONG y = 0; y < fb.height; ++y)
+        for (ULONG x = 0; x < fb.width; ++x) ASSERT_EQ(storedAt(fb, x, y) >> 24, 0u) << x << "," << y;
+}
+
 // A rectangle of background, so that what the JPEG leaves alone shows.
 RfbBytes &background(RfbBytes &bytes) {
     return bytes.rectangle(0, 0, kWidth, kHeight, kEncodingTight).u8(0x80).u8(kBackground >> 16).u8(kBackground >> 8).u8(kBackground);
@@ -96,6 +103,7 @@ TEST_F(JpegTest, AKnownPictureComesBackWithinJpegError) {
         ASSERT_TRUE(run.ready());
         ASSERT_GE(run.update(2), kStatusOk);
         expectClose(compare(run.framebuffer(), 16, 8, 64, 48, rgb, 64));
+        expectNoFillerBytes(run.framebuffer());
         EXPECT_EQ(storedAt(run.framebuffer(), 15, 8), kBackground);
         EXPECT_EQ(storedAt(run.framebuffer(), 80, 55), kBackground);
     }
@@ -149,6 +157,7 @@ TEST_F(JpegTest, ADamagedImageIsCorruptAndTheNextOneDecodes) {
         ASSERT_TRUE(run.ready());
         // The whole image was read, so the connection is still in step.
         EXPECT_EQ(run.update(1), kStatusCorruptedData);
+        expectNoFillerBytes(run.framebuffer());
         ASSERT_GE(run.update(1), kStatusOk);
         expectClose(compare(run.framebuffer(), 40, 30, 32, 24, rgb, 32));
     }
