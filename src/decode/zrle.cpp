@@ -56,7 +56,9 @@ struct TileContext {
     ByteSource *in;  // the inflated bytes
     CompactPixel compact;
     UBYTE *work;     // one tile's widened pixels or index bytes
-    std::array<ULONG, 128> palette;  // stored values
+    // Stored values; room for every index byte, so that a tile is looked up
+    // a box at a time (entries past the tile's palette are never shown).
+    std::array<ULONG, 256> palette;
 };
 
 // A CPIXEL already at hand, as a stored value.
@@ -131,30 +133,55 @@ ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
     return kStatusOk;
 }
 
-// One row of packed indices, most significant bits first, into one byte per
-// pixel; returns the largest index seen, so the row is checked once.
+// What a packed byte of Bits-bit indices holds, most significant bits first:
+// its indices as one byte each, and the largest of them.
+template <ULONG Bits>
+struct PackedByte {
+    UBYTE indices[256][8 / Bits];
+    UBYTE largest[256];
+};
+
+template <ULONG Bits>
+constexpr PackedByte<Bits> makePackedByte() {
+    PackedByte<Bits> table{};
+    for (ULONG byte = 0; byte < 256; ++byte) {
+        for (ULONG k = 0; k < 8 / Bits; ++k) {
+            const ULONG index = (byte >> (8 - Bits * (k + 1))) & ((1U << Bits) - 1);
+            table.indices[byte][k] = static_cast<UBYTE>(index);
+            if (index > table.largest[byte]) table.largest[byte] = static_cast<UBYTE>(index);
+        }
+    }
+    return table;
+}
+
+template <ULONG Bits>
+constexpr PackedByte<Bits> kPackedByte = makePackedByte<Bits>();
+
+// One row of packed indices into one byte per pixel, a whole packed byte at a
+// time; returns the largest index seen, so the row is checked once.
 template <ULONG Bits>
 ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
-    constexpr ULONG kPerByte = 8 / Bits;
-    constexpr ULONG kMask = (1U << Bits) - 1;
+    constexpr LONG kPerByte = 8 / Bits;
+    const PackedByte<Bits> &table = kPackedByte<Bits>;
     ULONG largest = 0;
     LONG column = 0;
-    for (; column + static_cast<LONG>(kPerByte) <= width; column += kPerByte) {
-        const ULONG byte = *bytes++;
-        for (ULONG k = 0; k < kPerByte; ++k) {
-            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
-            largest = index > largest ? index : largest;
-            *indices++ = static_cast<UBYTE>(index);
-        }
+    for (; column + kPerByte <= width; column += kPerByte, ++bytes) {
+        std::memcpy(indices + column, table.indices[*bytes], kPerByte);
+        largest = table.largest[*bytes] > largest ? table.largest[*bytes] : largest;
     }
-    if (column < width) {  // the row's last byte, its low bits unused
-        const ULONG byte = *bytes;
-        for (ULONG k = 0; column < width; ++k, ++column) {
-            const ULONG index = (byte >> (8 - Bits * (k + 1))) & kMask;
-            largest = index > largest ? index : largest;
-            *indices++ = static_cast<UBYTE>(index);
-        }
+    // The row's last byte, its low bits unused: only its first indices count.
+    for (LONG k = 0; column < width; ++k, ++column) {
+        const ULONG index = table.indices[*bytes][k];
+        indices[column] = static_cast<UBYTE>(index);
+        largest = index > largest ? index : largest;
     }
+    return largest;
+}
+
+// Index bytes as they are: only the largest is wanted.
+ULONG largestByte(const UBYTE *bytes, size_t count) {
+    UBYTE largest = 0;
+    for (size_t i = 0; i < count; ++i) largest = bytes[i] > largest ? bytes[i] : largest;
     return largest;
 }
 
@@ -164,21 +191,27 @@ ULONG unpackRow(const UBYTE *bytes, UBYTE *indices, LONG width) {
     const LONG status = ensureBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
     if (status <= 0) return status;
     const UBYTE *bytes = takeBytes(tiles->in, rowBytes * static_cast<ULONG>(tile.height));
-    // One index byte per pixel in the work area, then the whole tile at once.
-    UBYTE *indices = tiles->work;
+    // One index byte per pixel (in the work area unless they come so), then
+    // the whole tile at once.
+    const UBYTE *indices = bytes;
     ULONG largest = 0;
-    for (LONG row = 0; row < tile.height; ++row, bytes += rowBytes, indices += tile.width) {
-        ULONG rowLargest;
-        switch (bitsPerIndex) {
-        case 1: rowLargest = unpackRow<1>(bytes, indices, tile.width); break;
-        case 2: rowLargest = unpackRow<2>(bytes, indices, tile.width); break;
-        case 4: rowLargest = unpackRow<4>(bytes, indices, tile.width); break;
-        default: rowLargest = unpackRow<8>(bytes, indices, tile.width); break;
+    if (bitsPerIndex == 8) {
+        largest = largestByte(bytes, rowBytes * static_cast<ULONG>(tile.height));
+    } else {
+        UBYTE *unpacked = tiles->work;
+        indices = unpacked;
+        for (LONG row = 0; row < tile.height; ++row, bytes += rowBytes, unpacked += tile.width) {
+            ULONG rowLargest;
+            switch (bitsPerIndex) {
+            case 1: rowLargest = unpackRow<1>(bytes, unpacked, tile.width); break;
+            case 2: rowLargest = unpackRow<2>(bytes, unpacked, tile.width); break;
+            default: rowLargest = unpackRow<4>(bytes, unpacked, tile.width); break;
+            }
+            largest = rowLargest > largest ? rowLargest : largest;
         }
-        largest = rowLargest > largest ? rowLargest : largest;
     }
     if (largest >= paletteSize) return kStatusCorruptedData;
-    drawIndexed(tiles->framebuffer, tiles->work, tile.x, tile.y, tile.width, tile.height, tiles->palette.data(),
+    drawIndexed(tiles->framebuffer, indices, tile.x, tile.y, tile.width, tile.height, tiles->palette.data(),
                 static_cast<ULONG>(tiles->palette.size()));
     return kStatusOk;
 }

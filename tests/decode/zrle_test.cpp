@@ -34,6 +34,12 @@ const FormatCase kFormats[] = {
 const ULONG kColours[] = {0x102030, 0xF0E0D0, 0x20C040, 0xC02080, 0x4040F0, 0xE0E020, 0x00A0A0, 0xA05000,
                           0x808080, 0xFF0000, 0x00FF00, 0x0000FF, 0x603090, 0x30F0F0, 0xF030F0, 0xFFFFFF};
 
+// The sixteen above, then colours spread over the cube for larger palettes.
+ULONG colourOf(ULONG index) {
+    if (index < 16) return kColours[index];
+    return ((index * 53) & 0xFF) << 16 | ((index * 97) & 0xFF) << 8 | ((index * 151) & 0xFF);
+}
+
 // 100 x 70: four tiles, 64 x 64, 36 x 64, 64 x 6 and 36 x 6.
 enum class Pattern { Noise, OneColourPerTile, Palette, Runs };
 
@@ -56,7 +62,7 @@ WirePicture patternPicture(const PixelFormat &format, Pattern pattern, ULONG col
             // single-pixel specks.
             case Pattern::Runs: index = (x % 17 == 0 && y % 3 == 0) ? 7 : (y / 5) % 5; break;
             }
-            picture.at(x, y) = pixelValueOf(format, kColours[index]);
+            picture.at(x, y) = pixelValueOf(format, colourOf(index));
         }
     return picture;
 }
@@ -77,6 +83,7 @@ const KindCase kKinds[] = {
     {"packed palette, 4 colours, 2 bits", {ZrleTile::PackedPalette}, Pattern::Palette, 4},
     {"packed palette, 5 colours, 4 bits", {ZrleTile::PackedPalette}, Pattern::Palette, 5},
     {"packed palette, 16 colours, 4 bits", {ZrleTile::PackedPalette}, Pattern::Palette, 16},
+    {"packed palette, 40 colours, a byte each", {ZrleTile::PackedPalette}, Pattern::Palette, 40},
     {"plain run-length", {ZrleTile::PlainRle}, Pattern::Runs, 16},
     {"palette run-length", {ZrleTile::PaletteRle}, Pattern::Runs, 16},
     {"palette run-length of noise", {ZrleTile::PaletteRle}, Pattern::Noise, 16},
@@ -212,6 +219,11 @@ TEST(ZrleDecoder, DataClaimingMoreThanItHasIsCorrupted) {
     };
     std::vector<UBYTE> shortRaw = {0x00};
     for (int i = 0; i < 15; ++i) shortRaw.insert(shortRaw.end(), red.begin(), red.end());
+    // 17 colours: a byte an index, the last pixel's naming an 18th.
+    std::vector<UBYTE> byteIndices = {0x11};
+    for (int i = 0; i < 17; ++i) byteIndices.insert(byteIndices.end(), red.begin(), red.end());
+    for (int i = 0; i < 15; ++i) byteIndices.push_back(UBYTE(i));
+    byteIndices.push_back(17);
     struct Case {
         const char *name;
         std::vector<UBYTE> tiles;
@@ -221,6 +233,7 @@ TEST(ZrleDecoder, DataClaimingMoreThanItHasIsCorrupted) {
         {"palette cut short", tile({{0x05}, red, blue})},
         {"packed rows missing", tile({{0x02}, red, blue, {0xFF}})},
         {"packed index beyond the palette", tile({{0x03}, red, blue, blue, {0xFF, 0xFF, 0xFF, 0xFF}})},
+        {"index byte beyond the palette", byteIndices},
         {"plain run past the tile", tile({{0x80}, red, {16}})},
         {"plain runs short of the tile", tile({{0x80}, red, {14}})},
         {"run length continues past the data", tile({{0x80}, red, {0xFF}})},

@@ -48,7 +48,8 @@ void appendRuns(RfbBytes &bytes, const PixelFormat &format, const std::vector<UL
 
 void appendPacked(RfbBytes &bytes, const std::vector<ULONG> &pixels, const std::vector<ULONG> &palette,
                   const TileArea &tile) {
-    const ULONG bits = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : 4;
+    // Past 16 colours (a form servers do not send) each index takes a byte.
+    const ULONG bits = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
     for (ULONG y = 0; y < tile.height; ++y) {
         ULONG byte = 0, used = 0;
         for (ULONG x = 0; x < tile.width; ++x) {
