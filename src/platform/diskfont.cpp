@@ -12,6 +12,7 @@
 #include "diskfont_faces.h"
 #include "diskfont_sizes.h"
 #include "exec.h"
+#include "font_files.h"
 #include "graphics_text_private.h"
 
 namespace {
@@ -108,7 +109,7 @@ int fitToAmigaSize(TTF_Font *face, int amigaSize) {
 TTF_Font *openFace(const std::string &file, const std::string &family, int asked, AskedHeight meaning,
                    int *faceSize) {
     const int shown = meaning == AskedHeight::shownOrAmigaSize ? shownFaceSize(family, asked) : 0;
-    TTF_Font *face = TTF_OpenFont(file.c_str(), shown > 0 ? shown : hostLineHeight(asked));
+    TTF_Font *face = openFaceFile(file, shown > 0 ? shown : hostLineHeight(asked));
     if (face == nullptr) return nullptr;
     *faceSize = shown > 0 ? shown : fitToAmigaSize(face, asked);
     if (*faceSize == 0) {

@@ -6,6 +6,7 @@
 
 #include "diskfont_faces.h"
 #include "exec.h"
+#include "font_files.h"
 #include "graphics_clip.h"
 #include "graphics_text_private.h"
 
@@ -26,7 +27,7 @@ TTF_Font *faceFor(TextFontHost *host, bool smooth) {
     if (smooth) return host->face;
     if (!host->crispTried) {
         host->crispTried = true;
-        host->crispFace = TTF_OpenFont(host->file.c_str(), host->faceSize);
+        host->crispFace = openFaceFile(host->file, host->faceSize);
         if (host->crispFace != nullptr) {
             TTF_SetFontHinting(host->crispFace, TTF_HINTING_MONO);
             TTF_SetFontStyle(host->crispFace, host->style);
