@@ -6,7 +6,7 @@
 #include "decode/framebuffer.h"
 #include "decode/stored_pixel.h"
 #include "platform/byte_order.h"
-#include "platform/pixel_lookup.h"
+#include "platform/pixel_rows.h"
 #include "platform/pixel_runs.h"
 
 namespace {
@@ -231,8 +231,8 @@ void clearColourWordFillers(Framebuffer *framebuffer, LONG x, LONG y, LONG width
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
     UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    for (LONG line = 0; line < span.height; ++line, row += rowBytes(framebuffer))
-        maskWordRun(row, row, static_cast<size_t>(span.width), 0x00FFFFFFUL);
+    maskWordRows(row, rowBytes(framebuffer), row, rowBytes(framebuffer), static_cast<size_t>(span.width),
+                 static_cast<size_t>(span.height), 0x00FFFFFFUL);
 }
 
 void putLittleEndianRgb(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG y, LONG width, LONG height) {

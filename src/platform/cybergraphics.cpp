@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "graphics_clip.h"
-#include "pixel_lookup.h"
+#include "pixel_rows.h"
 #include "pixel_runs.h"
 
 namespace {
@@ -64,18 +64,22 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
         markDamage(bitMap, box);
         return pixelCount(box);
     }
+    if (sourceFormat == RECTFMT_ARGB) {
+        // Native words: the alpha byte carries nothing for the display.
+        maskWordRows(run.first, sourceModulo, trueColourRow(bitMap, box.y) + box.x, bitMap->BytesPerRow, width,
+                     static_cast<size_t>(box.height), 0x00FFFFFFUL);
+        markDamage(bitMap, box);
+        return pixelCount(box);
+    }
     for (LONG row = 0; row < box.height; ++row) {
         const UBYTE *from = run.first + size_t(row) * sourceModulo;
         if (sourceFormat == RECTFMT_LUT8) {
             std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
-        } else if (sourceFormat == RECTFMT_RGB16) {
+        } else {
             mapPixelRun<UWORD, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width, [](UWORD v) {
                 const ULONG word = v;
                 return ((word & 0xF800) << 8) + ((word & 0x07E0) << 5) + ((word & 0x001F) << 3);
             });
-        } else {
-            // Native words: the alpha byte carries nothing for the display.
-            maskWordRun(from, trueColourRow(bitMap, box.y + row) + box.x, width, 0x00FFFFFFUL);
         }
     }
     markDamage(bitMap, box);

@@ -1,9 +1,9 @@
-#include "pixel_lookup.h"
+#include "pixel_rows.h"
 
 #include "pixel_runs.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FARSIGHT_LOOKUP_PLANES 1
+#define FARSIGHT_WIDE_ROWS 1
 #include <immintrin.h>
 #endif
 
@@ -12,7 +12,7 @@ namespace {
 // Below this many pixels splitting the table costs more than it saves.
 constexpr size_t kSmallestPlanedBox = 2048;
 
-#ifdef FARSIGHT_LOOKUP_PLANES
+#ifdef FARSIGHT_WIDE_ROWS
 
 #define PLANES_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
@@ -76,6 +76,28 @@ PLANES_TARGET void lookUpInPlanes(const unsigned char *from, size_t fromStride, 
     }
 }
 
+#define WIDE_TARGET __attribute__((target("avx512f")))
+
+WIDE_TARGET void maskWide(const unsigned char *from, size_t fromStride, unsigned char *to, size_t toStride,
+                          size_t count, size_t rows, uint32_t mask) {
+    const __m512i bits = _mm512_set1_epi32(static_cast<int>(mask));
+    // The row's last words (fewer than 16) through a mask of lanes.
+    const __mmask16 last = static_cast<__mmask16>((1U << (count % 16)) - 1);
+    for (size_t row = 0; row < rows; ++row, from += fromStride, to += toStride) {
+        size_t done = 0;
+        for (; done + 16 <= count; done += 16)
+            _mm512_storeu_si512(to + done * 4, _mm512_and_si512(_mm512_loadu_si512(from + done * 4), bits));
+        if (last != 0)
+            _mm512_mask_storeu_epi32(to + done * 4, last,
+                                     _mm512_and_si512(_mm512_maskz_loadu_epi32(last, from + done * 4), bits));
+    }
+}
+
+bool wideAvailable() {
+    static const bool available = __builtin_cpu_supports("avx512f");
+    return available;
+}
+
 bool planesAvailable() {
     static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                   __builtin_cpu_supports("avx512vbmi");
@@ -85,6 +107,7 @@ bool planesAvailable() {
 #else
 
 bool planesAvailable() { return false; }
+bool wideAvailable() { return false; }
 
 #endif
 
@@ -99,7 +122,7 @@ void lookUpPixelRowsPlainly(const unsigned char *from, size_t fromStride, void *
 
 void lookUpPixelRows(const unsigned char *from, size_t fromStride, void *to, size_t toStride, size_t count,
                      size_t rows, const uint32_t table[256]) {
-#ifdef FARSIGHT_LOOKUP_PLANES
+#ifdef FARSIGHT_WIDE_ROWS
     if (count * rows >= kSmallestPlanedBox && count >= 64 && planesAvailable()) {
         lookUpInPlanes(from, fromStride, static_cast<unsigned char *>(to), toStride, count, rows, table);
         return;
@@ -109,3 +132,25 @@ void lookUpPixelRows(const unsigned char *from, size_t fromStride, void *to, siz
 }
 
 bool pixelLookupInPlanes() { return planesAvailable(); }
+
+void maskWordRowsPlainly(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows,
+                         uint32_t mask) {
+    const unsigned char *source = static_cast<const unsigned char *>(from);
+    unsigned char *target = static_cast<unsigned char *>(to);
+    for (size_t row = 0; row < rows; ++row, source += fromStride, target += toStride)
+        maskWordRun(source, target, count, mask);
+}
+
+void maskWordRows(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows,
+                  uint32_t mask) {
+#ifdef FARSIGHT_WIDE_ROWS
+    if (wideAvailable()) {
+        maskWide(static_cast<const unsigned char *>(from), fromStride, static_cast<unsigned char *>(to), toStride,
+                 count, rows, mask);
+        return;
+    }
+#endif
+    maskWordRowsPlainly(from, fromStride, to, toStride, count, rows, mask);
+}
+
+bool wordMasksWide() { return wideAvailable(); }

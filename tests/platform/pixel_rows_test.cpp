@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/pixel_lookup.h"
+#include "platform/pixel_rows.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::vector<uint32_t> scrambledTable() {
 
 // Boxes past the size the faster form starts at, with rows that end on every
 // kind of tail, starts off any alignment and strides wider than the rows.
-TEST(PixelLookup, RowsEqualOneLookupAPixel) {
+TEST(PixelRows, LookedUpRowsEqualOneLookupAPixel) {
     if (!pixelLookupInPlanes()) std::printf("this processor looks up a pixel at a time: both forms are the same\n");
     const std::vector<uint32_t> table = scrambledTable();
     struct Box {
@@ -43,6 +43,31 @@ TEST(PixelLookup, RowsEqualOneLookupAPixel) {
         uint32_t first;
         std::memcpy(&first, plain.data() + box.targetOffset, 4);
         EXPECT_EQ(first, table[source[box.sourceOffset]]);
+    }
+}
+
+// Every row length up to past two wide registers, rows of the same length and
+// off any alignment, and a mask applied where the words are.
+TEST(PixelRows, MaskedRowsEqualAWordAtATime) {
+    if (!wordMasksWide()) std::printf("this processor masks a word or two at a time: both forms are the same\n");
+    for (size_t count = 1; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        const size_t rows = 3, fromStride = count * 4 + 12, toStride = count * 4 + 8;
+        std::vector<unsigned char> source(4 + fromStride * rows);
+        for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i * 89 + 7);
+        std::vector<unsigned char> wide(8 + toStride * rows, 0xEE), plain = wide;
+        maskWordRows(source.data() + 4, fromStride, wide.data() + 8, toStride, count, rows, 0x00FFFFFFu);
+        maskWordRowsPlainly(source.data() + 4, fromStride, plain.data() + 8, toStride, count, rows, 0x00FFFFFFu);
+        ASSERT_EQ(wide, plain);
+        uint32_t first, given;
+        std::memcpy(&first, plain.data() + 8, 4);
+        std::memcpy(&given, source.data() + 4, 4);
+        EXPECT_EQ(first, given & 0x00FFFFFFu);
+        std::vector<unsigned char> inPlace(source);
+        maskWordRows(inPlace.data() + 4, fromStride, inPlace.data() + 4, fromStride, count, rows, 0x00FFFFFFu);
+        std::memcpy(&first, inPlace.data() + 4, 4);
+        EXPECT_EQ(first, given & 0x00FFFFFFu);
+        EXPECT_EQ(inPlace[4 + count * 4], source[4 + count * 4]);  // the row's end is left alone
     }
 }
 
