@@ -55,32 +55,21 @@ ULONG WritePixelArray(const void *source, UWORD sourceX, UWORD sourceY, ULONG so
                     sizeY, &run))
         return 0;
     const ClippedBox &box = run.box;
-    const size_t width = static_cast<size_t>(box.width);
-    if (sourceFormat == RECTFMT_LUT8 && trueColour) {
+    const size_t width = static_cast<size_t>(box.width), rows = static_cast<size_t>(box.height);
+    UBYTE *const first = pixelRow(bitMap, box.y) + box.x * (trueColour ? 4 : 1);
+    if (!trueColour) {
+        // Pens into a colour-mapped bitmap, as they are.
+        for (size_t row = 0; row < rows; ++row)
+            std::memcpy(first + row * bitMap->BytesPerRow, run.first + row * sourceModulo, width);
+    } else if (sourceFormat == RECTFMT_LUT8) {
         ULONG palette[256];
         bitMapPalette(bitMap, palette);
-        lookUpPixelRows(run.first, sourceModulo, trueColourRow(bitMap, box.y) + box.x, bitMap->BytesPerRow, width,
-                        static_cast<size_t>(box.height), palette);
-        markDamage(bitMap, box);
-        return pixelCount(box);
-    }
-    if (sourceFormat == RECTFMT_ARGB) {
+        lookUpPixelRows(run.first, sourceModulo, first, bitMap->BytesPerRow, width, rows, palette);
+    } else if (sourceFormat == RECTFMT_RGB16) {
+        widenRgb16Rows(run.first, sourceModulo, first, bitMap->BytesPerRow, width, rows);
+    } else {
         // Native words: the alpha byte carries nothing for the display.
-        maskWordRows(run.first, sourceModulo, trueColourRow(bitMap, box.y) + box.x, bitMap->BytesPerRow, width,
-                     static_cast<size_t>(box.height), 0x00FFFFFFUL);
-        markDamage(bitMap, box);
-        return pixelCount(box);
-    }
-    for (LONG row = 0; row < box.height; ++row) {
-        const UBYTE *from = run.first + size_t(row) * sourceModulo;
-        if (sourceFormat == RECTFMT_LUT8) {
-            std::memcpy(pixelRow(bitMap, box.y + row) + box.x, from, width);
-        } else {
-            mapPixelRun<UWORD, ULONG>(from, trueColourRow(bitMap, box.y + row) + box.x, width, [](UWORD v) {
-                const ULONG word = v;
-                return ((word & 0xF800) << 8) + ((word & 0x07E0) << 5) + ((word & 0x001F) << 3);
-            });
-        }
+        maskWordRows(run.first, sourceModulo, first, bitMap->BytesPerRow, width, rows, 0x00FFFFFFUL);
     }
     markDamage(bitMap, box);
     return pixelCount(box);

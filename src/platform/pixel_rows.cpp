@@ -9,6 +9,13 @@
 
 namespace {
 
+void widenRgb16Run(const unsigned char *from, unsigned char *to, size_t count) {
+    mapPixelRun<uint16_t, uint32_t>(from, to, count, [](uint16_t value) {
+        const uint32_t word = value;
+        return ((word & 0xF800) << 8) + ((word & 0x07E0) << 5) + ((word & 0x001F) << 3);
+    });
+}
+
 // Below this many pixels splitting the table costs more than it saves.
 constexpr size_t kSmallestPlanedBox = 2048;
 
@@ -93,6 +100,27 @@ WIDE_TARGET void maskWide(const unsigned char *from, size_t fromStride, unsigned
     }
 }
 
+WIDE_TARGET void widenRgb16Wide(const unsigned char *from, size_t fromStride, unsigned char *to, size_t toStride,
+                                size_t count, size_t rows) {
+    const __m512i red = _mm512_set1_epi32(0xF800), green = _mm512_set1_epi32(0x07E0), blue = _mm512_set1_epi32(0x001F);
+    for (size_t row = 0; row < rows; ++row, from += fromStride, to += toStride) {
+        size_t done = 0;
+        for (; done + 16 <= count; done += 16) {
+            // The zeroing forms of these, all lanes on: GCC 12 warns of the
+            // undefined registers behind the plain ones.
+            constexpr __mmask16 kAll = 0xFFFF;
+            const __m512i words = _mm512_maskz_cvtepu16_epi32(
+                kAll, _mm256_loadu_si256(reinterpret_cast<const __m256i *>(from + done * 2)));
+            const __m512i colour = _mm512_or_si512(
+                _mm512_maskz_slli_epi32(kAll, _mm512_and_si512(words, red), 8),
+                _mm512_or_si512(_mm512_maskz_slli_epi32(kAll, _mm512_and_si512(words, green), 5),
+                                _mm512_maskz_slli_epi32(kAll, _mm512_and_si512(words, blue), 3)));
+            _mm512_storeu_si512(to + done * 4, colour);
+        }
+        widenRgb16Run(from + done * 2, to + done * 4, count - done);
+    }
+}
+
 bool wideAvailable() {
     static const bool available = __builtin_cpu_supports("avx512f");
     return available;
@@ -154,3 +182,22 @@ void maskWordRows(const void *from, size_t fromStride, void *to, size_t toStride
 }
 
 bool wordMasksWide() { return wideAvailable(); }
+
+void widenRgb16RowsPlainly(const void *from, size_t fromStride, void *to, size_t toStride, size_t count,
+                           size_t rows) {
+    const unsigned char *source = static_cast<const unsigned char *>(from);
+    unsigned char *target = static_cast<unsigned char *>(to);
+    for (size_t row = 0; row < rows; ++row, source += fromStride, target += toStride)
+        widenRgb16Run(source, target, count);
+}
+
+void widenRgb16Rows(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows) {
+#ifdef FARSIGHT_WIDE_ROWS
+    if (wideAvailable()) {
+        widenRgb16Wide(static_cast<const unsigned char *>(from), fromStride, static_cast<unsigned char *>(to),
+                       toStride, count, rows);
+        return;
+    }
+#endif
+    widenRgb16RowsPlainly(from, fromStride, to, toStride, count, rows);
+}

@@ -9,7 +9,7 @@
 // byte planes and a box takes a fraction of that.
 //
 // Masks: 32-bit words copied with bits cleared (the alpha byte of colour
-// words), 16 a store.
+// words), 16 a store. Widening: 5-6-5 words into colour words, 16 a store.
 #pragma once
 
 #include <cstddef>
@@ -35,3 +35,10 @@ void maskWordRowsPlainly(const void *from, size_t fromStride, void *to, size_t t
                          uint32_t mask);
 // True when maskWordRows takes the wide form on this processor.
 bool wordMasksWide();
+
+// rows rows of count native 5-6-5 words widened into 0x00RRGGBB words, each
+// component's bits at the top of its byte and zeros below.
+void widenRgb16Rows(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows);
+// The same, one word at a time whatever the processor.
+void widenRgb16RowsPlainly(const void *from, size_t fromStride, void *to, size_t toStride, size_t count,
+                           size_t rows);

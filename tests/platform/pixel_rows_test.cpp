@@ -71,4 +71,26 @@ TEST(PixelRows, MaskedRowsEqualAWordAtATime) {
     }
 }
 
+// Widened 5-6-5 words: every length up to past two registers against one word
+// at a time, and the worked values (top bits of each byte, zeros below).
+TEST(PixelRows, WidenedRowsEqualAWordAtATime) {
+    for (size_t count = 1; count <= 40; ++count) {
+        SCOPED_TRACE(count);
+        const size_t rows = 2, fromStride = count * 2 + 6, toStride = count * 4 + 12;
+        std::vector<uint16_t> words((2 + fromStride * rows) / 2 + 1);
+        for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint16_t>(i * 40503u + 17);
+        const unsigned char *source = reinterpret_cast<const unsigned char *>(words.data()) + 2;
+        std::vector<unsigned char> wide(4 + toStride * rows, 0xEE), plain = wide;
+        widenRgb16Rows(source, fromStride, wide.data() + 4, toStride, count, rows);
+        widenRgb16RowsPlainly(source, fromStride, plain.data() + 4, toStride, count, rows);
+        ASSERT_EQ(wide, plain);
+    }
+    const uint16_t shown[] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8421, 0xF800, 0x07E0,
+                              0x001F, 0xFFFF, 0x0000, 0x8421, 0xF800, 0x07E0, 0x001F, 0xFFFF};
+    const uint32_t expected[] = {0xF80000, 0x00FC00, 0x0000F8, 0xF8FCF8, 0x000000, 0x808408};
+    uint32_t out[16];
+    widenRgb16Rows(shown, sizeof shown, out, sizeof out, 16, 1);
+    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(out[i], expected[i % 6]) << i;
+}
+
 }  // namespace
