@@ -90,15 +90,22 @@ J_COLOR_SPACE outputSpaceFor(const Framebuffer *framebuffer, int *components) {
     return JCS_RGB;
 }
 
+// An image given up on: the rows libjpeg wrote straight into the framebuffer,
+// handed back or begun, lose their filler bytes.
+void giveUpStraightRows(JpegDecompressor &jpeg) {
+    if (jpeg.straightInto != nullptr)
+        clearColourWordFillers(jpeg.straightInto, jpeg.straightX, jpeg.straightY, jpeg.straightWidth,
+                               jpeg.straightHeight);
+    jpeg.straightInto = nullptr;
+}
+
 // Nothing of the C++ kind lives in this frame, so leaving it by longjmp skips
 // no destructor.
 LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
     jpeg.straightInto = nullptr;
     if (setjmp(jpeg.escape) != 0) {
         jpeg_abort_decompress(&jpeg.info);
-        if (jpeg.straightInto != nullptr)
-            clearColourWordFillers(jpeg.straightInto, jpeg.straightX, jpeg.straightY, jpeg.straightWidth,
-                                   jpeg.straightHeight);
+        giveUpStraightRows(jpeg);
         return kStatusCorruptedData;
     }
     if (jpeg_read_header(&jpeg.info, TRUE) != JPEG_HEADER_OK || jpeg.errorFlag != 0) {
@@ -166,8 +173,7 @@ LONG decodeRows(JpegDecompressor &jpeg, DecodeContext *context, LONG x, LONG y, 
     }
     if (row < rows || jpeg.errorFlag != 0) {
         // libjpeg may have begun rows it did not hand back.
-        if (straight) clearColourWordFillers(framebuffer, x, y, visibleWidth, static_cast<LONG>(rows));
-        jpeg.straightInto = nullptr;
+        giveUpStraightRows(jpeg);
         jpeg_abort_decompress(&jpeg.info);
         return kStatusCorruptedData;
     }

@@ -9,6 +9,14 @@
 
 namespace {
 
+// run(from, to) for each of rows rows, from and to advancing by their strides.
+template <typename Run>
+void eachRow(const void *from, size_t fromStride, void *to, size_t toStride, size_t rows, const Run &run) {
+    const unsigned char *source = static_cast<const unsigned char *>(from);
+    unsigned char *target = static_cast<unsigned char *>(to);
+    for (size_t row = 0; row < rows; ++row, source += fromStride, target += toStride) run(source, target);
+}
+
 void widenRgb16Run(const unsigned char *from, unsigned char *to, size_t count) {
     mapPixelRun<uint16_t, uint32_t>(from, to, count, [](uint16_t value) {
         const uint32_t word = value;
@@ -143,9 +151,8 @@ bool wideAvailable() { return false; }
 
 void lookUpPixelRowsPlainly(const unsigned char *from, size_t fromStride, void *to, size_t toStride, size_t count,
                             size_t rows, const uint32_t table[256]) {
-    unsigned char *target = static_cast<unsigned char *>(to);
-    for (size_t row = 0; row < rows; ++row, from += fromStride, target += toStride)
-        lookUpPixelRun(from, target, count, table);
+    eachRow(from, fromStride, to, toStride, rows,
+            [&](const unsigned char *source, unsigned char *target) { lookUpPixelRun(source, target, count, table); });
 }
 
 void lookUpPixelRows(const unsigned char *from, size_t fromStride, void *to, size_t toStride, size_t count,
@@ -163,10 +170,8 @@ bool pixelLookupInPlanes() { return planesAvailable(); }
 
 void maskWordRowsPlainly(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows,
                          uint32_t mask) {
-    const unsigned char *source = static_cast<const unsigned char *>(from);
-    unsigned char *target = static_cast<unsigned char *>(to);
-    for (size_t row = 0; row < rows; ++row, source += fromStride, target += toStride)
-        maskWordRun(source, target, count, mask);
+    eachRow(from, fromStride, to, toStride, rows,
+            [&](const unsigned char *source, unsigned char *target) { maskWordRun(source, target, count, mask); });
 }
 
 void maskWordRows(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows,
@@ -185,10 +190,8 @@ bool wordMasksWide() { return wideAvailable(); }
 
 void widenRgb16RowsPlainly(const void *from, size_t fromStride, void *to, size_t toStride, size_t count,
                            size_t rows) {
-    const unsigned char *source = static_cast<const unsigned char *>(from);
-    unsigned char *target = static_cast<unsigned char *>(to);
-    for (size_t row = 0; row < rows; ++row, source += fromStride, target += toStride)
-        widenRgb16Run(source, target, count);
+    eachRow(from, fromStride, to, toStride, rows,
+            [&](const unsigned char *source, unsigned char *target) { widenRgb16Run(source, target, count); });
 }
 
 void widenRgb16Rows(const void *from, size_t fromStride, void *to, size_t toStride, size_t count, size_t rows) {
