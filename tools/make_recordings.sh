@@ -5,16 +5,30 @@
 # a moving pointer), records a full update and a few incremental ones in
 # each encoding with record_updates, and stops every process it started.
 #
-#     tools/make_recordings.sh [BUILD_DIR]
+#     tools/make_recordings.sh [--geometry WxH] [--out DIR] [BUILD_DIR]
 #
-# BUILD_DIR (default: build) holds the built tools/record_updates.
+# BUILD_DIR (default: build) holds the built tools/record_updates. The
+# desktop is 800x600 and the recordings go to bench/recordings unless told
+# otherwise; a desktop wider than 1200 pixels gets a second scrolling xterm,
+# a second picture and a second clock, so that a large screen is as busy as
+# a small one.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$source_dir/build}
-recorder=$build_dir/tools/record_updates
 out=$source_dir/bench/recordings
 geometry=800x600
+while [ $# -gt 0 ]; do
+    case $1 in
+    --geometry) geometry=$2; shift 2 ;;
+    --out) out=$2; shift 2 ;;
+    *) break ;;
+    esac
+done
+[[ $geometry =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "bad geometry $geometry" >&2; exit 1; }
+screen_width=${BASH_REMATCH[1]}
+screen_height=${BASH_REMATCH[2]}
+build_dir=${1:-$source_dir/build}
+recorder=$build_dir/tools/record_updates
 
 [ -x "$recorder" ] || { echo "no $recorder; build the tools first" >&2; exit 1; }
 for program in Xvnc Xvfb x11vnc xterm xclock xwud xsetroot xdotool convert; do
@@ -84,6 +98,15 @@ start_content() {
     pids+=($!)
     DISPLAY=$1 xclock -geometry 180x180+560+380 -update 1 &
     pids+=($!)
+    if [ "$screen_width" -gt 1200 ]; then
+        DISPLAY=$1 xwud -in "$work/picture.xwd" -geometry +$((screen_width - 340))+$((screen_height - 260)) -noclick &
+        pids+=($!)
+        DISPLAY=$1 xterm -geometry 80x30+$((screen_width / 2))+240 -e sh -c \
+            'n=0; while :; do n=$((n+1)); echo "row $n: pack my box with five dozen liquor jugs $n$n$n"; sleep 0.07; done' &
+        pids+=($!)
+        DISPLAY=$1 xclock -geometry 140x140+$((screen_width - 160))+20 -update 1 &
+        pids+=($!)
+    fi
     DISPLAY=$1 timeout 20 xdotool search --sync --class XClock >/dev/null
     DISPLAY=$1 timeout 20 xdotool search --sync --class XTerm >/dev/null
     sleep 1
@@ -94,7 +117,7 @@ start_content() {
 record() {
     local name=$1 port=$2 display=$3
     shift 3
-    ( x=20; while :; do x=$(( (x + 37) % 760 )); DISPLAY=$display xdotool mousemove $x $(( 100 + x / 3 )); sleep 0.15; done ) &
+    ( x=20; while :; do x=$(( (x + 37) % (screen_width - 40) )); DISPLAY=$display xdotool mousemove $x $(( 100 + x / 3 )); sleep 0.15; done ) &
     local mover=$!
     "$recorder" --port "$port" "$@" --updates 4 --delay 300 "$out/$name.rec.gz"
     kill "$mover"

@@ -228,9 +228,12 @@ private:
 LONG awaitUpdate(ClientContext *context, Relay &relay, std::vector<size_t> &starts) {
     LONG status = kStatusOk;
     while (status > 0 && context->updateOutstanding != kNoUpdateOutstanding) {
+        // The connection reads ahead: the next message may already be in
+        // its buffer, with nothing more to come on the socket.
+        const ULONG buffered = bufferedServerBytes(context);
         pollfd socket = {context->connection->descriptor, POLLIN, 0};
-        if (poll(&socket, 1, kSilenceMs) != 1) return kStatusNetworkError;
-        starts.push_back(relay.consumed(context->connection->descriptor));
+        if (buffered == 0 && poll(&socket, 1, kSilenceMs) != 1) return kStatusNetworkError;
+        starts.push_back(relay.consumed(context->connection->descriptor) - buffered);
         status = dispatchServerMessage(context);
     }
     return status;
@@ -260,7 +263,16 @@ void keepOnlyPreferred(EncodingList *list) {
     for (ULONG i = 0; i < list->count; ++i) {
         bool other = false;
         for (const EncodingEntry &entry : kEncodingTable) other = other || (i > 0 && list->numbers[i] == entry.number);
-        if (!other) list->numbers[kept++] = list->numbers[i];
+        // A recording is a plain stream of updates, replayed by a server that
+        // answers nothing but update requests: the extensions that make the
+        // client answer or wait for the server (fences, streamed updates, the
+        // screen layout, the extended clipboard, key places, the desktop's
+        // name) are left out, as the servers then send nothing of them.
+        const LONG number = list->numbers[i];
+        other = other || number == kEncodingFence || number == kEncodingContinuousUpdates ||
+                number == kEncodingExtendedDesktopSize || number == kEncodingExtendedClipboard ||
+                number == kEncodingQemuExtendedKeyEvent || number == kEncodingDesktopName;
+        if (!other) list->numbers[kept++] = number;
     }
     list->count = kept;
 }
@@ -350,7 +362,7 @@ int main(int argc, char **argv) {
         poll(nullptr, 0, static_cast<int>(arguments.delayMs));
         status = request(context.get(), relay, recorded.messageStarts, true);
     }
-    const size_t end = relay.consumed(pair[0]);
+    const size_t end = relay.consumed(pair[0]) - bufferedServerBytes(context.get());
     relay.stop();
     if (status > 0) {
         recorded.stream = relay.received();
