@@ -15,14 +15,20 @@
 
 namespace option_hooks {
 
+namespace {
+
+LONG refused(const char *problem) {
+    noteOptionProblem(problem, false);
+    return kOptionRefused;
+}
+
+}  // namespace
+
 LONG takePort(const OptionSource &source, size_t row, const OptionTargets &targets) {
     LONG port = 0;
     if (!source.number(row, &port)) return 0;
     char problem[kHostProblemCapacity];
-    if (!checkPortNumber(port, problem, sizeof problem)) {
-        noteOptionProblem(problem, false);
-        return kOptionRefused;
-    }
+    if (!checkPortNumber(port, problem, sizeof problem)) return refused(problem);
     *targets.port = static_cast<ULONG>(port);
     return 0;
 }
@@ -39,16 +45,14 @@ LONG takeHost(const OptionSource &source, size_t row, const OptionTargets &targe
             // Not some other host in its place: the user is told and asked.
             noteOptionProblem(problem, true);
             return 0;
-        case kVncUrlBadPort: noteOptionProblem(problem, false); return kOptionRefused;
+        case kVncUrlBadPort: return refused(problem);
         case kNotVncUrl: break;
         }
     } else if (host[0] == '\0') {
         return 0;
     }
-    if (!splitHostForm(host, targets.host, kHostCapacity, targets.port, problem, sizeof problem)) {
-        noteOptionProblem(problem, false);
-        return kOptionRefused;
-    }
+    if (!splitHostForm(host, targets.host, kHostCapacity, targets.port, problem, sizeof problem))
+        return refused(problem);
     *targets.hostGiven = true;
     return 0;
 }
