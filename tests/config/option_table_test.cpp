@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,28 +14,8 @@
 
 namespace {
 
-// Every member of the records, so that a value the table misses shows.
-std::string describe(const char *host, ULONG port, const char *password, const ViewerOptions &v,
-                     const ProtocolOptions &p) {
-    std::ostringstream out;
-    out << "host=" << host << " port=" << port << " password=" << password << " encoder=" << p.encoderId
-        << " depth=" << p.depth << " serverScale=" << p.serverScale << " zlib=" << p.zlibGiven << "/" << p.zlibLevel
-        << " jpeg=" << p.jpegGiven << "/" << p.jpegQuality << " noLocal=" << p.noLocalCursor
-        << " noCopyRect=" << p.noCopyRect << " reportMouse=" << p.reportMouse << " shared=" << p.shared
-        << " security=" << p.security << " user=" << p.user << " ca=" << p.caFile << " via=" << p.via
-        << " blocking=" << v.blockingReads << " mode=" << v.screenModeChoice << "/" << v.modeId
-        << " cursor=" << v.amigaCursor << " noClip=" << v.noClipboard << " noPrimary=" << v.noPrimary
-        << " toolbar=" << v.toolbar << " screenBar=" << v.screenBar << " kbemul=" << v.keyboardEmulation
-        << " noLAmiga=" << v.noLeftAmigaKey << " overlay=" << v.overlayOn << "/" << v.overlayThreshold
-        << " display=" << v.displayKind << " scale=" << v.scale << " smooth=" << v.smooth
-        << " iconify=" << v.iconify << " box=" << v.left << "," << v.top << "," << v.width << "," << v.height
-        << " font=" << v.fontName << "/" << v.fontSize << " viewOnly=" << v.viewOnly << " listen=" << v.listen
-        << " remoteResize=" << v.remoteResize;
-    return out.str();
-}
-
 std::string describe(const OptionSet &set) {
-    return describe(set.host, set.port, set.password, set.viewer, set.protocol);
+    return describeOptions(set.host, set.port, set.password, set.viewer, set.protocol);
 }
 
 // The words that give a row a value away from its default (and the option
@@ -88,7 +67,7 @@ TEST(OptionTable, EveryOptionComesBackTheSameFromASavedIcon) {
     ViewerOptions viewer{};
     ProtocolOptions protocol{};
     setOptionDefaults(host, &port, password, &viewer, &protocol);
-    const std::string defaults = describe(host, port, password, viewer, protocol);
+    const std::string defaults = describeOptions(host, port, password, viewer, protocol);
 
     for (size_t i = 0; i < kOptionRowCount; ++i) {
         const OptionRow &row = kOptionRows[i];
