@@ -66,7 +66,7 @@ constexpr OptionRow kRows[] = {
     textOption("SECURITY", field<&ProtocolOptions::security>(), kKeyword),
     textOption("USER", field<&ProtocolOptions::user>(), kKeyword),
     textOption("X509CA", field<&ProtocolOptions::caFile>(), kKeyword),
-    textOption("CRYPT", {}).takenBy(printStoredPassword).hiddenBy(hideWhole).commandLineOnlyRow(),
+    textOption("CRYPT", {}).finishedBy(printStoredPassword).hiddenBy(hideWhole).commandLineOnlyRow(),
     switchOption("FLAG", field<&ViewerOptions::blockingReads>()),
     switchOption("LISTEN", field<&ViewerOptions::listen>()).takenBy(takeListen),
     textOption("VIA", field<&ProtocolOptions::via>(), kKeyword).takenBy(takeVia).writtenAfter("X509CA"),
@@ -145,7 +145,7 @@ constexpr bool rowsHold() {
     for (const OptionRow &row : kRows) {
         if (row.savedAfter != nullptr && !rowNamed(row.savedAfter)) return false;
         if (row.savedWith != nullptr && !rowNamed(row.savedWith)) return false;
-        if (!row.field.present() && row.take == nullptr) return false;
+        if (!row.field.present() && row.take == nullptr && row.finish == nullptr) return false;
         if (row.kind == OptionKind::kSwitch && row.field.type == FieldType::kText) return false;
     }
     return true;

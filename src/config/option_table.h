@@ -6,77 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "config/configuration_icon.h"
-#include "config/options.h"
-
-// What a reader fills: the records and the marks that say what was given.
-struct OptionTargets {
-    char *host;
-    ULONG *port;
-    char *password;
-    ViewerOptions *viewer;
-    ProtocolOptions *protocol;
-    bool *hostGiven;
-    bool *passwordGiven;
-    CONST_STRPTR *faultSubject;  // what an error is about (a tool type's name), or none
-};
+#include "config/option_field.h"
 
 // The ReadArgs kinds: a switch (/S), a number (/N), a text, and a text that
 // needs its keyword (/K).
 enum class OptionKind : UBYTE { kSwitch, kNumber, kText, kKeywordText };
-
-enum class FieldType : UBYTE { kNone, kFlag, kUnsigned, kSigned, kText };
-
-// Where an option's value lives in the records.
-struct OptionField {
-    FieldType type = FieldType::kNone;
-    size_t capacity = 0;  // a text's room with its NUL
-    void *(*locate)(const OptionTargets &targets) = nullptr;
-
-    [[nodiscard]] constexpr bool present() const { return type != FieldType::kNone; }
-    // A number field's value, ULONG fields counting as unsigned.
-    [[nodiscard]] long long value(const OptionTargets &targets) const;
-    void set(const OptionTargets &targets, long long value) const;
-    [[nodiscard]] char *text(const OptionTargets &targets) const;
-};
-
-namespace option_fields {
-
-template <typename Member>
-struct MemberOf;
-template <typename Record, typename Type>
-struct MemberOf<Type Record::*> {
-    using RecordType = Record;
-    using ValueType = Type;
-};
-
-inline ViewerOptions *recordOf(const OptionTargets &targets, const ViewerOptions *) { return targets.viewer; }
-inline ProtocolOptions *recordOf(const OptionTargets &targets, const ProtocolOptions *) { return targets.protocol; }
-
-template <auto Member>
-void *locateMember(const OptionTargets &targets) {
-    using Record = typename MemberOf<decltype(Member)>::RecordType;
-    return &(recordOf(targets, static_cast<const Record *>(nullptr))->*Member);
-}
-
-template <typename Type>
-constexpr FieldType fieldTypeOf() {
-    if constexpr (std::is_array_v<Type>) return FieldType::kText;
-    else if constexpr (std::is_signed_v<Type>) return FieldType::kSigned;
-    else if constexpr (sizeof(Type) == sizeof(UWORD)) return FieldType::kFlag;
-    else return FieldType::kUnsigned;
-}
-
-}  // namespace option_fields
-
-// The field a member of ViewerOptions or ProtocolOptions is.
-template <auto Member>
-constexpr OptionField field() {
-    using Type = typename option_fields::MemberOf<decltype(Member)>::ValueType;
-    return OptionField{option_fields::fieldTypeOf<Type>(), sizeof(Type), &option_fields::locateMember<Member>};
-}
 
 // How a saved number is written.
 enum class NumberForm : UBYTE {
@@ -133,9 +69,12 @@ struct OptionRow {
     const char *savedWith = nullptr;
 
     // Hooks for what the kind alone does not say. take replaces taking the
-    // value into the field: 0, kOptionRefused (with the problem noted), or
-    // less than 0 when the program should end after the reading.
+    // value into the field: 0, or kOptionRefused with the problem noted.
     LONG (*take)(const OptionSource &source, size_t row, const OptionTargets &targets) = nullptr;
+    // finish runs once every option was taken and none refused, so that
+    // nothing is printed before a refusal: 0, or less than 0 when the program
+    // should end after the reading.
+    LONG (*finish)(const OptionSource &source, size_t row, const OptionTargets &targets) = nullptr;
     // save replaces the test and the value text: false when not written.
     bool (*save)(const SavedConfiguration &values, char *text, size_t capacity) = nullptr;
     // hide clears a secret from the process's arguments once read.
@@ -157,6 +96,9 @@ struct OptionRow {
     }
     constexpr OptionRow takenBy(LONG (*hook)(const OptionSource &, size_t, const OptionTargets &)) const {
         OptionRow r = *this; r.take = hook; return r;
+    }
+    constexpr OptionRow finishedBy(LONG (*hook)(const OptionSource &, size_t, const OptionTargets &)) const {
+        OptionRow r = *this; r.finish = hook; return r;
     }
     constexpr OptionRow savedBy(bool (*hook)(const SavedConfiguration &, char *, size_t)) const {
         OptionRow r = *this; r.save = hook; return r;

@@ -93,13 +93,21 @@ LONG takeValue(const OptionSource &source, size_t index, const OptionTargets &ta
 // value the one named first wins: PASS over SPASS, ASKMODEID over MODEID,
 // NODISPLAY over WINDOW, a port in HOST over PORT.
 LONG takeOptions(const OptionSource &source, const OptionTargets &targets) {
-    LONG result = 0;
     for (size_t i = kOptionRowCount; i-- > 0;) {
         const OptionRow &row = kOptionRows[i];
         if (row.commandLineOnly && !source.isCommandLine()) continue;
-        const LONG taken = row.take != nullptr ? row.take(source, i, targets) : takeValue(source, i, targets);
+        LONG taken = 0;
+        if (row.take != nullptr)
+            taken = row.take(source, i, targets);
+        else if (row.field.present())
+            taken = takeValue(source, i, targets);
         if (taken == kOptionRefused) return taken;
-        if (taken < 0) result = taken;
+    }
+    LONG result = 0;
+    for (size_t i = 0; i < kOptionRowCount; ++i) {
+        const OptionRow &row = kOptionRows[i];
+        if (row.finish == nullptr || (row.commandLineOnly && !source.isCommandLine())) continue;
+        if (const LONG finished = row.finish(source, i, targets); finished != 0) result = finished;
     }
     return result;
 }
