@@ -140,12 +140,12 @@ constexpr bool rowNamed(const char *name) {
 }
 
 // A row placed or written with another names one that exists, and a switch
-// or a number has a field or a hook of its own.
+// has no text for a field. (Whether each row has a field or a hook is a
+// test's: a function's address is no constant for every compiler setting.)
 constexpr bool rowsHold() {
     for (const OptionRow &row : kRows) {
         if (row.savedAfter != nullptr && !rowNamed(row.savedAfter)) return false;
         if (row.savedWith != nullptr && !rowNamed(row.savedWith)) return false;
-        if (!row.field.present() && row.take == nullptr && row.finish == nullptr) return false;
         if (row.kind == OptionKind::kSwitch && row.field.type == FieldType::kText) return false;
     }
     return true;

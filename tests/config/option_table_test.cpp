@@ -60,6 +60,13 @@ TEST(OptionTable, TheTemplateIsTheCommandLinesOwn) {
                  "X509CA/K,CRYPT,FLAG/S,LISTEN/S,VIA/K,REMOTERESIZE/S");
 }
 
+TEST(OptionTable, EveryRowHasAPlaceForItsValueOrAHook) {
+    for (size_t i = 0; i < kOptionRowCount; ++i) {
+        const OptionRow &row = kOptionRows[i];
+        EXPECT_TRUE(row.field.present() || row.take != nullptr || row.finish != nullptr) << row.name;
+    }
+}
+
 TEST(OptionTable, EveryOptionComesBackTheSameFromASavedIcon) {
     PrivateSettings settings;
     char host[kHostCapacity], password[kPasswordCapacity];
