@@ -1,37 +1,38 @@
 #include "config/configuration_tool_types.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/resources.h"
 #include "config/option_table.h"
-#include "config/stored_password.h"
 #include "platform/icon.h"
 
 namespace {
 
-// More than there are options with a tool type; the kept entries come on top.
-constexpr size_t kMostOwnEntries = kOptionCount + 4;
-// The longest entry but the host and the font name: a name, "=" and a number.
-constexpr size_t kLongestPlainEntry = 40;
+// Room for one value's text: the longest option text and its NUL.
+constexpr size_t kValueCapacity = kCaFileCapacity > kHostCapacity ? kCaFileCapacity : kHostCapacity;
 
-// Appends entries to the array and their texts behind each other in the block.
+// Appends entries to the array and their texts behind each other in the
+// block; without an array it only measures.
 struct EntryWriter {
     char **entries;
     size_t count;
     char *text;
-    char *end;
+    size_t used;
+    size_t room;
 
     template <typename... Values>
-    void add(const char *pattern, OptionSlot slot, Values... values) {
-        const int length = std::snprintf(text, static_cast<size_t>(end - text), pattern, kToolTypeNames[slot], values...);
-        if (length < 0 || text + length >= end) return;  // the block is sized so that this cannot happen
-        entries[count++] = text;
-        text += length + 1;
+    void add(const char *pattern, const char *name, Values... values) {
+        const int length = std::snprintf(entries != nullptr ? text + used : nullptr,
+                                         entries != nullptr ? room - used : 0, pattern, name, values...);
+        if (length < 0) return;
+        if (entries != nullptr) {
+            if (used + static_cast<size_t>(length) >= room) return;  // measured first, so this cannot happen
+            entries[count] = text + used;
+        }
+        ++count;
+        used += static_cast<size_t>(length) + 1;
     }
-    void bare(OptionSlot slot, bool condition) {
-        if (condition) add("%s", slot);
-    }
-    void number(OptionSlot slot, long value) { add("%s=%ld", slot, value); }
 };
 
 size_t countEntries(char *const *entries) {
@@ -46,7 +47,8 @@ size_t countEntries(char *const *entries) {
 void removeOwnEntries(char **copy, size_t count, char *removed) {
     for (bool found = true; found;) {
         found = false;
-        for (const char *name : kToolTypeNames) {
+        for (size_t row = 0; row < kOptionRowCount; ++row) {
+            const char *name = kOptionRows[row].toolType();
             if (name == nullptr) continue;
             const char *value = FindToolType(copy, name);
             if (value == nullptr) continue;
@@ -61,94 +63,123 @@ void removeOwnEntries(char **copy, size_t count, char *removed) {
     }
 }
 
-LONG low16(LONG value) { return static_cast<WORD>(value & 0xFFFF); }
-ULONG modulo64(ULONG value) { return value % 64; }
+long formed(long long value, NumberForm form) {
+    switch (form) {
+    case NumberForm::kDecimal:
+    case NumberForm::kUnsigned: break;
+    case NumberForm::kModulo64: return static_cast<long>(static_cast<ULONG>(value) % 64);
+    case NumberForm::kLow16: return static_cast<WORD>(value & 0xFFFF);
+    case NumberForm::kMask16: return static_cast<long>(value & 0xFFFF);
+    }
+    return static_cast<long>(value);
+}
+
+void writeNumber(const OptionRow &row, long long value, EntryWriter *out) {
+    if (row.form == NumberForm::kUnsigned)
+        out->add("%s=%lu", row.toolType(), static_cast<unsigned long>(value));
+    else
+        out->add("%s=%ld", row.toolType(), formed(value, row.form));
+}
+
+// Whether the row's value is away from what not saving it gives.
+bool worthSaving(const OptionRow &row, const OptionTargets &records) {
+    switch (row.kind) {
+    case OptionKind::kSwitch: {
+        const long long value = row.field.value(records);
+        if (row.field.type == FieldType::kFlag) return (value != 0) == (row.setTo != 0);
+        return value == row.setTo;
+    }
+    case OptionKind::kNumber: {
+        if (row.marker.present() && row.marker.value(records) != row.markerValue) return false;
+        const long long value = row.field.value(records);
+        return value >= row.lowest && value <= row.highest;
+    }
+    case OptionKind::kText:
+    case OptionKind::kKeywordText: return row.field.text(records)[0] != '\0';
+    }
+    return false;
+}
+
+struct SaveWalk {
+    const SavedConfiguration &values;
+    OptionTargets records;
+    EntryWriter *out;
+
+    void writeValue(const OptionRow &row) const {
+        switch (row.kind) {
+        case OptionKind::kSwitch: out->add("%s", row.toolType()); break;
+        case OptionKind::kNumber: writeNumber(row, row.field.value(records), out); break;
+        case OptionKind::kText:
+        case OptionKind::kKeywordText: out->add("%s=%s", row.toolType(), row.field.text(records)); break;
+        }
+    }
+
+    // The row when it is worth saving, then the rows written with it.
+    void write(size_t index) const {
+        const OptionRow &row = kOptionRows[index];
+        if (row.commandLineOnly || row.neverSaved) return;
+        if (row.save != nullptr) {
+            char text[kValueCapacity];
+            if (!row.save(values, text, sizeof text)) return;
+            out->add("%s=%s", row.toolType(), text);
+        } else {
+            if (!worthSaving(row, records)) return;
+            writeValue(row);
+        }
+        for (size_t i = 0; i < kOptionRowCount; ++i) {
+            const OptionRow &with = kOptionRows[i];
+            if (with.savedWith != nullptr && std::strcmp(with.savedWith, row.name) == 0) writeValue(with);
+        }
+    }
+
+    // In the rows' order; a row placed after another comes behind it.
+    void writeAll() const {
+        for (size_t index = 0; index < kOptionRowCount; ++index) {
+            const OptionRow &row = kOptionRows[index];
+            if (row.savedAfter != nullptr || row.savedWith != nullptr) continue;
+            write(index);
+            for (size_t i = 0; i < kOptionRowCount; ++i) {
+                const char *after = kOptionRows[i].savedAfter;
+                if (after != nullptr && std::strcmp(after, row.name) == 0) write(i);
+            }
+        }
+    }
+};
 
 void writeOwnEntries(const SavedConfiguration &values, EntryWriter *out) {
-    const ViewerOptions &viewer = *values.viewer;
-    const ProtocolOptions &protocol = *values.protocol;
-    if (values.host[0] != '\0') {
-        out->add("%s=%s", kOptionHost, values.host);
-        out->number(kOptionPort, static_cast<LONG>(values.port & 0xFFFF));
-    }
-    // The stored form keeps eight characters, enough for VNC authentication; a
-    // longer password (a system one, for Plain) cut to eight would be a wrong
-    // one, so it is not saved and the saved session asks for it.
-    const bool storable = stringLength(values.password) <= kVncPasswordLength;
-    if ((values.password[0] != '\0' || values.connected) && storable) {
-        char stored[kStoredPasswordCapacity];
-        encodePassword(values.password, stored);
-        out->add("%s=%s", kOptionStoredPass, stored);
-    }
-    if (protocol.encoderId >= 1 && protocol.encoderId <= 99) out->number(kOptionEncoderId, modulo64(protocol.encoderId));
-    out->bare(kOptionAskModeId, viewer.screenModeChoice == kModeAsk);
-    if (viewer.screenModeChoice == kModeGiven && viewer.modeId != kNoModeId)
-        out->add("%s=%lu", kOptionModeId, static_cast<unsigned long>(viewer.modeId));
-    if (protocol.depth >= 1 && protocol.depth <= 32) out->number(kOptionDepth, modulo64(protocol.depth));
-    if (protocol.serverScale >= 2 && protocol.serverScale <= 99)
-        out->number(kOptionServerScale, low16(static_cast<LONG>(protocol.serverScale)));
-    if (protocol.zlibGiven && protocol.zlibLevel <= 99) out->number(kOptionZlib, modulo64(protocol.zlibLevel));
-    if (protocol.jpegGiven && protocol.jpegQuality <= 99) out->number(kOptionJpeg, modulo64(protocol.jpegQuality));
-    out->bare(kOptionAmigaCursor, viewer.amigaCursor != 0);
-    out->bare(kOptionNoLocalCursor, protocol.noLocalCursor != 0);
-    out->bare(kOptionNoCopyRect, protocol.noCopyRect != 0);
-    out->bare(kOptionNoClipboard, viewer.noClipboard != 0);
-    out->bare(kOptionNoPrimary, viewer.noPrimary != 0);
-    out->bare(kOptionNoReportMouse, protocol.reportMouse == 0);
-    out->bare(kOptionNoDisplay, viewer.displayKind == kDisplayNone);
-    out->bare(kOptionWindow, viewer.displayKind == kDisplayWindow);
-    out->bare(kOptionToolbar, viewer.toolbar != 0);
-    out->bare(kOptionScreenBar, viewer.screenBar != 0);
-    out->bare(kOptionKeyboardEmulation, viewer.keyboardEmulation != 0);
-    out->bare(kOptionNoLeftAmigaKey, viewer.noLeftAmigaKey != 0);
-    out->bare(kOptionNoShared, protocol.shared == 0);
-    out->bare(kOptionViewOnly, viewer.viewOnly != 0);
-    if (viewer.overlayOn && viewer.overlayThreshold >= 1 && viewer.overlayThreshold <= 9999)
-        out->number(kOptionOverlay, low16(static_cast<LONG>(viewer.overlayThreshold)));
-    out->bare(kOptionScale, viewer.scale == 1);
-    out->bare(kOptionSmooth, viewer.smooth != 0);
-    out->bare(kOptionIconify, viewer.iconify != 0);
-    const LONG box[] = {viewer.left, viewer.top, viewer.width, viewer.height};
-    const OptionSlot boxSlots[] = {kOptionLeft, kOptionTop, kOptionWidth, kOptionHeight};
-    for (size_t i = 0; i < 4; ++i)
-        if (box[i] >= 0) out->number(boxSlots[i], low16(box[i]));
-    // The default font counts as a default too, so that a configuration saved
-    // with every default holds no option at all.
-    if (viewer.fontName[0] != '\0' && (compareStrings(viewer.fontName, kDefaultFontName) != 0 ||
-                                       viewer.fontSize != kDefaultFontSize)) {
-        out->add("%s=%s", kOptionFontName, viewer.fontName);
-        out->number(kOptionFontSize, low16(viewer.fontSize));
-    }
-    if (protocol.security[0] != '\0') out->add("%s=%s", kOptionSecurity, protocol.security);
-    if (protocol.user[0] != '\0') out->add("%s=%s", kOptionUser, protocol.user);
-    if (protocol.caFile[0] != '\0') out->add("%s=%s", kOptionCaFile, protocol.caFile);
-    if (protocol.via[0] != '\0') out->add("%s=%s", kOptionVia, protocol.via);
-    out->bare(kOptionFlag, viewer.blockingReads != 0);
-    out->bare(kOptionListen, viewer.listen != 0);
-    out->bare(kOptionRemoteResize, viewer.remoteResize != 0);
+    // The records are only read here.
+    const OptionTargets records = {const_cast<char *>(values.host),
+                                   const_cast<ULONG *>(&values.port),
+                                   const_cast<char *>(values.password),
+                                   const_cast<ViewerOptions *>(values.viewer),
+                                   const_cast<ProtocolOptions *>(values.protocol),
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
+    SaveWalk{values, records, out}.writeAll();
 }
 
 }  // namespace
 
 bool buildConfigurationToolTypes(const SavedConfiguration &values, char *const *oldEntries,
                                  ConfigurationToolTypes *out) {
+    EntryWriter measure{nullptr, 0, nullptr, 0, 0};
+    writeOwnEntries(values, &measure);
+
     const size_t oldCount = countEntries(oldEntries);
-    const size_t pointers = (kMostOwnEntries + oldCount + 1) + (oldCount + 1);
-    const size_t textSize = kMostOwnEntries * kLongestPlainEntry + stringLength(values.host) +
-                            stringLength(values.viewer->fontName) + stringLength(values.protocol->security) +
-                            stringLength(values.protocol->user) + stringLength(values.protocol->caFile) +
-                            stringLength(values.protocol->via) + 2;
+    const size_t pointers = (measure.count + oldCount + 1) + (oldCount + 1);
+    const size_t textSize = measure.used + 2;
     auto *block = static_cast<char *>(allocClear(static_cast<ULONG>(pointers * sizeof(char *) + textSize)));
     if (block == nullptr) return false;
     auto **entries = reinterpret_cast<char **>(block);
-    char **copy = entries + kMostOwnEntries + oldCount + 1;
+    char **copy = entries + measure.count + oldCount + 1;
     char *text = reinterpret_cast<char *>(copy + oldCount + 1);
     char *removed = text++;  // the empty text a removed entry becomes
 
     for (size_t i = 0; i < oldCount; ++i) copy[i] = oldEntries[i];
     removeOwnEntries(copy, oldCount, removed);
 
-    EntryWriter writer{entries, 0, text, text + textSize - 1};
+    EntryWriter writer{entries, 0, text, 0, textSize - 1};
     writeOwnEntries(values, &writer);
     for (size_t i = 0; i < oldCount; ++i)
         if (copy[i] != removed) entries[writer.count++] = copy[i];

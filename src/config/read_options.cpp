@@ -93,10 +93,3 @@ bool takeViaOption(CONST_STRPTR text, ProtocolOptions *protocol) {
 }
 
 bool optionHostRefused() { return lastProblem.hostRefused; }
-
-bool portInHost(CONST_STRPTR host) {
-    if (host == nullptr) return false;
-    char name[kHostCapacity];
-    ULONG port = 0;
-    return splitHostForm(host, name, sizeof name, &port, nullptr, 0) && port != 0;
-}

@@ -6,6 +6,7 @@
 
 #include "base/resources.h"
 #include "config/security_types.h"
+#include "gui/options_bindings.h"
 #include "gui/options_tables.h"
 #include "gui/options_values.h"
 #include "platform/asl.h"
@@ -20,16 +21,6 @@ constexpr ULONG kLargestFontHeight = 15;
 constexpr UWORD kEscapeKey = 27;
 constexpr ULONG kSmallestServerScale = 1;
 constexpr ULONG kLargestServerScale = 99;
-
-bool checked(LONG page, UWORD id) { return pageGadgetValue(page, id, GTCB_Checked) != 0; }
-LONG active(LONG page, UWORD id) { return static_cast<LONG>(pageGadgetValue(page, id, GTCY_Active)); }
-
-void setFlag(UWORD *field, LONG page, UWORD id) { *field = checked(page, id) ? 1 : 0; }
-void setInverse(UWORD *field, LONG page, UWORD id) { *field = checked(page, id) ? 0 : 1; }
-
-void enable(OptionsWindow *record, LONG page, UWORD id, bool enabled) {
-    setPageGadget(record, page, id, GA_Disabled, enabled ? FALSE : TRUE);
-}
 
 void stepScale(OptionsWindow *record, bool up) {
     ULONG &scale = record->protocol->serverScale;
@@ -96,15 +87,13 @@ bool takeSecurityList(OptionsWindow *record) {
 // A field typed into and left without Return still counts when the options
 // are taken: the texts are read again first.
 bool takeFields(OptionsWindow *record) {
-    ProtocolOptions &protocol = *record->protocol;
-    copyString(protocol.user, fieldText(kUserString), kUserCapacity);
-    copyString(protocol.caFile, fieldText(kCaFileString), kCaFileCapacity);
+    (void)takeBoundGadget(record, kUserString);
+    (void)takeBoundGadget(record, kCaFileString);
     return takeSecurityList(record);
 }
 
 LONG gadgetUp(OptionsWindow *record, UWORD id) {
-    ProtocolOptions &protocol = *record->protocol;
-    ViewerOptions &viewer = *record->viewer;
+    if (takeBoundGadget(record, id)) return kOptionsNothing;
     switch (id) {
     case 0: case 1: case 2: case 3: case kAboutButton:
         if (static_cast<LONG>(id) != record->shownPage) showPage(record, id);
@@ -113,56 +102,11 @@ LONG gadgetUp(OptionsWindow *record, UWORD id) {
     case kTestButton: return takeFields(record) ? kOptionsTest : kOptionsNothing;
     case kUseButton: return takeFields(record) ? kOptionsUse : kOptionsNothing;
     case kCancelButton: return kOptionsCancel;
-    case kColorsCycle: protocol.depth = depthOfColorChoice(active(kPageCodecs, id)); break;
     case kScaleDown: stepScale(record, false); break;
     case kScaleUp: stepScale(record, true); break;
-    case kEncoderCycle: protocol.encoderId = static_cast<ULONG>(active(kPageCodecs, id)); break;
-    case kCopyRectBox: setInverse(&protocol.noCopyRect, kPageCodecs, id); break;
-    case kLocalCursorBox: setInverse(&protocol.noLocalCursor, kPageCodecs, id); break;
-    // The level stays as it was, for when the box is checked again.
-    case kJpegBox:
-        setFlag(&protocol.jpegGiven, kPageCodecs, id);
-        enable(record, kPageCodecs, kQualitySlider, protocol.jpegGiven != 0);
-        break;
-    case kZlibBox:
-        setFlag(&protocol.zlibGiven, kPageCodecs, id);
-        enable(record, kPageCodecs, kCompressionSlider, protocol.zlibGiven != 0);
-        break;
-    case kSharedBox: setFlag(&protocol.shared, kPageMisc, id); break;
-    case kIconifyBox: setFlag(&viewer.iconify, kPageMisc, id); break;
-    case kViewOnlyBox: setFlag(&viewer.viewOnly, kPageMisc, id); break;
-    case kNoClipboardBox: setFlag(&viewer.noClipboard, kPageMisc, id); break;
-    case kKeyEmulationBox: setFlag(&viewer.keyboardEmulation, kPageMisc, id); break;
-    case kNoLeftAmigaBox: setFlag(&viewer.noLeftAmigaKey, kPageMisc, id); break;
-    case kReportMouseBox: setFlag(&protocol.reportMouse, kPageMisc, id); break;
-    case kNoWaitBox: setFlag(&viewer.blockingReads, kPageMisc, id); break;
-    case kListenBox: setFlag(&viewer.listen, kPageMisc, id); break;
     case kSecurityString: (void)takeSecurityList(record); break;
-    case kUserString: copyString(protocol.user, fieldText(id), kUserCapacity); break;
-    case kCaFileString: copyString(protocol.caFile, fieldText(id), kCaFileCapacity); break;
     case kCaFileSelect: (void)selectCaFile(record); break;
-    case kDisplayCycle: viewer.displayKind = static_cast<ULONG>(active(kPageDisplay, id)); break;
-    case kToolbarBox: setFlag(&viewer.toolbar, kPageDisplay, id); break;
-    case kAmigaCursorBox: setFlag(&viewer.amigaCursor, kPageDisplay, id); break;
-    case kViewCycle: viewer.scale = static_cast<ULONG>(active(kPageDisplay, id)); break;
-    case kOverlayBox:
-        setFlag(&viewer.overlayOn, kPageDisplay, id);
-        enable(record, kPageDisplay, kThresholdInteger, viewer.overlayOn != 0);
-        break;
-    case kThresholdInteger:
-        viewer.overlayThreshold = static_cast<ULONG>(pageGadgetValue(kPageDisplay, id, GTIN_Number));
-        break;
-    case kSmoothBox: setFlag(&viewer.smooth, kPageDisplay, id); break;
-    case kRemoteResizeBox: setFlag(&viewer.remoteResize, kPageDisplay, id); break;
-    case kModeTypeCycle: {
-        const LONG type = active(kPageDisplay, id);
-        viewer.screenModeChoice = type == 0 ? kModeAutoDetect : type == 1 ? kModeAsk : kModeGiven;
-        enable(record, kPageDisplay, kScreenText, type != 0);
-        enable(record, kPageDisplay, kScreenSelect, type != 0);
-        break;
-    }
     case kScreenSelect: (void)selectScreenMode(record); break;
-    case kScreenBarBox: setFlag(&viewer.screenBar, kPageDisplay, id); break;
     case kFontSelect: (void)selectFont(record); break;
     default: break;
     }
@@ -172,11 +116,7 @@ LONG gadgetUp(OptionsWindow *record, UWORD id) {
 // The sliders tell their level while they are dragged; the release adds nothing.
 void sliderMoved(OptionsWindow *record, const IntuiMessage *message) {
     const auto *gadget = static_cast<const Gadget *>(message->IAddress);
-    if (gadget == nullptr) return;
-    if (gadget == findGadget(optionsPageGadgets[kPageCodecs], kQualitySlider))
-        record->protocol->jpegQuality = message->Code;
-    else if (gadget == findGadget(optionsPageGadgets[kPageCodecs], kCompressionSlider))
-        record->protocol->zlibLevel = message->Code;
+    if (gadget != nullptr) (void)takeBoundSlider(record, gadget, message->Code);
 }
 
 // A key letter works its gadget as a click would; shifted, a cycle goes back.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,26 @@
 #include "platform/dos.h"
 #include "platform/icon.h"
 #include "base/resources.h"
+
+// Every member of the records, so that a value changed or missed shows.
+inline std::string describeOptions(const char *host, ULONG port, const char *password, const ViewerOptions &v,
+                     const ProtocolOptions &p) {
+    std::ostringstream out;
+    out << "host=" << host << " port=" << port << " password=" << password << " encoder=" << p.encoderId
+        << " depth=" << p.depth << " serverScale=" << p.serverScale << " zlib=" << p.zlibGiven << "/" << p.zlibLevel
+        << " jpeg=" << p.jpegGiven << "/" << p.jpegQuality << " noLocal=" << p.noLocalCursor
+        << " noCopyRect=" << p.noCopyRect << " reportMouse=" << p.reportMouse << " shared=" << p.shared
+        << " security=" << p.security << " user=" << p.user << " ca=" << p.caFile << " via=" << p.via
+        << " blocking=" << v.blockingReads << " mode=" << v.screenModeChoice << "/" << v.modeId
+        << " cursor=" << v.amigaCursor << " noClip=" << v.noClipboard << " noPrimary=" << v.noPrimary
+        << " toolbar=" << v.toolbar << " screenBar=" << v.screenBar << " kbemul=" << v.keyboardEmulation
+        << " noLAmiga=" << v.noLeftAmigaKey << " overlay=" << v.overlayOn << "/" << v.overlayThreshold
+        << " display=" << v.displayKind << " scale=" << v.scale << " smooth=" << v.smooth
+        << " iconify=" << v.iconify << " box=" << v.left << "," << v.top << "," << v.width << "," << v.height
+        << " font=" << v.fontName << "/" << v.fontSize << " viewOnly=" << v.viewOnly << " listen=" << v.listen
+        << " remoteResize=" << v.remoteResize;
+    return out.str();
+}
 
 struct OptionSet {
     char host[kHostCapacity];

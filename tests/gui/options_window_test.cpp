@@ -273,6 +273,31 @@ TEST_F(OptionsWindowTest, ToggledFromOutsideTheWindowShowsTheNewValues) {
     EXPECT_EQ(value(kDisplayCycle, GTCY_Active), ULONG{kDisplayWindow});
 }
 
+// Each box and cycle changes its option at a click, and the values shown
+// again from the records keep what the user set: the window reads an option
+// as it writes it.
+TEST_F(OptionsWindowTest, EveryBoxAndCycleKeepsWhatTheUserSetWhenShownAgain) {
+    ASSERT_TRUE(open());
+    const auto edits = [this] { return describeOptions("", 0, "", context->viewerEdit, context->protocolEdit); };
+    int worked = 0;
+    for (LONG page : {kPageCodecs, kPageMisc, kPageDisplay}) {
+        click(static_cast<UWORD>(page));
+        for (const GadgetDescriptor *d = optionsPageGadgets[page]; d->kind != kEndOfTable; ++d) {
+            if ((d->kind != CHECKBOX_KIND && d->kind != CYCLE_KIND) || disabled(d->id)) continue;
+            SCOPED_TRACE(d->id);
+            const ULONG tag = d->kind == CHECKBOX_KIND ? GTCB_Checked : GTCY_Active;
+            const std::string before = edits();
+            click(d->id);
+            const uintptr_t shown = value(d->id, tag);
+            EXPECT_NE(edits(), before);
+            refreshOptionsWindow(&context->options);
+            EXPECT_EQ(value(d->id, tag), shown);
+            ++worked;
+        }
+    }
+    EXPECT_GE(worked, 24);  // none of the three pages' boxes and cycles passed over
+}
+
 TEST_F(OptionsWindowTest, TheScreenModeAndFontRequestersFillTheirFields) {
     ASSERT_TRUE(allocateRequesters(context.get()));
     context->viewerEdit.screenModeChoice = kModeGiven;
