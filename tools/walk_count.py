@@ -27,6 +27,9 @@ def program_frames():
         sal = frame.find_sal()
         path = sal.symtab.fullname() if sal is not None and sal.symtab is not None else ""
         name = frame.name() or "??"
+        # A lambda's function and its call operator are one function.
+        if "{lambda" in name:
+            name = name[: name.index("}", name.index("{lambda")) + 1]
         marker = "/src/"
         if marker in path and "/tests/" not in path:
             frames.append((name, path[path.rindex(marker) + len(marker):]))
@@ -39,7 +42,7 @@ def program_frames():
 def record():
     backtraces.append(program_frames())
     if os.environ.get("WALK_DEBUG"):
-        print("at", [f[0] for f in backtraces[-1][:8]], "state", {k: v for k, v in state.items() if k != "last_read"})
+        print("at", [f[0] for f in backtraces[-1][:8]])
 
 
 def folder(path):
@@ -68,7 +71,7 @@ def write_report():
             caller = (name, path)
     crossings = sorted((a, b) for a, b in edges if folder(a[1]) != folder(b[1]))
     files = sorted(set(functions.values()))
-    with open(OUT, "w") as out:
+    with open(OUT + ".part", "w") as out:
         out.write("walk: %s\n" % MODE)
         out.write("from: %s\n" % (outer[0][common - 1][0] if common > 0 else "?"))
         out.write("functions: %d\nfiles: %d\nlayer crossings: %d\n" % (len(functions), len(files), len(crossings)))
@@ -78,6 +81,7 @@ def write_report():
         out.write("\n# layer crossings\n")
         for (a, pa), (b, pb) in crossings:
             out.write("%s (%s) -> %s (%s)\n" % (a, folder(pa), b, folder(pb)))
+    os.rename(OUT + ".part", OUT)
     gdb.post_event(lambda: gdb.execute("kill"))
 
 
@@ -193,7 +197,8 @@ if MODE == "update":
     Point("finishDisplayUpdate", on_finish)
     for step in ("WritePixelArray", "WriteLUTPixelArray", "WriteChunkyPixels", "markDamage"):
         Point(step, on_damage_taken)
-    Point("takeBitMapDamage", on_damage_taken)
+    for taken in ("takeBitMapDamage", "takeBitMapDamageBoxes"):
+        Point(taken, on_damage_taken)
     for present in ("XPutImage", "XShmPutImage", "SDL_UpdateWindowSurfaceRects"):
         Point(present, on_present)
 else:

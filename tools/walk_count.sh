@@ -1,7 +1,8 @@
 #!/bin/bash
 # The walk of one FramebufferUpdate (one Raw rectangle) from the socket read to
 # the host's present call, or of one key press from the host's key event to
-# the socket send, in a farsight binary built with debug information: the
+# the socket send, in a farsight binary built with debug information (a Debug
+# build shows every call; an optimised one drops inlined tail calls): the
 # distinct functions on it, their files and the layer crossings (see
 # walk_count.py). x11vnc serves a small Xvfb desktop on 127.0.0.1, the viewer
 # shows it in a window on Xvfb; xsetroot changes the desktop, xdotool types.
@@ -56,7 +57,7 @@ for _ in $(seq ${WALK_TRIES:-240}); do
 done
 if [ ! -s "$report" ]; then
     echo "no walk measured; gdb said:" >&2
-    tail -40 "$work/gdb.log" >&2; DISPLAY=$viewer xwd -root -silent | convert xwd:- /tmp/walk-shot.png
+    tail -40 "$work/gdb.log" >&2
     exit 1
 fi
 head -5 "$report"
