@@ -73,7 +73,7 @@ struct Scene {
     void draw() {
         renderRect(&target, 0, 0, LONG(target.framebuffer.width), LONG(target.framebuffer.height));
         // What drawing marked is the host's to show; nobody shows it here.
-        bitMap->DamageCount = 0;
+        bitMap->Damage = {};
     }
 };
 

@@ -133,8 +133,9 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         context->originRequested = 0;
         if (context->requestBeforeDrawing && !context->settingsChanged) status = requestUpdate(context);
     }
-    // Also after a failure: what was decoded is shown.
-    finishShownUpdate(context);
+    // The cursor goes on top before the update is shown, with it; also after
+    // a failure what was decoded is shown.
     if (status > 0) redrawCursor(context);
+    finishShownUpdate(context);
     return status;
 }

@@ -71,36 +71,22 @@ void composeBox(const VideoLayer &layer, const BitMap *own, BitMap *composed, co
 
 }  // namespace
 
-void presentWindow(WindowRecord *record, bool whole) {
+void presentWindow(WindowRecord *record, const ShownBoxes &shown) {
     const VideoLayer *layer = record->videoLayer;
     BitMap *own = record->bitMap;
     if (layer == nullptr || own == nullptr || own->Memory == nullptr) {
-        presentBitMap(record->host, own, whole);
+        presentBitMap(record->host, own, shown);
         return;
     }
-    DamageBox damage[kDamageBoxes];
-    ULONG count = takeBitMapDamageBoxes(own, damage);
-    if (whole) {
-        damage[0] = {0, 0, static_cast<LONG>(own->Width), static_cast<LONG>(own->Rows)};
-        count = 1;
-    }
+    const std::vector<HostBox> boxes = boxesToShow(own, shown);
     BitMap *composed = composedPicture(record);
-    if (host().showBitMap == nullptr || count == 0) return;
+    if (host().showBitMap == nullptr || boxes.empty()) return;
     if (composed == nullptr) {
         // Without room for the composition the window's own picture still shows.
-        HostBox boxes[kDamageBoxes];
-        for (ULONG i = 0; i < count; ++i) boxes[i] = {damage[i].x, damage[i].y, damage[i].width, damage[i].height};
-        host().showBitMap(record->host, own, boxes, static_cast<int>(count));
+        host().showBitMap(record->host, own, boxes.data(), static_cast<int>(boxes.size()));
         return;
     }
-    HostBox boxes[kDamageBoxes];
-    int shown = 0;
     std::vector<LONG> sourceColumns;
-    for (ULONG i = 0; i < count; ++i) {
-        HostBox box{damage[i].x, damage[i].y, damage[i].width, damage[i].height};
-        if (!clipHostBox(&box, static_cast<int>(own->Width), static_cast<int>(own->Rows))) continue;
-        composeBox(*layer, own, composed, box, sourceColumns);
-        boxes[shown++] = box;
-    }
-    if (shown > 0) host().showBitMap(record->host, composed, boxes, shown);
+    for (const HostBox &box : boxes) composeBox(*layer, own, composed, box, sourceColumns);
+    host().showBitMap(record->host, composed, boxes.data(), static_cast<int>(boxes.size()));
 }

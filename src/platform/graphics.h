@@ -28,9 +28,6 @@ constexpr ULONG BMA_FLAGS = 12;
 struct DamageBox {
     LONG x, y, width, height;
 };
-// What a bitmap remembers of its damage until the host takes it: more boxes
-// are joined, the two that waste the least area first.
-constexpr ULONG kDamageBoxes = 16;
 
 struct BitMap {
     ULONG BytesPerRow;
@@ -44,10 +41,11 @@ struct BitMap {
     // Gives pens their colour when they are drawn into a true-colour bitmap,
     // and the host the colours of a colour-mapped one. None: pens show black.
     ColorMap *Colors;
-    // The boxes written since the host last took them (see takeBitMapDamage);
-    // none in a cleared record.
-    DamageBox Damage[kDamageBoxes];
-    ULONG DamageCount;
+    // Host side: the box around what was drawn since the host last took it
+    // (none while its width is 0). Drawing while DamageHeld is nonzero is
+    // not noted: whoever drew it names the boxes when showing them.
+    DamageBox Damage;
+    UWORD DamageHeld;
 };
 
 // depth 1 to 8 gives a colour-mapped bitmap, more a true-colour one. With
@@ -57,12 +55,14 @@ BitMap *AllocBitMap(ULONG sizeX, ULONG sizeY, ULONG depth, ULONG flags, const Bi
 void FreeBitMap(BitMap *bitMap);  // safe with none
 ULONG GetBitMapAttr(const BitMap *bitMap, ULONG attribute);
 
-// Host side: the boxes drawn into since the last call, which are then
-// forgotten; how many there are (0 when nothing was drawn). Together they
-// cover everything drawn, each once at most where they can tell.
-ULONG takeBitMapDamageBoxes(BitMap *bitMap, DamageBox boxes[kDamageBoxes]);
-// The same as one box (inclusive corners) around them all; false when nothing was drawn.
+// Host side: the box around what was drawn since the last call, which is
+// then forgotten; false when nothing was drawn.
+bool takeBitMapDamage(BitMap *bitMap, DamageBox *box);
+// The same with inclusive corners.
 bool takeBitMapDamage(BitMap *bitMap, LONG *minX, LONG *minY, LONG *maxX, LONG *maxY);
+// Host side: while held, drawing into the bitmap is not noted as damage; the
+// one who holds it shows what it drew itself, at once (showRastPortBoxes).
+void holdBitMapDamage(BitMap *bitMap, bool held);
 // Host side: the colour a pixel shows, 0x00RRGGBB; 0 outside the bitmap.
 ULONG bitMapColour(const BitMap *bitMap, LONG x, LONG y);
 // Host side: the colour each pen of a colour-mapped bitmap shows, 0x00RRGGBB

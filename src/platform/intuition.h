@@ -454,6 +454,12 @@ BOOL DoubleClick(ULONG startSeconds, ULONG startMicros, ULONG seconds, ULONG mic
 void WindowToFront(Window *window);
 void WindowToBack(Window *window);
 void RefreshWindowFrame(Window *window);
+// Host side: the boxes (rastport coordinates) shown in the window or own
+// screen that draws through the rastport, now and in one go, with whatever
+// else was drawn there since it was last shown; on the Amiga drawing shows
+// as it is done. Who drew the boxes held its bitmap's damage meanwhile
+// (holdBitMapDamage). Nothing for a rastport of neither.
+void showRastPortBoxes(RastPort *rastPort, const DamageBox *boxes, ULONG count);
 
 // Gadget help: with it on, IDCMP_GADGETHELP reports each gadget the pointer
 // comes to rest on (IAddress the gadget, Code its ID), the window itself

@@ -81,11 +81,23 @@ void panScreen(ScreenRecord *screen, int displayX, int displayY);
 void refreshScreenTitle(ScreenRecord *screen);
 // Brings what was drawn on own screens to the host.
 void presentScreens();
-// Shows what was drawn into the bitmap since it was last shown in its host
-// window; with whole, the bitmap's whole picture.
-void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole);
+struct ShownBoxes;
+// The same for the own screen drawn through this bitmap, if one is.
+void presentScreenBitMap(BitMap *bitMap, const ShownBoxes &shown);
+// What is given to the host: the boxes named by who drew them and the box
+// around the rest drawn since the last time, or with whole the bitmap's
+// whole picture; at once, in one call.
+struct ShownBoxes {
+    const DamageBox *named;
+    ULONG count;
+    bool whole;
+};
+// The boxes of the bitmap, cut to it, in host form; none when there is nothing to show.
+std::vector<HostBox> boxesToShow(BitMap *bitMap, const ShownBoxes &shown);
+// Shows the boxes in the bitmap's host window.
+void presentBitMap(HostWindow *window, BitMap *bitMap, const ShownBoxes &shown);
 // The same for a window, with its video layer composed in when it has one.
-void presentWindow(WindowRecord *record, bool whole);
+void presentWindow(WindowRecord *record, const ShownBoxes &shown);
 // The window goes: its layer is no longer shown anywhere.
 void forgetVideoLayer(WindowRecord *record);
 

@@ -355,5 +355,15 @@ void refreshScreenTitle(ScreenRecord *record) {
 }
 
 void presentScreens() {
-    for (ScreenRecord *record : ownScreens) presentBitMap(record->host, record->screen.RastPort.BitMap, false);
+    for (ScreenRecord *record : ownScreens)
+        presentBitMap(record->host, record->screen.RastPort.BitMap, {nullptr, 0, false});
+}
+
+void presentScreenBitMap(BitMap *bitMap, const ShownBoxes &shown) {
+    for (ScreenRecord *record : ownScreens) {
+        if (record->screen.RastPort.BitMap == bitMap) {
+            presentBitMap(record->host, bitMap, shown);
+            return;
+        }
+    }
 }

@@ -101,7 +101,7 @@ void clampLimits(Window *window) {
     window->MinHeight = std::max(window->MinHeight, frameHeight);
 }
 
-void showWhole(WindowRecord *record) { presentWindow(record, true); }
+void showWhole(WindowRecord *record) { presentWindow(record, {nullptr, 0, true}); }
 
 BitMap *pictureFor(const Window *window, int width, int height) {
     BitMap *friendMap = window->WScreen->RastPort.BitMap;
@@ -481,21 +481,45 @@ UWORD RemoveGadget(Window *window, Gadget *gadget) { return RemoveGList(window, 
 void presentAll() {
     collectReplies();
     presentScreens();
-    for (Window *window : openWindows) presentWindow(recordOf(window), false);
+    for (Window *window : openWindows) presentWindow(recordOf(window), {nullptr, 0, false});
 }
 
-void presentBitMap(HostWindow *window, BitMap *bitMap, bool whole) {
-    DamageBox damage[kDamageBoxes];
-    const ULONG count = takeBitMapDamageBoxes(bitMap, damage);
-    if (host().showBitMap == nullptr || bitMap == nullptr) return;
-    HostBox boxes[kDamageBoxes];
-    if (whole) {
-        boxes[0] = {0, 0, static_cast<int>(bitMap->Width), static_cast<int>(bitMap->Rows)};
-        host().showBitMap(window, bitMap, boxes, 1);
-        return;
+std::vector<HostBox> boxesToShow(BitMap *bitMap, const ShownBoxes &shown) {
+    std::vector<HostBox> boxes;
+    DamageBox drawn;
+    const bool drawnElse = takeBitMapDamage(bitMap, &drawn);
+    if (bitMap == nullptr) return boxes;
+    const int width = static_cast<int>(bitMap->Width), height = static_cast<int>(bitMap->Rows);
+    if (shown.whole) {
+        boxes.push_back({0, 0, width, height});
+        return boxes;
     }
-    for (ULONG i = 0; i < count; ++i) boxes[i] = {damage[i].x, damage[i].y, damage[i].width, damage[i].height};
-    if (count > 0) host().showBitMap(window, bitMap, boxes, static_cast<int>(count));
+    boxes.reserve(shown.count + 1);
+    auto add = [&](const DamageBox &box) {
+        HostBox cut{box.x, box.y, box.width, box.height};
+        if (clipHostBox(&cut, width, height)) boxes.push_back(cut);
+    };
+    for (ULONG i = 0; i < shown.count; ++i) add(shown.named[i]);
+    if (drawnElse) add(drawn);
+    return boxes;
+}
+
+void presentBitMap(HostWindow *window, BitMap *bitMap, const ShownBoxes &shown) {
+    const std::vector<HostBox> boxes = boxesToShow(bitMap, shown);
+    if (host().showBitMap == nullptr || boxes.empty()) return;
+    host().showBitMap(window, bitMap, boxes.data(), static_cast<int>(boxes.size()));
+}
+
+void showRastPortBoxes(RastPort *rastPort, const DamageBox *boxes, ULONG count) {
+    BitMap *bitMap = rastPort != nullptr ? rastPort->BitMap : nullptr;
+    if (bitMap == nullptr) return;
+    for (Window *window : openWindows) {
+        if (recordOf(window)->bitMap == bitMap) {
+            presentWindow(recordOf(window), {boxes, count, false});
+            return;
+        }
+    }
+    presentScreenBitMap(bitMap, {boxes, count, false});
 }
 
 void hostFrame() { presentAll(); }

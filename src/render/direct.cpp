@@ -140,6 +140,13 @@ void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height
     }
 }
 
+bool directWindowBox(const RenderTarget *display, LONG x, LONG y, LONG width, LONG height, DamageBox *box) {
+    ViewPart part;
+    if (!canDraw(display) || !clipToView(display, x, y, width, height, display->trueColour == 0, &part)) return false;
+    *box = {part.left, part.top, part.width, part.height};
+    return true;
+}
+
 void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     ViewPart part;
     if (!canDraw(display) || !clipToView(display, x, y, width, height, false, &part)) return;

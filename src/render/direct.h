@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/exec_types.h"
+#include "platform/graphics.h"
 
 struct RenderTarget;
 
@@ -14,3 +15,6 @@ void freeDirect(RenderTarget *display);
 
 void renderDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height);
 void fillDirect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height, ULONG storedValue);
+// Where renderDirect of the rectangle draws in the window; false where it draws nothing.
+[[nodiscard]] bool directWindowBox(const RenderTarget *display, LONG x, LONG y, LONG width, LONG height,
+                                   DamageBox *box);

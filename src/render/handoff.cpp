@@ -1,9 +1,11 @@
 #include "platform/graphics.h"
+#include "platform/intuition.h"
 #include "render/direct.h"
 #include "render/overlay.h"
 #include "render/pending_area.h"
 #include "render/render.h"
 #include "render/render_target.h"
+#include "render/scale_geometry.h"
 #include "render/scaled.h"
 #include "render/smooth.h"
 
@@ -35,6 +37,12 @@ void renderRect(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) 
 }
 
 void renderRectNow(RenderTarget *display, LONG x, LONG y, LONG width, LONG height) {
+    // Changes of the update under it go first: drawn later they would cover it.
+    if (display->pending.open) {
+        PendingBox under[kPendingBoxes];
+        const ULONG count = takePendingMeeting(&display->pending, x, y, width, height, under);
+        for (ULONG i = 0; i < count; ++i) drawRect(display, under[i].x, under[i].y, under[i].width, under[i].height);
+    }
     drawRect(display, x, y, width, height);
 }
 
@@ -77,24 +85,49 @@ void beginDisplayUpdate(RenderTarget *display) {
 
 namespace {
 
-void drawPending(RenderTarget *display) {
+// Where drawing the framebuffer box lands in the rastport; false where nothing does.
+bool shownBoxOf(const RenderTarget *display, const PendingBox &box, DamageBox *shown) {
+    if (display->renderMode == kRenderDirect)
+        return directWindowBox(display, box.x, box.y, box.width, box.height, shown);
+    if (display->renderMode != kRenderScaled && display->renderMode != kRenderSmooth &&
+        display->renderMode != kRenderOverlay)
+        return false;
+    // The scalers draw whole groups of 32 columns on pens; the host scales the
+    // layer into the visible area as mapToView does.
+    const bool roundTo32 = display->renderMode != kRenderOverlay && display->trueColour == 0;
+    ViewBox view;
+    if (!mapToView(display, box.x, box.y, box.width, box.height, roundTo32, &view)) return false;
+    *shown = {display->marginLeft + view.left, display->marginTop + view.top, view.width(), view.height()};
+    return true;
+}
+
+// What the update changed so far, drawn and given to the host in one go: the
+// boxes noted here are all the host is told of it, nothing is noted twice.
+void showPending(RenderTarget *display) {
     PendingArea &pending = display->pending;
+    DamageBox shown[kPendingBoxes];
+    ULONG count = 0;
+    BitMap *bitMap = display->rastPort != nullptr ? display->rastPort->BitMap : nullptr;
+    holdBitMapDamage(bitMap, true);
     for (ULONG i = 0; i < pending.count; ++i) {
         const PendingBox &box = pending.boxes[i];
         drawRect(display, box.x, box.y, box.width, box.height);
+        if (shownBoxOf(display, box, &shown[count])) ++count;
     }
+    holdBitMapDamage(bitMap, false);
     pending.count = 0;
+    showRastPortBoxes(display->rastPort, shown, count);
 }
 
 }  // namespace
 
 // While the reader waits for the rest of an update, what it has so far is
-// drawn: the drawing overlaps the transfer instead of following it.
+// drawn and shown: the drawing overlaps the transfer instead of following it.
 void catchUpDisplayUpdate(RenderTarget *display) {
-    if (display->pending.open) drawPending(display);
+    if (display->pending.open) showPending(display);
 }
 
 void finishDisplayUpdate(RenderTarget *display) {
     display->pending.open = 0;
-    drawPending(display);
+    showPending(display);
 }

@@ -81,12 +81,33 @@ void notePending(PendingArea *area, LONG x, LONG y, LONG width, LONG height) {
     area->boxes[area->count++] = box;
 }
 
+namespace {
+
+bool meets(const PendingBox &a, const PendingBox &b) {
+    return a.x < rightOf(b) && b.x < rightOf(a) && a.y < bottomOf(b) && b.y < bottomOf(a);
+}
+
+}  // namespace
+
 bool pendingMeets(const PendingArea *area, LONG x, LONG y, LONG width, LONG height) {
     const PendingBox box{x, y, width, height};
-    for (ULONG i = 0; i < area->count; ++i) {
-        const PendingBox &other = area->boxes[i];
-        if (other.x < rightOf(box) && box.x < rightOf(other) && other.y < bottomOf(box) && box.y < bottomOf(other))
-            return true;
-    }
+    for (ULONG i = 0; i < area->count; ++i)
+        if (meets(area->boxes[i], box)) return true;
     return false;
+}
+
+ULONG takePendingMeeting(PendingArea *area, LONG x, LONG y, LONG width, LONG height,
+                         PendingBox taken[kPendingBoxes]) {
+    const PendingBox box{x, y, width, height};
+    ULONG count = 0, kept = 0;
+    // The rest keep their order: the last box is the one a new one joins.
+    for (ULONG i = 0; i < area->count; ++i) {
+        if (meets(area->boxes[i], box)) {
+            taken[count++] = area->boxes[i];
+        } else {
+            area->boxes[kept++] = area->boxes[i];
+        }
+    }
+    area->count = kept;
+    return count;
 }

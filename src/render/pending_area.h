@@ -28,3 +28,7 @@ struct PendingArea {
 void notePending(PendingArea *area, LONG x, LONG y, LONG width, LONG height);
 // True when some noted box shares a pixel with the given one.
 [[nodiscard]] bool pendingMeets(const PendingArea *area, LONG x, LONG y, LONG width, LONG height);
+// Takes the noted boxes that share a pixel with the given one out into taken;
+// how many there were.
+ULONG takePendingMeeting(PendingArea *area, LONG x, LONG y, LONG width, LONG height,
+                         PendingBox taken[kPendingBoxes]);

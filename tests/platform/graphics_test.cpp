@@ -342,47 +342,30 @@ TEST(GraphicsBitMap, DamageCollectsWhatWasDrawn) {
     EXPECT_FALSE(takeBitMapDamage(canvas.bitMap, &minX, &minY, &maxX, &maxY));
 }
 
-// The host copies each box it is given: what lines up or lies inside another
-// becomes one box, what lies apart stays apart, and however many boxes are
-// drawn the ones kept still cover them all.
-TEST(GraphicsBitMap, DamageBoxesJoinWhatLinesUpAndCoverEverything) {
-    struct Box {
-        UWORD x, y, width, height;
-    };
-    struct Case {
-        const char *what;
-        std::vector<Box> drawn;
-        ULONG boxesLeft;
-    };
-    std::vector<Box> scattered;
-    for (UWORD i = 0; i < 40; ++i) scattered.push_back({UWORD(i % 8 * 20), UWORD(i / 8 * 20), 3, 3});
-    const Case cases[] = {
-        {"a row of tiles, then the next row", {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 8, 16}, {0, 16, 40, 16}}, 1},
-        {"a box inside the one before", {{10, 10, 30, 30}, {12, 12, 4, 4}}, 1},
-        {"two corners apart", {{0, 0, 4, 4}, {100, 60, 4, 4}}, 2},
-        {"more boxes than are kept", scattered, kDamageBoxes},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        Canvas canvas(160, 100, 24);
-        for (const Box &box : c.drawn) FillPixelArray(&canvas.rp, box.x, box.y, box.width, box.height, 0);
-        DamageBox boxes[kDamageBoxes];
-        const ULONG count = takeBitMapDamageBoxes(canvas.bitMap, boxes);
-        EXPECT_EQ(count, c.boxesLeft);
-        for (const Box &box : c.drawn) {
-            for (LONG y = box.y; y < box.y + box.height; ++y) {
-                for (LONG x = box.x; x < box.x + box.width; ++x) {
-                    bool covered = false;
-                    for (ULONG i = 0; i < count; ++i) {
-                        const DamageBox &d = boxes[i];
-                        covered = covered || (x >= d.x && x < d.x + d.width && y >= d.y && y < d.y + d.height);
-                    }
-                    ASSERT_TRUE(covered) << "at " << x << "," << y;
-                }
-            }
-        }
-        EXPECT_EQ(takeBitMapDamageBoxes(canvas.bitMap, boxes), 0u);
-    }
+// Whoever holds the damage shows what it drew itself: nothing of it is noted
+// meanwhile, and what others draw before and after still is.
+TEST(GraphicsBitMap, HeldDamageNotesNothing) {
+    Canvas canvas(50, 40, 24);
+    LONG minX, minY, maxX, maxY;
+    FillPixelArray(&canvas.rp, 1, 1, 2, 2, 0);
+    holdBitMapDamage(canvas.bitMap, true);
+    holdBitMapDamage(canvas.bitMap, true);
+    FillPixelArray(&canvas.rp, 30, 30, 5, 5, 0);
+    holdBitMapDamage(canvas.bitMap, false);
+    const ULONG word = 0x00123456;
+    WritePixelArray(&word, 0, 0, 4, &canvas.rp, 40, 1, 1, 1, RECTFMT_ARGB);  // still held once
+    holdBitMapDamage(canvas.bitMap, false);
+    holdBitMapDamage(canvas.bitMap, false);  // one release too many holds nothing back
+    ASSERT_TRUE(takeBitMapDamage(canvas.bitMap, &minX, &minY, &maxX, &maxY));
+    EXPECT_EQ(minX, 1);
+    EXPECT_EQ(minY, 1);
+    EXPECT_EQ(maxX, 2);
+    EXPECT_EQ(maxY, 2);
+    SetAPen(&canvas.rp, 1);
+    RectFill(&canvas.rp, 5, 6, 7, 8);
+    ASSERT_TRUE(takeBitMapDamage(canvas.bitMap, &minX, &minY, &maxX, &maxY));
+    EXPECT_EQ(minX, 5);
+    EXPECT_EQ(maxY, 8);
 }
 
 }  // namespace

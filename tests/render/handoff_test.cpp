@@ -159,4 +159,29 @@ TEST(RenderHandoff, AnUpdateIsDrawnAtItsEnd) {
     EXPECT_NE(framed.shown(16, 0), 0x00336699u);  // never handed over
 }
 
+// The local cursor lives on the display alone: drawn during an update over
+// changes the update has not drawn yet, it is not covered by them when the
+// update ends, and what it covers of them is on the display already.
+TEST(RenderHandoff, TheCursorStaysOverTheUpdateUnderIt) {
+    UpdateRunner run(RfbBytes(), kFormat16MColours, kWidth, kHeight);
+    ASSERT_TRUE(run.ready());
+    FramedDisplay framed(run.context()->display, true, 1);
+    Display &display = framed.display;
+    fillRect(&display.framebuffer, 0, 0, LONG(kWidth), LONG(kHeight), 0x00336699);
+
+    beginDisplayUpdate(&display);
+    renderRect(&display, 0, 0, 10, 10);
+    renderRect(&display, 30, 0, 4, 4);
+    fillRect(&display.framebuffer, 2, 2, 2, 2, 0x00FFFFFF);  // the cursor painted in
+    renderRectNow(&display, 2, 2, 2, 2);
+    fillRect(&display.framebuffer, 2, 2, 2, 2, 0x00336699);  // and taken out again
+    EXPECT_EQ(framed.shown(0, 0), 0x00336699u);  // the box under it went first
+    EXPECT_NE(framed.shown(30, 0), 0x00336699u);  // the other waits
+    finishDisplayUpdate(&display);
+
+    EXPECT_EQ(framed.shown(2, 2), 0x00FFFFFFu);
+    EXPECT_EQ(framed.shown(9, 9), 0x00336699u);
+    EXPECT_EQ(framed.shown(33, 3), 0x00336699u);
+}
+
 }  // namespace
