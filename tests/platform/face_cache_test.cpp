@@ -4,19 +4,18 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/face_cache.h"
+#include "platform/safe_file.h"
 #include "support/test_directory.h"
 
 namespace {
 
 std::string readText(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::vector<unsigned char> bytes;
+    return readWholeFile(path.c_str(), 1 << 16, false, &bytes) ? std::string(bytes.begin(), bytes.end()) : "";
 }
 
 // Two faces fontconfig can name; the second stands in for a cached answer.
