@@ -32,17 +32,6 @@ std::string folderOr(const char *variable, const std::string &fallback) {
 // A field of a key or a value.
 bool fitsAField(const std::string &text) { return text.find_first_of("\t\n") == std::string::npos; }
 
-// Fontconfig's configuration lives until the end; it is freed then so that
-// nothing of it looks lost. The faces opened stand on their files alone.
-bool fontconfigReady() {
-    static const bool ready = [] {
-        if (!FcInit()) return false;
-        std::atexit(FcFini);
-        return true;
-    }();
-    return ready;
-}
-
 std::string askFontconfig(const std::string &family, bool bold) {
     if (!fontconfigReady()) return {};
     FcPattern *pattern = FcPatternCreate();
@@ -128,6 +117,17 @@ std::string stillTrue(const std::string &value, const std::string &file) {
 }
 
 }  // namespace
+
+// Fontconfig's configuration lives until the end; it is freed then so that
+// nothing of it looks lost. The faces opened stand on their files alone.
+bool fontconfigReady() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return ready;
+}
 
 std::string fileStamp(const std::string &path) {
     struct stat status {};

@@ -9,6 +9,10 @@
 
 #include <string>
 
+// Fontconfig with its configuration loaded, for whoever asks it (this file,
+// the font requester): loaded at the first question, freed at the end.
+bool fontconfigReady();
+
 // The face file for the family, in bold or not; empty when fontconfig has none.
 std::string matchedFaceFile(const std::string &family, bool bold);
 
