@@ -15,6 +15,8 @@
 
 namespace {
 
+// The number goes up whenever what an answer means changes (how a fit is
+// found, say): a cache of an older program is then started afresh.
 constexpr const char *kHeader = "face cache 1 ";
 constexpr const char *kCacheName = "faces";
 constexpr size_t kCacheLimit = 64 * 1024;
