@@ -9,6 +9,7 @@
 
 #include "asl_private.h"
 #include "dos.h"
+#include "face_cache.h"
 #include "intuition_private.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr size_t kMaxFamilyLength = 63;
 // The families of the scalable faces, sorted, each once.
 std::vector<std::string> fontFamilies() {
     std::vector<std::string> families;
-    if (!FcInit()) return families;
+    if (!fontconfigReady()) return families;
     FcPattern *pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet *wanted = FcObjectSetBuild(FC_FAMILY, nullptr);

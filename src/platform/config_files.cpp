@@ -34,6 +34,12 @@ std::string configurationFolder() {
     return base + "/farsight";
 }
 
+std::string cacheFolder() {
+    const char *cache = std::getenv("XDG_CACHE_HOME");
+    std::string base = (cache != nullptr && cache[0] == '/') ? std::string(cache) : homeFolder() + "/.cache";
+    return base + "/farsight";
+}
+
 bool makePrivateFolders(const std::string &path) {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);

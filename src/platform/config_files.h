@@ -9,6 +9,9 @@
 // The user's configuration folder of this program ($XDG_CONFIG_HOME/farsight,
 // by default ~/.config/farsight); the saved global variables live in its env.
 [[nodiscard]] std::string configurationFolder();
+// The user's cache folder of this program ($XDG_CACHE_HOME/farsight, by
+// default ~/.cache/farsight): what may be lost and found again.
+[[nodiscard]] std::string cacheFolder();
 // Makes every missing folder of path, private to the user.
 [[nodiscard]] bool makePrivateFolders(const std::string &path);
 

@@ -1,4 +1,3 @@
-#include <fontconfig/fontconfig.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "diskfont_faces.h"
 #include "diskfont_sizes.h"
 #include "exec.h"
+#include "face_cache.h"
 #include "font_files.h"
 #include "graphics_text_private.h"
 
@@ -27,38 +27,6 @@ std::string familyOf(const char *name) {
     }
     if (family.empty() || family == "topaz") family = "sans-serif";
     return family;
-}
-
-// Fontconfig's configuration lives until the end; it is freed then so that
-// nothing of it looks lost. The faces opened stand on their files alone.
-bool fontconfigReady() {
-    static const bool ready = [] {
-        if (!FcInit()) return false;
-        std::atexit(FcFini);
-        return true;
-    }();
-    return ready;
-}
-
-std::string faceFile(const std::string &family, bool bold) {
-    if (!fontconfigReady()) return {};
-    FcPattern *pattern = FcPatternCreate();
-    if (pattern == nullptr) return {};
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern *match = FcFontMatch(nullptr, pattern, &result);
-    std::string file;
-    FcChar8 *path = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char *>(path);
-    }
-    if (match != nullptr) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return file;
 }
 
 // The heights the fonts opened so far show, and the face size behind each:
@@ -87,36 +55,32 @@ void rememberShown(const std::string &family, int height, int faceSize) {
 
 constexpr int kSmallestFaceSize = 4;
 
-// The rows a line of the face takes: a face's stated height may leave out
-// the bottom of its deepest letters, which the text is drawn with all the same.
-int realHeight(TTF_Font *face) {
-    int deepest = 0;
-    TTF_SizeText(face, "Mgjpqy()[]|_", nullptr, &deepest);
-    return std::max(TTF_FontHeight(face), deepest);
-}
-
 // The largest face size whose line fits the host line of the Amiga size; 0
 // when the face cannot be set to any.
 int fitToAmigaSize(TTF_Font *face, int amigaSize) {
     const int line = hostLineHeight(amigaSize);
     for (int size = line; size > kSmallestFaceSize; --size) {
         if (TTF_SetFontSize(face, size) != 0) return 0;
-        if (realHeight(face) <= line) return size;
+        if (faceLineHeight(face) <= line) return size;
     }
     return TTF_SetFontSize(face, kSmallestFaceSize) == 0 ? kSmallestFaceSize : 0;
 }
 
-TTF_Font *openFace(const std::string &file, const std::string &family, int asked, AskedHeight meaning,
-                   int *faceSize) {
+// The face size for the asked height: that of a font shown at that height,
+// else the one found to fit before, else found now by trying sizes on a face
+// of the caller's own.
+int faceSizeFor(const std::string &file, const std::string &family, int asked, AskedHeight meaning) {
+    const int line = hostLineHeight(asked);
     const int shown = meaning == AskedHeight::shownOrAmigaSize ? shownFaceSize(family, asked) : 0;
-    TTF_Font *face = openFaceFile(file, shown > 0 ? shown : hostLineHeight(asked));
-    if (face == nullptr) return nullptr;
-    *faceSize = shown > 0 ? shown : fitToAmigaSize(face, asked);
-    if (*faceSize == 0) {
-        TTF_CloseFont(face);
-        return nullptr;
-    }
-    return face;
+    if (shown > 0) return shown;
+    const int known = knownFitSize(file, line);
+    if (known > 0) return known;
+    TTF_Font *probe = openFaceFile(file, line);
+    if (probe == nullptr) return 0;
+    const int size = fitToAmigaSize(probe, asked);
+    TTF_CloseFont(probe);
+    rememberFitSize(file, line, size);
+    return size;
 }
 
 }  // namespace
@@ -126,13 +90,14 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
     const int height = textAttr->ta_YSize > 0 ? textAttr->ta_YSize : kAmigaSystemLine;
     const std::string family = familyOf(textAttr->ta_Name);
-    const std::string file = faceFile(family, (textAttr->ta_Style & FSF_BOLD) != 0);
+    const std::string file = matchedFaceFile(family, (textAttr->ta_Style & FSF_BOLD) != 0);
     if (file.empty()) return nullptr;
-    int faceSize = 0;
-    TTF_Font *face = openFace(file, family, height, asked, &faceSize);
-    if (face == nullptr) return nullptr;
+    const int faceSize = faceSizeFor(file, family, height, asked);
+    if (faceSize == 0) return nullptr;
     const int style = (textAttr->ta_Style & FSF_ITALIC) ? TTF_STYLE_ITALIC : TTF_STYLE_NORMAL;
-    TTF_SetFontStyle(face, style);
+    const HeldFace *held = holdFace(file, faceSize, style, TTF_HINTING_NORMAL);
+    if (held == nullptr) return nullptr;
+    TTF_Font *face = held->face;
 
     auto *font = static_cast<TextFont *>(AllocVec(sizeof(TextFont), MEMF_CLEAR));
     auto *faceHost = new (std::nothrow) TextFontHost;
@@ -142,7 +107,7 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
         FreeVec(font);
         delete faceHost;
         FreeVec(name);
-        TTF_CloseFont(face);
+        releaseFace(face);
         return nullptr;
     }
     if (nameLength > 0) std::memcpy(name, textAttr->ta_Name, nameLength);
@@ -151,12 +116,10 @@ TextFont *openFontFace(const TextAttr *textAttr, AskedHeight asked) {
     faceHost->faceSize = faceSize;
     faceHost->style = style;
     font->tf_Message.ln_Name = name;
-    font->tf_YSize = static_cast<UWORD>(realHeight(face));
+    font->tf_YSize = static_cast<UWORD>(held->lineHeight);
     font->tf_Style = textAttr->ta_Style;
     font->tf_Flags = FPF_DISKFONT | FPF_DESIGNED | (TTF_FontFaceIsFixedWidth(face) ? 0 : FPF_PROPORTIONAL);
-    int average = 0;
-    TTF_SizeText(face, "n", &average, nullptr);
-    font->tf_XSize = static_cast<UWORD>(average);
+    font->tf_XSize = static_cast<UWORD>(held->average);
     font->tf_Baseline = static_cast<UWORD>(TTF_FontAscent(face));
     font->tf_Accessors = 1;
     font->tf_Host = faceHost;

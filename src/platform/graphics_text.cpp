@@ -27,11 +27,8 @@ TTF_Font *faceFor(TextFontHost *host, bool smooth) {
     if (smooth) return host->face;
     if (!host->crispTried) {
         host->crispTried = true;
-        host->crispFace = openFaceFile(host->file, host->faceSize);
-        if (host->crispFace != nullptr) {
-            TTF_SetFontHinting(host->crispFace, TTF_HINTING_MONO);
-            TTF_SetFontStyle(host->crispFace, host->style);
-        }
+        const HeldFace *crisp = holdFace(host->file, host->faceSize, host->style, TTF_HINTING_MONO);
+        host->crispFace = crisp != nullptr ? crisp->face : nullptr;
     }
     return host->crispFace != nullptr ? host->crispFace : host->face;
 }
@@ -131,8 +128,8 @@ void CloseFont(TextFont *textFont) {
     if (textFont == nullptr) return;
     if (textFont->tf_Host != nullptr) {
         if (TTF_WasInit() != 0) {
-            if (textFont->tf_Host->face != nullptr) TTF_CloseFont(textFont->tf_Host->face);
-            if (textFont->tf_Host->crispFace != nullptr) TTF_CloseFont(textFont->tf_Host->crispFace);
+            releaseFace(textFont->tf_Host->face);
+            releaseFace(textFont->tf_Host->crispFace);
         }
         delete textFont->tf_Host;
     }

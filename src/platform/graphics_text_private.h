@@ -16,6 +16,7 @@ struct RenderedLine {
     std::vector<uint8_t> coverage;
 };
 
+// Its faces are shared ones (holdFace), not to be changed.
 struct TextFontHost {
     TTF_Font *face = nullptr;  // hinted for anti-aliased drawing
     // The same face hinted for two-level glyphs, whose stems would

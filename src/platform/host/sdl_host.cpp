@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "../intuition_qualifiers.h"
@@ -289,6 +290,37 @@ int displayModes(HostDisplayMode *modes, int max) {
     return count;
 }
 
+// SDL opens an X input method at its start, for text input the program
+// never asks for: every key goes to the server (or to a gadget) by its place
+// and the keymap, and a compose sequence is the remote desktop's to make. The
+// input method would first read the locale's whole compose table (thousands
+// of lines in a UTF-8 locale, the largest part of SDL's start and a good part
+// of the time to the first picture); an empty one is read instead, and the
+// environment is given back as it was for everything started later.
+class ComposeTableSkipped {
+public:
+    ComposeTableSkipped() {
+        const char *old = std::getenv(kVariable);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        setenv(kVariable, "/dev/null", 1);
+    }
+    ~ComposeTableSkipped() {
+        if (had_) {
+            setenv(kVariable, old_.c_str(), 1);
+        } else {
+            unsetenv(kVariable);
+        }
+    }
+    ComposeTableSkipped(const ComposeTableSkipped &) = delete;
+    ComposeTableSkipped &operator=(const ComposeTableSkipped &) = delete;
+
+private:
+    static constexpr const char *kVariable = "XCOMPOSEFILE";
+    bool had_ = false;
+    std::string old_;
+};
+
 bool start() {
     // Without a desktop to show windows on, SDL could still take the console's
     // display; that is never what a viewer started there wants.
@@ -303,12 +335,14 @@ bool start() {
     // the first try; a viewer that then ran without a window would show
     // nothing at all, so it tries again and says so when it gives up.
     int tries = 0;
-    while (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        if (++tries == 3) {
-            std::fprintf(stderr, "farsight: cannot open the display (%s); running without one\n", SDL_GetError());
-            return false;
-        }
-        SDL_Delay(250);
+    bool started = false;
+    {
+        const ComposeTableSkipped skipped;
+        while (!(started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) && ++tries < 3) SDL_Delay(250);
+    }
+    if (!started) {
+        std::fprintf(stderr, "farsight: cannot open the display (%s); running without one\n", SDL_GetError());
+        return false;
     }
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_StopTextInput();
