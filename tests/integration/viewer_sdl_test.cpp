@@ -232,9 +232,10 @@ TEST_F(ViewerOnX, PrimarySelectionGoesBothWaysWithXvnc) {
     EXPECT_EQ(selectionOf(server.display(), "primary"), "selected here \xC2\xBD \xE2\x82\xAC");
 
     offerSelection(server.display(), "primary", "selected there\nzwei", &clipboardOwner);
-    EXPECT_TRUE(eventually([&] { return selectionOf(host.display(), "primary") == "selected there\nzwei"; }))
-        << selectionOf(host.display(), "primary") << viewer.log();
-    EXPECT_EQ(selectionOf(host.display(), "clipboard"), "selected there\nzwei");
+    // The selection is set before the clipboard: wait for the clipboard.
+    EXPECT_TRUE(eventually([&] { return selectionOf(host.display(), "clipboard") == "selected there\nzwei"; }))
+        << selectionOf(host.display(), "clipboard") << viewer.log();
+    EXPECT_EQ(selectionOf(host.display(), "primary"), "selected there\nzwei");
     viewer.signal(SIGINT);
     EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
 }
