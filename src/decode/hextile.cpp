@@ -152,8 +152,8 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
 
 }  // namespace
 
-LONG decodeHextile(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, bool /*zlibVariant*/) {
-    ByteSource *in = serverInput(context);
+LONG decodeHextile(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height,
+                   bool /*zlibVariant*/) {
     TileColours colours{0, 0};
     LONG status = kStatusOk;
     for (LONG tileY = 0; tileY < height && status > 0; tileY += kTileSize) {
