@@ -199,6 +199,7 @@ LONG readCommandLineOptions(char **path, const OptionTargets &targets) {
     setSwitch(slots, kOptionFlag, &targets.viewer->blockingReads);
     setSwitch(slots, kOptionListen, &targets.viewer->listen);
     setSwitch(slots, kOptionRemoteResize, &targets.viewer->remoteResize);
+    setSwitch(slots, kOptionNoThreads, &targets.viewer->noThreads);
     if (targets.viewer->listen && slots.number(kOptionPort) == nullptr && !portInHost(slots.text(kOptionHost)))
         *targets.port = kDefaultListenPort;
 

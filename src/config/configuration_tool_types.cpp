@@ -126,6 +126,7 @@ void writeOwnEntries(const SavedConfiguration &values, EntryWriter *out) {
     out->bare(kOptionFlag, viewer.blockingReads != 0);
     out->bare(kOptionListen, viewer.listen != 0);
     out->bare(kOptionRemoteResize, viewer.remoteResize != 0);
+    out->bare(kOptionNoThreads, viewer.noThreads != 0);
 }
 
 }  // namespace

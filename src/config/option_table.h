@@ -49,6 +49,7 @@ enum OptionSlot : size_t {
     kOptionListen,
     kOptionVia,
     kOptionRemoteResize,
+    kOptionNoThreads,
     kOptionCount
 };
 
@@ -57,7 +58,7 @@ constexpr char kOptionTemplate[] =
     "AMIGACURSOR=CURSOR/S,NOLOCALCURSOR=NOLOCAL/S,NOCOPYRECT/S,NOREPORTMOUSE/S,NOCLIPBOARD/S,NOPRIMARY/S,"
     "NODISPLAY/S,WINDOW/S,TOOLBAR/S,SCREENBAR/S,KBEMUL/S,NOLAMIGAKEY/S,NOSHARED/S,VIEWONLY/S,OVERLAY/N,SCALE/S,SMOOTH/S,"
     "ICONIFY/S,LEFT/N,TOP/N,WIDTH/N,HEIGHT/N,FONTNAME,FONTSIZE/N,SECURITY/K,USER/K,X509CA/K,CRYPT,"
-    "FLAG/S,LISTEN/S,VIA/K,REMOTERESIZE/S";
+    "FLAG/S,LISTEN/S,VIA/K,REMOTERESIZE/S,NOTHREADS/S";
 
 // None for CRYPT, which only the command line knows.
 constexpr std::array<const char *, kOptionCount> kToolTypeNames = {
@@ -67,7 +68,7 @@ constexpr std::array<const char *, kOptionCount> kToolTypeNames = {
     "NOLAMIGAKEY", "NOSHARED",   "VIEWONLY",  "OVERLAY",     "SCALE",     "SMOOTH",        "ICONIFY",
     "LEFT",        "TOP",        "WIDTH",     "HEIGHT",      "FONTNAME",  "FONTSIZE",      "SECURITY",
     "USER",        "X509CA",     nullptr,       "FLAG",      "LISTEN",
-    "VIA",         "REMOTERESIZE"};
+    "VIA",         "REMOTERESIZE", "NOTHREADS"};
 
 namespace option_table_checks {
 

@@ -133,6 +133,7 @@ void applyToolTypes(const ToolTypes &types, const OptionTargets &targets) {
     setSwitch(types, kOptionFlag, &viewer->blockingReads);
     setSwitch(types, kOptionListen, &viewer->listen);
     setSwitch(types, kOptionRemoteResize, &viewer->remoteResize);
+    setSwitch(types, kOptionNoThreads, &viewer->noThreads);
     LONG port = 0;
     if (viewer->listen && !types.number(kOptionPort, &port) && !portInHost(types.find(kOptionHost)))
         *targets.port = kDefaultListenPort;

@@ -7,6 +7,7 @@
 #include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/hextile_tiles.h"
 #include "decode/inflate_source.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
@@ -14,22 +15,6 @@
 #include "decode/decode_context.h"
 
 namespace {
-
-constexpr LONG kTileSize = 16;
-
-enum : UBYTE {
-    kTileRaw = 1,
-    kTileBackgroundSpecified = 2,
-    kTileForegroundSpecified = 4,
-    kTileAnySubrects = 8,
-    kTileSubrectsColoured = 16,
-    kTileZlibRaw = 32,
-    kTileZlibHextile = 64,
-};
-
-// Compressed tile data beyond twice the largest plain tile's data (background,
-// foreground, count, 255 coloured subrectangles) is not ZlibHex we can follow.
-ULONG compressedTileCapacity(ULONG n) { return 2 * (256 * (n + 2) + 9); }
 
 struct Tile {
     LONG x, y;  // framebuffer position

@@ -5,6 +5,7 @@
 #include "decode/cursor.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/parallel_decode.h"
 #include "decode/update_request.h"
 #include "rfb/wire_integers.h"
 #include "rfb/encodings.h"
@@ -14,8 +15,6 @@
 #include "decode/decode_context.h"
 
 namespace {
-
-typedef LONG (*RectangleDecoder)(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height);
 
 struct DecoderEntry {
     LONG encoding;
@@ -65,10 +64,20 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
     LONG status = kStatusOk;
     bool answersOriginRequest = false;
     ByteSource *in = serverInput(context);
+    // With workers the display hears of each rectangle once it is done, in
+    // order; without, as it is decoded.
+    ParallelDecoder *parallel = context->parallel;
     beginShownUpdate(context);
-    context->beforeWait = [](ConnectionContext *connection) {
-        catchUpShownUpdate(static_cast<DecodeContext *>(connection));
-    };
+    if (parallel != nullptr) {
+        beginParallelUpdate(parallel, context);
+        context->beforeWait = [](ConnectionContext *connection) {
+            catchUpParallelUpdate(static_cast<DecodeContext *>(connection)->parallel);
+        };
+    } else {
+        context->beforeWait = [](ConnectionContext *connection) {
+            catchUpShownUpdate(static_cast<DecodeContext *>(connection));
+        };
+    }
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         status = ensureBytes(in, 12);
         if (status <= 0) break;
@@ -81,9 +90,18 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
                 status = kStatusCorruptedData;
                 break;
             }
-            status = decode(context, in, x, y, width, height);
+            status = parallel != nullptr
+                         ? decodeRectangle(parallel, context, in, encoding, decode, x, y, width, height)
+                         : decode(context, in, x, y, width, height);
             if (x == 0 && y == 0 && width > 0 && height > 0) answersOriginRequest = true;
             continue;
+        }
+        // Whatever else comes changes what the workers rely on (the
+        // framebuffer's size) or what is drawn over the picture (the
+        // cursor): every pending rectangle is done first.
+        if (parallel != nullptr) {
+            status = finishPendingRectangles(parallel, context);
+            if (status <= 0) break;
         }
         bool endOfUpdate = false;
         switch (encoding) {
@@ -122,6 +140,10 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
             break;
         }
         if (endOfUpdate) break;
+    }
+    if (parallel != nullptr) {
+        const LONG pending = finishPendingRectangles(parallel, context);
+        if (pending <= 0) status = pending;
     }
     releaseScratch(context);
     context->beforeWait = nullptr;
