@@ -4,6 +4,8 @@
 // the display has been passed on; the display hears of the rectangles
 // strictly in order, so it never learns of one whose pixels are not there.
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 #include "base/resources.h"
 #include "base/status.h"
@@ -108,32 +110,35 @@ void decodeOnWorker(WorkMessage *message) {
     work->status = work->decode(work->worker, &memory.source, work->x, work->y, work->width, work->height);
 }
 
+static_assert(std::is_trivially_default_constructible_v<DecodeContext>, "a worker's record is made zero-filled");
+
 // The record a worker decodes with: nothing of the connection but the
-// framebuffer; decoder state and scratch of its own.
-bool prepareWorker(RectangleWork *work, DecodeContext *context) {
+// framebuffer; scratch of its own, and for JPEG a decompressor of its own
+// (only Tight reads the decoder state, and on a worker only for that).
+bool prepareWorker(RectangleWork *work, DecodeContext *context, LONG encoding) {
     if (work->worker == nullptr) {
         auto *worker = static_cast<DecodeContext *>(allocClear(sizeof(DecodeContext)));
         if (worker == nullptr) return false;
-        worker->decoders = static_cast<DecoderState *>(allocClear(sizeof(DecoderState)));
-        if (worker->decoders == nullptr) {
-            freeMemory(worker);
-            return false;
-        }
         worker->sink = &kRecordingSink;
         worker->sinkTarget = work;
         work->worker = worker;
     }
-    DecoderState *state = work->worker->decoders;
-    if (state->jpeg == nullptr) state->jpeg = createJpegDecompressor();
-    if (state->jpeg == nullptr) return false;
-    work->worker->framebuffer = context->framebuffer;
+    DecodeContext *worker = work->worker;
+    if (encoding == kEncodingTight) {
+        if (worker->decoders == nullptr)
+            worker->decoders = static_cast<DecoderState *>(allocClear(sizeof(DecoderState)));
+        if (worker->decoders == nullptr) return false;
+        if (worker->decoders->jpeg == nullptr) worker->decoders->jpeg = createJpegDecompressor();
+        if (worker->decoders->jpeg == nullptr) return false;
+    }
+    worker->framebuffer = context->framebuffer;
     return true;
 }
 
 void freeWorker(RectangleWork *work) {
     DecodeContext *worker = work->worker;
     if (worker != nullptr) {
-        destroyJpegDecompressor(worker->decoders->jpeg);
+        if (worker->decoders != nullptr) destroyJpegDecompressor(worker->decoders->jpeg);
         freeMemory(worker->decoders);
         releaseScratch(worker);
         freeMemory(worker);
@@ -231,17 +236,26 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
     return work->status;
 }
 
-bool takenEncoding(LONG encoding) {
-    return encoding == kEncodingRaw || encoding == kEncodingRre || encoding == kEncodingCoRre ||
-           encoding == kEncodingHextile || encoding == kEncodingTight;
+// Handing a rectangle to a worker costs the reader a copy of its bytes,
+// which for Raw is all that decoding it costs (and for RRE and Hextile a good
+// part of it): worth it only where decoding costs clearly more. JPEG costs
+// the most of all per pixel; Tight is taken only for it.
+constexpr uint64_t kSmallestJpegForWorker = 32 * 32;  // pixels
+constexpr uint64_t kSmallestFillsForWorker = 256 * 256;
+constexpr uint64_t kSmallestRawForWorker = 1024 * 1024;
+
+bool worthAWorker(LONG encoding, LONG width, LONG height) {
+    const uint64_t area = uint64_t(ULONG(width)) * ULONG(height);
+    switch (encoding) {
+    case kEncodingRaw: return area >= kSmallestRawForWorker;
+    case kEncodingRre:
+    case kEncodingCoRre:
+    case kEncodingHextile: return area >= kSmallestFillsForWorker;
+    case kEncodingTight: return area >= kSmallestJpegForWorker;
+    default: return false;
+    }
 }
 
-// Decoded on the reader's side, as it comes, once no pending one overlaps:
-// the encodings whose streams run on from rectangle to rectangle.
-bool inOrderEncoding(LONG encoding) {
-    return encoding == kEncodingZrle || encoding == kEncodingZlibRaw || encoding == kEncodingZlibHex ||
-           encoding == kEncodingTight;
-}
 
 }  // namespace
 
@@ -283,23 +297,17 @@ LONG decodeRectangle(ParallelDecoder *parallel, DecodeContext *context, ByteSour
                      RectangleDecoder decode, LONG x, LONG y, LONG width, LONG height) {
     retireFinished(parallel);
     if (parallel->failure <= 0) return parallel->failure;
-    if (!takenEncoding(encoding)) {
-        if (inOrderEncoding(encoding)) return decodeHere(parallel, context, in, nullptr, decode, x, y, width, height);
-        const LONG status = finishPendingRectangles(parallel, context);
-        return status > 0 ? decode(context, in, x, y, width, height) : status;
-    }
+    if (!worthAWorker(encoding, width, height))
+        return decodeHere(parallel, context, in, nullptr, decode, x, y, width, height);
     RectangleWork *work = nextSlot(parallel);
     prepareSlot(work, decode, x, y, width, height);
     TakeResult taken = kNotTaken;
     LONG status = takeRectangle(context, in, encoding, work, &taken);
     if (status <= 0) return status;
     switch (taken) {
-    case kNotTaken:
-        if (inOrderEncoding(encoding)) return decodeHere(parallel, context, in, work, decode, x, y, width, height);
-        status = finishPendingRectangles(parallel, context);
-        return status > 0 ? decode(context, in, x, y, width, height) : status;
+    case kNotTaken: return decodeHere(parallel, context, in, work, decode, x, y, width, height);
     case kTakenWhole:
-        if (prepareWorker(work, context)) {
+        if (prepareWorker(work, context, encoding)) {
             waitForOverlapping(parallel, x, y, width, height);
             work->onWorker = true;
             ++parallel->pending;

@@ -3,12 +3,13 @@
 // into the framebuffer, and what the display is told of each rectangle is
 // told here, on the reader's side, in rectangle order once it is done.
 //
-// Raw, RRE, CoRRE, Hextile and Tight JPEG rectangles go to workers. A
-// rectangle whose decoder keeps a stream running from one rectangle to the
-// next (ZRLE, Zlib, ZlibHex, Tight's basic compression) is decoded on the
-// reader's side, in order, once no pending rectangle overlaps it. Every other
-// rectangle (CopyRect, cursors, sizes, names) waits until all pending ones are
-// done. Without a parallel decoder every rectangle is decoded as it comes.
+// Raw, RRE, CoRRE, Hextile and Tight JPEG rectangles large enough to be
+// worth it go to workers. A rectangle whose decoder keeps a stream running
+// from one rectangle to the next (ZRLE, Zlib, ZlibHex, Tight's basic
+// compression), and a small one, is decoded on the reader's side, in order,
+// once no pending rectangle overlaps it. Every other rectangle (CopyRect,
+// cursors, sizes, names) waits until all pending ones are done. Without a
+// parallel decoder every rectangle is decoded as it comes.
 #pragma once
 
 #include "platform/exec_types.h"

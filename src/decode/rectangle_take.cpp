@@ -81,6 +81,35 @@ bool growTo(RectangleWork *work, ULONG size) {
     return status;
 }
 
+// Bytes of the rectangle looked at where they lie in the source and copied
+// out in one go when the source must be refilled (and at the end), so that
+// walking a rectangle costs no call per field.
+struct Walk {
+    ByteSource *in;
+    RectangleWork *work;
+    ULONG walked;  // bytes from in->next on that belong to the rectangle
+
+    [[nodiscard]] LONG flush() {
+        if (walked == 0) return kStatusOk;
+        if (!growTo(work, work->length + walked)) return kStatusNoMemory;
+        std::copy(in->next, in->next + walked, work->bytes + work->length);
+        work->length += walked;
+        in->next += walked;
+        walked = 0;
+        return kStatusOk;
+    }
+    // At least n (at most kLargestTake) more bytes to look at: where they start.
+    [[nodiscard]] LONG need(ULONG n, const UBYTE **bytes) {
+        if (bytesAvailable(in) - walked < n) {
+            LONG status = flush();
+            if (status > 0) status = ensureBytes(in, n);
+            if (status <= 0) return status;
+        }
+        *bytes = in->next + walked;
+        return kStatusOk;
+    }
+};
+
 // Hextile: tile by tile. The most a tile can take bounds the whole before
 // anything is taken; a zlib tile needs the connection's streams.
 [[nodiscard]] LONG takeHextile(const Framebuffer *framebuffer, ByteSource *in, RectangleWork *work,
@@ -90,41 +119,52 @@ bool growTo(RectangleWork *work, ULONG size) {
                            ((ULONG(work->height) + kTileSize - 1) / kTileSize);
     const uint64_t largestTile = 3 + std::max<uint64_t>(compressedTileCapacity(n), 2 * n + 1 + 255 * (n + 2));
     if (tiles * largestTile > kMostTaken) return kStatusOk;
+    Walk walk{in, work, 0};
     bool streams = false;
+    const UBYTE *bytes = nullptr;
     for (LONG tileY = 0; tileY < work->height; tileY += kTileSize) {
         const ULONG tileHeight = static_cast<ULONG>(std::min(kTileSize, work->height - tileY));
         for (LONG tileX = 0; tileX < work->width; tileX += kTileSize) {
             const ULONG tileWidth = static_cast<ULONG>(std::min(kTileSize, work->width - tileX));
-            LONG status = appendBytes(work, in, 1);
+            LONG status = walk.need(1, &bytes);
             if (status <= 0) return status;
-            const UBYTE subencoding = work->bytes[work->length - 1];
+            const UBYTE subencoding = bytes[0];
+            walk.walked += 1;
+            ULONG data = 0;
             if (subencoding & kTileRaw) {
-                status = appendBytes(work, in, tileWidth * tileHeight * n);
+                data = tileWidth * tileHeight * n;
             } else if (subencoding & (kTileZlibRaw | kTileZlibHextile)) {
                 streams = true;
-                status = appendBytes(work, in, 2);
+                status = walk.need(2, &bytes);
                 if (status <= 0) return status;
-                const ULONG length = wireU16(work->bytes + work->length - 2);
-                if (length > compressedTileCapacity(n)) {
+                data = wireU16(bytes);
+                walk.walked += 2;
+                if (data > compressedTileCapacity(n)) {
                     *result = kTakenInPart;
-                    return kStatusOk;
+                    return walk.flush();
                 }
-                status = appendBytes(work, in, length);
             } else {
                 const bool subrects = (subencoding & kTileAnySubrects) != 0;
-                const ULONG head = ((subencoding & kTileBackgroundSpecified) ? n : 0) +
-                                   ((subencoding & kTileForegroundSpecified) ? n : 0) + (subrects ? 1 : 0);
-                status = appendBytes(work, in, head);
-                if (status > 0 && subrects) {
-                    const ULONG count = work->bytes[work->length - 1];
-                    status = appendBytes(work, in, count * ((subencoding & kTileSubrectsColoured) ? n + 2 : 2));
+                const ULONG colours = ((subencoding & kTileBackgroundSpecified) ? n : 0) +
+                                      ((subencoding & kTileForegroundSpecified) ? n : 0);
+                if (subrects) {
+                    status = walk.need(colours + 1, &bytes);
+                    if (status <= 0) return status;
+                    const ULONG count = bytes[colours];
+                    walk.walked += colours + 1;
+                    data = count * ((subencoding & kTileSubrectsColoured) ? n + 2 : 2);
+                } else {
+                    data = colours;
                 }
             }
+            status = walk.need(data, &bytes);
             if (status <= 0) return status;
+            walk.walked += data;
         }
     }
-    *result = streams ? kTakenForReader : kTakenWhole;
-    return kStatusOk;
+    const LONG status = walk.flush();
+    if (status > 0) *result = streams ? kTakenForReader : kTakenWhole;
+    return status;
 }
 
 // Tight: only the JPEG method, whose image comes whole with its length. The

@@ -20,7 +20,7 @@ struct WorkMessage {
 
 struct WorkerPool;
 
-// The processors the host has online (at least 1).
+// The processors the host has online that this program may run on (at least 1).
 [[nodiscard]] ULONG onlineProcessors();
 // A pool of workers (1 or more) waiting for messages; none when a worker
 // could not be started.
