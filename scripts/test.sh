@@ -35,11 +35,12 @@ cmake --build build-sanitize -j "$jobs"
 run_suite build-sanitize 900
 
 # The decoders' worker tasks under ThreadSanitizer: only the decode tests and
-# what they link, which decode updates through the workers beside the reader.
+# what they link, and of them the ones that decode updates through the
+# workers beside the reader (the others run no second thread).
 cmake -S . -B build-thread -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFARSIGHT_THREAD_SANITIZE=ON -DFARSIGHT_BENCH=OFF
 cmake --build build-thread -j "$jobs" --target test_decode
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build-thread --output-on-failure -L decode -j "$jobs" --timeout 900
+  ctest --test-dir build-thread --output-on-failure -L decode -R Parallel -j "$jobs" --timeout 900
 
 # Every fuzz target for a short fixed run; scripts/fuzz.sh --minutes N runs a campaign.
 scripts/fuzz.sh

@@ -44,6 +44,9 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
     const LONG status = ensureBytes(in, count * each);
     if (status <= 0) return status;
     const UBYTE *bytes = takeBytes(in, count * each);
+    // Checked inside the framebuffer and cut to the rectangle (which is
+    // inside it): filled without a second check.
+    const bool drawn = drawableFramebuffer(framebuffer);
     for (ULONG i = 0; i < count; ++i) {
         if (coloured) {
             colours->foreground = storedPixelAt(framebuffer, bytes);
@@ -61,8 +64,9 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
         const LONG subWidth = (wh >> 4) + 1;
         const LONG subHeight = (wh & 15) + 1;
         if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) return kStatusCorruptedData;
-        fillRect(framebuffer, subX, subY, std::min(subWidth, tile.right - subX), std::min(subHeight, tile.bottom - subY),
-                 colours->foreground);
+        if (drawn)
+            fillRectInside(framebuffer, subX, subY, std::min(subWidth, tile.right - subX),
+                           std::min(subHeight, tile.bottom - subY), colours->foreground);
     }
     return kStatusOk;
 }
