@@ -29,7 +29,13 @@ constexpr ULONG kMostSlots = kMostWorkers * kSlotsPerWorker;
 }  // namespace
 
 struct ParallelDecoder {
+    // Started when the first rectangle worth a worker comes: threads that
+    // exist cost the whole program (every memory map changed is then told to
+    // every processor they ran on), so a session that never needs them never
+    // has them.
     WorkerPool *pool;
+    ULONG workers;
+    bool poolFailed;
     RectangleWork slots[kMostSlots];
     ULONG slotCount;
     ULONG oldest;   // the first pending slot
@@ -238,10 +244,12 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
 
 // Handing a rectangle to a worker costs the reader a copy of its bytes,
 // which for Raw is all that decoding it costs (and for RRE and Hextile a good
-// part of it): worth it only where decoding costs clearly more. JPEG costs
-// the most of all per pixel; Tight is taken only for it.
+// part of it), and the first one starts the workers: worth it only where
+// decoding costs clearly more. Measured on recorded desktops, RRE and Hextile
+// rectangles of a quarter megapixel gained nothing; JPEG costs the most of
+// all per pixel, and Tight is taken only for it.
 constexpr uint64_t kSmallestJpegForWorker = 32 * 32;  // pixels
-constexpr uint64_t kSmallestFillsForWorker = 256 * 256;
+constexpr uint64_t kSmallestFillsForWorker = 512 * 512;
 constexpr uint64_t kSmallestRawForWorker = 1024 * 1024;
 
 bool worthAWorker(LONG encoding, LONG width, LONG height) {
@@ -267,11 +275,7 @@ bool startParallelDecoding(DecodeContext *context) {
     if (workers < 2) return true;
     auto *parallel = static_cast<ParallelDecoder *>(allocClear(sizeof(ParallelDecoder)));
     if (parallel == nullptr) return false;
-    parallel->pool = createWorkerPool(workers);
-    if (parallel->pool == nullptr) {
-        freeMemory(parallel);
-        return false;
-    }
+    parallel->workers = workers;
     parallel->slotCount = workers * kSlotsPerWorker;
     parallel->failure = kStatusOk;
     context->parallel = parallel;
@@ -307,14 +311,18 @@ LONG decodeRectangle(ParallelDecoder *parallel, DecodeContext *context, ByteSour
     switch (taken) {
     case kNotTaken: return decodeHere(parallel, context, in, work, decode, x, y, width, height);
     case kTakenWhole:
-        if (prepareWorker(work, context, encoding)) {
+        if (parallel->pool == nullptr && !parallel->poolFailed) {
+            parallel->pool = createWorkerPool(parallel->workers);
+            parallel->poolFailed = parallel->pool == nullptr;
+        }
+        if (parallel->pool != nullptr && prepareWorker(work, context, encoding)) {
             waitForOverlapping(parallel, x, y, width, height);
             work->onWorker = true;
             ++parallel->pending;
             putWork(parallel->pool, &work->message);
             return kStatusOk;
         }
-        break;  // no worker record: decoded here all the same
+        break;  // no worker or no worker record: decoded here all the same
     default: break;
     }
     // In memory, but decoded here: with the connection's streams, or up to

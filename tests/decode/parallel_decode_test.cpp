@@ -190,3 +190,66 @@ TEST(ParallelDecoding, ABadRectangleAmongGoodOnesEndsTheUpdateWithCorruptedData)
 }
 
 }  // namespace
+
+#include "support/encode_basic.h"
+#include "support/encode_hextile.h"
+
+namespace {
+
+// A picture with runs long and short, for subrectangles of every size.
+WirePicture pattern(const PixelFormat &format, ULONG width, ULONG height, ULONG seed) {
+    const ULONG mask = format.bitsPerPixel >= 32 ? 0xFFFFFF : (1UL << format.bitsPerPixel) - 1;
+    WirePicture picture(width, height);
+    for (ULONG y = 0; y < height; ++y)
+        for (ULONG x = 0; x < width; ++x)
+            picture.at(x, y) = (((((x + seed) / 9) ^ (y / 6)) % 5) * 0x302010 + seed * 0x010101) & mask;
+    return picture;
+}
+
+// One update of rectangles large enough for workers (Raw, Hextile, RRE), with
+// a CopyRect from one of them, a small rectangle over another and a small
+// CoRRE one among them: the pixels and what the display hears are the same
+// with workers as without.
+TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
+    const recording::Recording shape = load("xvnc-raw");
+    recording::Recording r;
+    r.format = shape.format;
+    r.width = 2048;
+    r.height = 1100;
+    const PixelFormat &format = r.format;
+    std::vector<UBYTE> &bytes = r.stream;
+    bytes = {0, 0, 0, 7};
+    putHeader(bytes, 0, 0, 1024, 1024, kEncodingRaw);
+    const std::vector<UBYTE> raw = encodeRaw(format, pattern(format, 1024, 1024, 1));
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
+    putHeader(bytes, 1024, 0, 512, 512, kEncodingHextile);
+    const std::vector<UBYTE> hextile = encodeHextile(format, pattern(format, 512, 512, 2), {HextileTile::Plain});
+    bytes.insert(bytes.end(), hextile.begin(), hextile.end());
+    putHeader(bytes, 1536, 0, 512, 512, kEncodingRre);
+    const std::vector<UBYTE> rre = encodeRre(format, pattern(format, 512, 512, 3));
+    bytes.insert(bytes.end(), rre.begin(), rre.end());
+    putHeader(bytes, 1100, 100, 40, 30, kEncodingRaw);  // over the Hextile one
+    const std::vector<UBYTE> over = encodeRaw(format, pattern(format, 40, 30, 4));
+    bytes.insert(bytes.end(), over.begin(), over.end());
+    putHeader(bytes, 1024, 512, 512, 512, kEncodingHextile);
+    const std::vector<UBYTE> mixed =
+        encodeHextile(format, pattern(format, 512, 512, 5), {HextileTile::Plain, HextileTile::Raw, HextileTile::Plain});
+    bytes.insert(bytes.end(), mixed.begin(), mixed.end());
+    putHeader(bytes, 1600, 600, 64, 64, kEncodingCopyRect);  // from the Raw one
+    putU16(bytes, 10);
+    putU16(bytes, 20);
+    putHeader(bytes, 1536, 512, 200, 100, kEncodingCoRre);
+    const std::vector<UBYTE> corre = encodeCoRre(format, pattern(format, 200, 100, 6));
+    bytes.insert(bytes.end(), corre.begin(), corre.end());
+    r.messageStarts = {0};
+
+    const Outcome alone = play(r, r.stream, 0);
+    const Outcome workers = play(r, r.stream, 4);
+    ASSERT_EQ(alone.statuses.size(), 2u);
+    EXPECT_GT(alone.statuses[0], 0);
+    EXPECT_EQ(workers.statuses, alone.statuses);
+    EXPECT_EQ(workers.checksum, alone.checksum);
+    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+}
+
+}  // namespace
