@@ -301,6 +301,12 @@ LONG decodeRectangle(ParallelDecoder *parallel, DecodeContext *context, ByteSour
                      RectangleDecoder decode, LONG x, LONG y, LONG width, LONG height) {
     retireFinished(parallel);
     if (parallel->failure <= 0) return parallel->failure;
+    if (encoding == kEncodingCopyRect) {
+        // It reads the framebuffer elsewhere, and hides the cursor on the
+        // display: everything before it is done and shown first.
+        const LONG status = finishPendingRectangles(parallel, context);
+        return status > 0 ? decode(context, in, x, y, width, height) : status;
+    }
     if (!worthAWorker(encoding, width, height))
         return decodeHere(parallel, context, in, nullptr, decode, x, y, width, height);
     RectangleWork *work = nextSlot(parallel);
