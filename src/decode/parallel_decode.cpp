@@ -244,11 +244,12 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
 
 // Handing a rectangle to a worker costs the reader a copy of its bytes,
 // which for Raw is all that decoding it costs (and for RRE and Hextile a good
-// part of it), and the first one starts the workers: worth it only where
-// decoding costs clearly more. Measured on recorded desktops, RRE and Hextile
-// rectangles of a quarter megapixel gained nothing; JPEG costs the most of
-// all per pixel, and Tight is taken only for it.
-constexpr uint64_t kSmallestJpegForWorker = 32 * 32;  // pixels
+// part of it), a wake-up of tens of microseconds, and the first one starts
+// the workers: worth it only where decoding costs clearly more. Measured on
+// recorded desktops, RRE and Hextile rectangles of a quarter megapixel and
+// JPEG ones of a few thousand pixels gained nothing. Tight is taken only for
+// JPEG, which costs the most per pixel.
+constexpr uint64_t kSmallestJpegForWorker = 256 * 256;  // pixels
 constexpr uint64_t kSmallestFillsForWorker = 512 * 512;
 constexpr uint64_t kSmallestRawForWorker = 1024 * 1024;
 

@@ -193,6 +193,7 @@ TEST(ParallelDecoding, ABadRectangleAmongGoodOnesEndsTheUpdateWithCorruptedData)
 
 #include "support/encode_basic.h"
 #include "support/encode_hextile.h"
+#include "support/encode_tight.h"
 
 namespace {
 
@@ -206,7 +207,20 @@ WirePicture pattern(const PixelFormat &format, ULONG width, ULONG height, ULONG 
     return picture;
 }
 
-// One update of rectangles large enough for workers (Raw, Hextile, RRE), with
+// Tight JPEG data of a picture of smooth shades.
+std::vector<UBYTE> jpegRectangle(ULONG width, ULONG height) {
+    std::vector<UBYTE> rgb;
+    for (ULONG y = 0; y < height; ++y)
+        for (ULONG x = 0; x < width; ++x) {
+            rgb.push_back(static_cast<UBYTE>(x));
+            rgb.push_back(static_cast<UBYTE>(y));
+            rgb.push_back(static_cast<UBYTE>((x + y) / 2));
+        }
+    return tightJpegData(jpegImage(rgb, width, height, 90));
+}
+
+// One update of rectangles large enough for workers (Raw, Hextile, RRE, two
+// Tight JPEG ones), with
 // a CopyRect from one of them, a small rectangle over another and a small
 // CoRRE one among them: the pixels and what the display hears are the same
 // with workers as without.
@@ -218,7 +232,7 @@ TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
     r.height = 1100;
     const PixelFormat &format = r.format;
     std::vector<UBYTE> &bytes = r.stream;
-    bytes = {0, 0, 0, 7};
+    bytes = {0, 0, 0, 9};
     putHeader(bytes, 0, 0, 1024, 1024, kEncodingRaw);
     const std::vector<UBYTE> raw = encodeRaw(format, pattern(format, 1024, 1024, 1));
     bytes.insert(bytes.end(), raw.begin(), raw.end());
@@ -241,6 +255,11 @@ TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
     putHeader(bytes, 1536, 512, 200, 100, kEncodingCoRre);
     const std::vector<UBYTE> corre = encodeCoRre(format, pattern(format, 200, 100, 6));
     bytes.insert(bytes.end(), corre.begin(), corre.end());
+    const std::vector<UBYTE> jpeg = jpegRectangle(300, 300);
+    putHeader(bytes, 1700, 700, 300, 300, kEncodingTight);
+    bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+    putHeader(bytes, 1024, 780, 300, 300, kEncodingTight);
+    bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
     r.messageStarts = {0};
 
     const Outcome alone = play(r, r.stream, 0);
