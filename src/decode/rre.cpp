@@ -47,8 +47,12 @@ LONG decodeSubrectangles(DecodeContext *context, ByteSource *in, LONG x, LONG y,
         fillRect(framebuffer, cx, cy, cw, ch, background);
     } else {
         fillRect(framebuffer, x, y, width, height, background);
-        showFilled(context, x, y, width, height, background);
     }
+    // A rectangle of one colour is shown as a fill, which the display does
+    // without reading the framebuffer back; the background of one with
+    // subrectangles already shows while they arrive.
+    if (!layout.compact || count == 0) showFilled(context, x, y, width, height, background);
+    if (count == 0) return status;
 
     // The rectangle is inside the framebuffer (the update loop checked it), so
     // a subrectangle cut to it is too, and is filled without further checks.
