@@ -4,8 +4,10 @@
 // in a window, and to libvnc_replay, a libvncclient viewer; the two take
 // turns, N runs each, in one run of the benchmark.
 //
-//     program_bench [--runs N] [--only NAME] [--against FARSIGHT | --tls] [RECORDINGS_DIR]
+//     program_bench [--runs N] [--only NAME] [--option WORD]... [--against FARSIGHT | --tls] [RECORDINGS_DIR]
 //
+// --option hands our farsight one more argument (NOTHREADS, say); the peer
+// put in with --against is started without it.
 // --against puts another build of farsight in libvncclient's place, to weigh
 // a change before and after; the area column then counts nothing. --tls puts
 // farsight itself there, its replays wrapped in TLS (the anonymous TLS
@@ -50,6 +52,7 @@ struct Arguments {
     int runs = 11;
     std::string only;
     std::string against;  // another farsight binary in the peer's place
+    std::vector<std::string> options;  // more arguments for ours
     bool tls = false;     // farsight through TLS in the peer's place
     std::string directory = FARSIGHT_RECORDINGS_DIR;
 };
@@ -62,6 +65,8 @@ bool parseArguments(int argc, char **argv, Arguments *arguments) {
             if (arguments->runs < 1) return false;
         } else if (key == "--only" && i + 1 < argc) {
             arguments->only = argv[++i];
+        } else if (key == "--option" && i + 1 < argc) {
+            arguments->options.push_back(argv[++i]);
         } else if (key == "--against" && i + 1 < argc) {
             arguments->against = argv[++i];
         } else if (key == "--tls") {
@@ -200,7 +205,8 @@ bool areaOf(const Run &run, double *megapixels) {
 int main(int argc, char **argv) {
     Arguments arguments;
     if (!parseArguments(argc, argv, &arguments) || (arguments.tls && !arguments.against.empty())) {
-        std::fputs("usage: program_bench [--runs N] [--only NAME] [--against FARSIGHT | --tls] [RECORDINGS_DIR]\n",
+        std::fputs("usage: program_bench [--runs N] [--only NAME] [--option WORD]... [--against FARSIGHT | --tls] "
+                   "[RECORDINGS_DIR]\n",
                    stderr);
         return 1;
     }
@@ -228,7 +234,7 @@ int main(int argc, char **argv) {
     const std::string scratch = scratchTemplate;
     // Our program in a window on the headless host, with a configuration
     // folder of its own so that nothing saved by a user takes part.
-    const std::vector<std::string> ours = {FARSIGHT_BINARY, "127.0.0.1", "PORT=@PORT@", "PASS=replay", "WINDOW"};
+    std::vector<std::string> ours = {FARSIGHT_BINARY, "127.0.0.1", "PORT=@PORT@", "PASS=replay", "WINDOW"};
     const std::vector<std::string> ourEnvironment =
         environmentWith({"FARSIGHT_HOST=headless", "XDG_CONFIG_HOME=" + scratch, "LANG=C", "FARSIGHT_SNAPSHOT="});
     const bool againstOurs = !arguments.against.empty() || arguments.tls;
@@ -243,6 +249,7 @@ int main(int argc, char **argv) {
         theirs.push_back("SECURITY=TLSNone");
         theirEnvironment = ourEnvironment;
     }
+    ours.insert(ours.end(), arguments.options.begin(), arguments.options.end());
     const char *peerName = arguments.tls ? "TLS" : !arguments.against.empty() ? "other" : "libvnc";
 
     std::printf("%d runs each, medians\n", arguments.runs);

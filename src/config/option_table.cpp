@@ -71,6 +71,7 @@ constexpr OptionRow kRows[] = {
     switchOption("LISTEN", field<&ViewerOptions::listen>()).takenBy(takeListen),
     textOption("VIA", field<&ProtocolOptions::via>(), kKeyword).takenBy(takeVia).writtenAfter("X509CA"),
     switchOption("REMOTERESIZE", field<&ViewerOptions::remoteResize>()),
+    switchOption("NOTHREADS", field<&ViewerOptions::noThreads>()),
 };
 
 constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];

@@ -75,6 +75,7 @@ struct ViewerOptions {
     DiskObject *programIcon;  // the program's own icon, kept until exit
     UWORD listen;             // LISTEN: wait for the server to call, on PORT
     UWORD remoteResize;       // REMOTERESIZE: the server's desktop takes the window's size
+    UWORD noThreads;          // NOTHREADS: the reader decodes every rectangle itself, as it comes
 };
 
 // Host and password empty, port 5900, every record default; leaves the

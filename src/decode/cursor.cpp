@@ -109,7 +109,7 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     return best;
 }
 
-[[nodiscard]] LONG readRichShape(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+[[nodiscard]] LONG readRichShape(DecodeContext *context, ByteSource *in, LONG width, LONG height, CursorBuffers *buffers) {
     const Framebuffer *framebuffer = context->framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
     ULONG pixelBytes = 0;
@@ -117,7 +117,7 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     const ULONG maskBytes = rowBytesOf(width) * static_cast<ULONG>(height);
     if (!ensureScratch(context, pixelBytes > maskBytes ? pixelBytes : maskBytes, 0)) return kStatusNoMemory;
 
-    LONG status = readExactly(context, context->readBuffer, pixelBytes);
+    LONG status = readBytes(in, context->readBuffer, pixelBytes);
     if (status < kStatusOk) return status;
     convertRun(framebuffer, context->readBuffer, n, framebuffer->format->bigEndian != 0,
                static_cast<ULONG>(width) * static_cast<ULONG>(height));
@@ -129,24 +129,24 @@ ULONG storedColour(const Framebuffer *framebuffer, ULONG rgb) {
     view.pixels = buffers->image;
     putRect(&view, context->readBuffer, n, 0, 0, width, height);
 
-    status = readExactly(context, context->readBuffer, maskBytes);
+    status = readBytes(in, context->readBuffer, maskBytes);
     if (status < kStatusOk) return status;
     expandMask(context->readBuffer, width, height, buffers->mask);
     return status;
 }
 
-[[nodiscard]] LONG readXShape(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers) {
+[[nodiscard]] LONG readXShape(DecodeContext *context, ByteSource *in, LONG width, LONG height, CursorBuffers *buffers) {
     const Framebuffer *framebuffer = context->framebuffer;
     ULONG foreground = 0, background = 0;
-    LONG status = readPixel(context, 3, true, &foreground);
+    LONG status = readPixel(in, 3, true, &foreground);
     if (status < kStatusOk) return status;
-    status = readPixel(context, 3, true, &background);
+    status = readPixel(in, 3, true, &background);
     if (status < kStatusOk) return status;
 
     const ULONG rowBytes = rowBytesOf(width);
     const ULONG planeBytes = rowBytes * static_cast<ULONG>(height);
     if (!ensureScratch(context, 2 * planeBytes, 0)) return kStatusNoMemory;
-    status = readExactly(context, context->readBuffer, 2 * planeBytes);
+    status = readBytes(in, context->readBuffer, 2 * planeBytes);
     if (status < kStatusOk) return status;
 
     const UBYTE *bitmap = context->readBuffer;
@@ -172,24 +172,23 @@ uint64_t xShapeBytes(const Framebuffer *, LONG width, LONG height) {
 }
 
 // Steps over a shape too large to keep, in pieces the byte source takes.
-[[nodiscard]] LONG skipShape(DecodeContext *context, uint64_t bytes) {
+[[nodiscard]] LONG skipShape(ByteSource *in, uint64_t bytes) {
     constexpr uint64_t kPiece = 1UL << 30;
-    UBYTE unused[1];
     LONG status = kStatusOk;
     while (bytes > 0 && status > 0) {
         const ULONG piece = static_cast<ULONG>(bytes < kPiece ? bytes : kPiece);
-        status = readAndSkip(context, unused, 0, piece);
+        status = skipBytes(in, piece);
         bytes -= piece;
     }
     return status;
 }
 
 struct ShapeKind {
-    LONG (*read)(DecodeContext *context, LONG width, LONG height, CursorBuffers *buffers);
+    LONG (*read)(DecodeContext *context, ByteSource *in, LONG width, LONG height, CursorBuffers *buffers);
     uint64_t (*wireBytes)(const Framebuffer *framebuffer, LONG width, LONG height);
 };
 
-[[nodiscard]] LONG decodeCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height,
+[[nodiscard]] LONG decodeCursor(DecodeContext *context, ByteSource *in, LONG hotX, LONG hotY, LONG width, LONG height,
                                 const ShapeKind &kind) {
     // An empty cursor is the server hiding it: no picture until the next one.
     if (width <= 0 || height <= 0) {
@@ -200,21 +199,21 @@ struct ShapeKind {
     if (!keptShape(width, height)) {
         // Too large to be a pointer anyone could use: hidden, not an error.
         freeCursor(context);
-        return skipShape(context, kind.wireBytes(framebuffer, width, height));
+        return skipShape(in, kind.wireBytes(framebuffer, width, height));
     }
     CursorBuffers buffers{};
     LONG status = allocateBuffers(framebuffer, width, height, &buffers);
     if (status < kStatusOk) return status;
-    status = kind.read(context, width, height, &buffers);
+    status = kind.read(context, in, width, height, &buffers);
     return installCursor(context, &buffers, hotX, hotY, width, height, status);
 }
 
 }  // namespace
 
-LONG decodeRichCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
-    return decodeCursor(context, hotX, hotY, width, height, ShapeKind{readRichShape, richShapeBytes});
+LONG decodeRichCursor(DecodeContext *context, ByteSource *in, LONG hotX, LONG hotY, LONG width, LONG height) {
+    return decodeCursor(context, in, hotX, hotY, width, height, ShapeKind{readRichShape, richShapeBytes});
 }
 
-LONG decodeXCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height) {
-    return decodeCursor(context, hotX, hotY, width, height, ShapeKind{readXShape, xShapeBytes});
+LONG decodeXCursor(DecodeContext *context, ByteSource *in, LONG hotX, LONG hotY, LONG width, LONG height) {
+    return decodeCursor(context, in, hotX, hotY, width, height, ShapeKind{readXShape, xShapeBytes});
 }

@@ -4,6 +4,7 @@
 
 #include "platform/exec_types.h"
 
+struct ByteSource;
 struct DecodeContext;
 
 // Part of the display record. The picture is painted into the framebuffer only
@@ -23,8 +24,8 @@ struct CursorState {
     UWORD away;
 };
 
-[[nodiscard]] LONG decodeRichCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
-[[nodiscard]] LONG decodeXCursor(DecodeContext *context, LONG hotX, LONG hotY, LONG width, LONG height);
+[[nodiscard]] LONG decodeRichCursor(DecodeContext *context, ByteSource *in, LONG hotX, LONG hotY, LONG width, LONG height);
+[[nodiscard]] LONG decodeXCursor(DecodeContext *context, ByteSource *in, LONG hotX, LONG hotY, LONG width, LONG height);
 // Records the position and shows the cursor there; the previous picture goes.
 void moveCursor(DecodeContext *context, LONG x, LONG y);
 void redrawCursor(DecodeContext *context);

@@ -12,11 +12,16 @@
 #include "rfb/connection_context.h"
 
 struct DecoderState;
+struct ParallelDecoder;
 
 enum UpdateOutstanding : ULONG { kNoUpdateOutstanding = 0, kIncrementalOutstanding = 1, kFullOutstanding = 2 };
 
 struct DecodeContext : ConnectionContext {
     DecoderState *decoders;  // the connection's decoder state, from set-up to clean-up
+    // Set by the shell before set-up: how many workers decode rectangles
+    // (below 2: every rectangle is decoded as it comes, by the reader).
+    ULONG decodeWorkers;
+    ParallelDecoder *parallel;  // the workers, from set-up to clean-up; none: decoded as they come
     FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
     DesktopRenameHook renameHook;  // and to DesktopName
 

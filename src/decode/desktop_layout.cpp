@@ -6,8 +6,8 @@
 #include "base/status.h"
 #include "decode/decode_context.h"
 #include "decode/decoders.h"
-#include "decode/wire_integers.h"
-#include "rfb/socket.h"
+#include "rfb/wire_integers.h"
+#include "rfb/byte_source.h"
 
 namespace {
 
@@ -26,19 +26,19 @@ const char *refusalText(LONG result) {
 
 }  // namespace
 
-LONG decodeExtendedDesktopSize(DecodeContext *context, LONG reason, LONG result, LONG width, LONG height,
+LONG decodeExtendedDesktopSize(DecodeContext *context, ByteSource *in, LONG reason, LONG result, LONG width, LONG height,
                                bool *newSize) {
     *newSize = false;
-    UBYTE header[4];
-    LONG status = readExactly(context, header, sizeof header);
+    LONG status = ensureBytes(in, 4);
     if (status <= 0) return status;
+    const UBYTE *header = takeBytes(in, 4);
     // The count is one byte, so the layout is at most 255 screens of 16 bytes
     // each: read screen by screen, only the first one's id is kept.
     const ULONG screens = header[0];
     for (ULONG i = 0; i < screens; ++i) {
-        UBYTE screen[16];
-        status = readExactly(context, screen, sizeof screen);
+        status = ensureBytes(in, 16);
         if (status <= 0) return status;
+        const UBYTE *screen = takeBytes(in, 16);
         if (i == 0) context->firstScreenId = wireU32(screen);
     }
     context->desktopLayoutKnown = 1;

@@ -16,6 +16,7 @@
 #include "platform/exec_types.h"
 #include "rfb/pixel_format.h"
 
+struct ByteSource;
 struct DecodeContext;
 
 enum ConversionKind : ULONG { kConvertByte = 0, kConvertRgb565 = 1, kConvertXrgb8888 = 2, kConvertGeneric = 3 };
@@ -67,9 +68,9 @@ void releaseScratch(DecodeContext *context);
 
 // ---- wire pixels ------------------------------------------------------------
 
-// Reads n (1 to 4) bytes through readExactly and forms their value, most
-// significant byte first when bigEndian is set. Returns the read's status.
-[[nodiscard]] LONG readPixel(DecodeContext *context, ULONG n, bool bigEndian, ULONG *value);
+// Reads n (1 to 4) bytes and forms their value, most significant byte first
+// when bigEndian is set. Returns the read's status.
+[[nodiscard]] LONG readPixel(ByteSource *in, ULONG n, bool bigEndian, ULONG *value);
 // The same from memory; returns the pointer after the pixel.
 const UBYTE *parsePixel(ULONG n, bool bigEndian, const UBYTE *source, ULONG *value);
 const UBYTE *parsePixelBigEndian(ULONG n, const UBYTE *source, ULONG *value);

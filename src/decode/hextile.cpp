@@ -7,6 +7,7 @@
 #include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/hextile_tiles.h"
 #include "decode/inflate_source.h"
 #include "decode/wire_rows.h"
 #include "rfb/socket.h"
@@ -14,22 +15,6 @@
 #include "decode/decode_context.h"
 
 namespace {
-
-constexpr LONG kTileSize = 16;
-
-enum : UBYTE {
-    kTileRaw = 1,
-    kTileBackgroundSpecified = 2,
-    kTileForegroundSpecified = 4,
-    kTileAnySubrects = 8,
-    kTileSubrectsColoured = 16,
-    kTileZlibRaw = 32,
-    kTileZlibHextile = 64,
-};
-
-// Compressed tile data beyond twice the largest plain tile's data (background,
-// foreground, count, 255 coloured subrectangles) is not ZlibHex we can follow.
-ULONG compressedTileCapacity(ULONG n) { return 2 * (256 * (n + 2) + 9); }
 
 struct Tile {
     LONG x, y;  // framebuffer position
@@ -59,6 +44,9 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
     const LONG status = ensureBytes(in, count * each);
     if (status <= 0) return status;
     const UBYTE *bytes = takeBytes(in, count * each);
+    // Checked inside the framebuffer and cut to the rectangle (which is
+    // inside it): filled without a second check.
+    const bool drawn = drawableFramebuffer(framebuffer);
     for (ULONG i = 0; i < count; ++i) {
         if (coloured) {
             colours->foreground = storedPixelAt(framebuffer, bytes);
@@ -76,8 +64,9 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
         const LONG subWidth = (wh >> 4) + 1;
         const LONG subHeight = (wh & 15) + 1;
         if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) return kStatusCorruptedData;
-        fillRect(framebuffer, subX, subY, std::min(subWidth, tile.right - subX), std::min(subHeight, tile.bottom - subY),
-                 colours->foreground);
+        if (drawn)
+            fillRectInside(framebuffer, subX, subY, std::min(subWidth, tile.right - subX),
+                           std::min(subHeight, tile.bottom - subY), colours->foreground);
     }
     return kStatusOk;
 }
@@ -152,8 +141,8 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
 
 }  // namespace
 
-LONG decodeHextile(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, bool /*zlibVariant*/) {
-    ByteSource *in = serverInput(context);
+LONG decodeHextile(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height,
+                   bool /*zlibVariant*/) {
     TileColours colours{0, 0};
     LONG status = kStatusOk;
     for (LONG tileY = 0; tileY < height && status > 0; tileY += kTileSize) {

@@ -6,7 +6,7 @@
 #include "decode/framebuffer.h"
 #include "platform/byte_order.h"
 #include "platform/pixel_runs.h"
-#include "rfb/socket.h"
+#include "rfb/byte_source.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
 
@@ -41,16 +41,6 @@ struct GenericConversion {
     ULONG apply(ULONG value) const { return red.apply(value) + green.apply(value) + blue.apply(value); }
 };
 
-ULONG formValue(ULONG n, bool bigEndian, const UBYTE *source) {
-    ULONG value = 0;
-    if (bigEndian) {
-        for (ULONG i = 0; i < n; ++i) value = (value << 8) | source[i];
-    } else {
-        for (ULONG i = n; i > 0; --i) value = (value << 8) | source[i - 1];
-    }
-    return value;
-}
-
 void swapFirstAndThird(UBYTE *buffer, ULONG count) {
     for (ULONG i = 0; i < count; ++i, buffer += 3) {
         const UBYTE first = buffer[0];
@@ -75,7 +65,7 @@ void convertGeneric(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool
     case 3:
         // Three bytes become the bytes red, green, blue whatever the host.
         for (ULONG i = 0; i < count; ++i, buffer += 3) {
-            const ULONG w = conversion.apply(formValue(3, bigEndian, buffer));
+            const ULONG w = conversion.apply(wirePixelValue(buffer, 3, bigEndian));
             buffer[0] = static_cast<UBYTE>((w & framebuffer->redMask) >> 16);
             buffer[1] = static_cast<UBYTE>((w & framebuffer->greenMask) >> 8);
             buffer[2] = static_cast<UBYTE>(w & framebuffer->blueMask);
@@ -87,16 +77,15 @@ void convertGeneric(const Framebuffer *framebuffer, UBYTE *buffer, ULONG n, bool
 
 }  // namespace
 
-LONG readPixel(DecodeContext *context, ULONG n, bool bigEndian, ULONG *value) {
-    UBYTE bytes[4];
+LONG readPixel(ByteSource *in, ULONG n, bool bigEndian, ULONG *value) {
     if (n < 1 || n > 4) return kStatusCorruptedData;
-    LONG status = readExactly(context, bytes, n);
-    if (status > 0) *value = formValue(n, bigEndian, bytes);
+    const LONG status = ensureBytes(in, n);
+    if (status > 0) *value = wirePixelValue(takeBytes(in, n), n, bigEndian);
     return status;
 }
 
 const UBYTE *parsePixel(ULONG n, bool bigEndian, const UBYTE *source, ULONG *value) {
-    *value = formValue(n > 4 ? 4 : n, bigEndian, source);
+    *value = wirePixelValue(source, n > 4 ? 4 : n, bigEndian);
     return source + n;
 }
 

@@ -5,8 +5,8 @@
 
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
-#include "decode/wire_integers.h"
-#include "rfb/socket.h"
+#include "rfb/wire_integers.h"
+#include "rfb/byte_source.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
 
@@ -23,25 +23,21 @@ void clipToRectangle(LONG x, LONG y, LONG width, LONG height, LONG *subX, LONG *
     *subHeight = bottom > top ? static_cast<LONG>(bottom - top) : 0;
 }
 
-// Subrectangles are read this many at a time into the read buffer.
-constexpr ULONG kSubrectanglesPerRead = 512;
-
 struct Layout {
     bool compact;  // CoRRE: one byte per coordinate
     ULONG geometryBytes() const { return compact ? 4 : 8; }
 };
 
-LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LONG height, Layout layout) {
+LONG decodeSubrectangles(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height, Layout layout) {
     Framebuffer *framebuffer = context->framebuffer;
     ULONG n = framebuffer->wireBytesPerPixel;
     bool bigEndian = framebuffer->format != nullptr && framebuffer->format->bigEndian != 0;
 
-    UBYTE countBytes[4];
-    LONG status = readExactly(context, countBytes, sizeof countBytes);
+    LONG status = ensureBytes(in, 4);
     if (status <= 0) return status;
-    ULONG count = wireU32(countBytes);
+    const ULONG count = takeU32(in);
     ULONG background;
-    status = readPixel(context, n, bigEndian, &background);
+    status = readPixel(in, n, bigEndian, &background);
     if (status <= 0) return status;
     background = convertPixel(framebuffer, background, n);
 
@@ -51,21 +47,25 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
         fillRect(framebuffer, cx, cy, cw, ch, background);
     } else {
         fillRect(framebuffer, x, y, width, height, background);
-        showFilled(context, x, y, width, height, background);
     }
+    // A rectangle of one colour is shown as a fill, which the display does
+    // without reading the framebuffer back; the background of one with
+    // subrectangles already shows while they arrive.
+    if (!layout.compact || count == 0) showFilled(context, x, y, width, height, background);
+    if (count == 0) return status;
 
     // The rectangle is inside the framebuffer (the update loop checked it), so
     // a subrectangle cut to it is too, and is filled without further checks.
     const bool drawn = drawableFramebuffer(framebuffer);
     const bool converted = framebuffer->conversionKind == kConvertGeneric && n >= 2;
-    ULONG entryBytes = n + layout.geometryBytes();
-    ULONG perRead = count < kSubrectanglesPerRead ? count : kSubrectanglesPerRead;
-    if (!ensureScratch(context, perRead * entryBytes, 0)) return kStatusNoMemory;
+    // Subrectangles are taken as many at a time as one take holds.
+    const ULONG entryBytes = n + layout.geometryBytes();
+    const ULONG perTake = kLargestTake / entryBytes;
     for (ULONG done = 0; done < count && status > 0;) {
-        ULONG batch = count - done < kSubrectanglesPerRead ? count - done : kSubrectanglesPerRead;
-        status = readExactly(context, context->readBuffer, batch * entryBytes);
+        const ULONG batch = count - done < perTake ? count - done : perTake;
+        status = ensureBytes(in, batch * entryBytes);
         if (status <= 0) break;
-        const UBYTE *entry = context->readBuffer;
+        const UBYTE *entry = takeBytes(in, batch * entryBytes);
         for (ULONG i = 0; i < batch; ++i) {
             ULONG value;
             if (n == 1) {
@@ -102,10 +102,10 @@ LONG decodeSubrectangles(DecodeContext *context, LONG x, LONG y, LONG width, LON
 
 }  // namespace
 
-LONG decodeRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
-    return decodeSubrectangles(context, x, y, width, height, Layout{false});
+LONG decodeRre(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
+    return decodeSubrectangles(context, in, x, y, width, height, Layout{false});
 }
 
-LONG decodeCoRre(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
-    return decodeSubrectangles(context, x, y, width, height, Layout{true});
+LONG decodeCoRre(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
+    return decodeSubrectangles(context, in, x, y, width, height, Layout{true});
 }

@@ -9,7 +9,7 @@
 #include "decode/jpeg_source.h"
 #include "decode/tight.h"
 #include "decode/zlib_streams.h"
-#include "rfb/socket.h"
+#include "rfb/byte_source.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
 
@@ -19,31 +19,31 @@ enum : ULONG { kTightFill = 8, kTightJpeg = 9 };
 enum : ULONG { kFilterCopy = 0, kFilterPalette = 1, kFilterGradient = 2 };
 constexpr UBYTE kExplicitFilter = 0x40;
 
-[[nodiscard]] LONG decodeTightFill(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+[[nodiscard]] LONG decodeTightFill(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
-    UBYTE bytes[4];
-    const LONG status = readExactly(context, bytes, pixel.bytes);
+    const LONG status = ensureBytes(in, pixel.bytes);
     if (status < kStatusOk) return status;
-    const ULONG value = tightStoredValue(framebuffer, pixel, bytes);
+    const ULONG value = tightStoredValue(framebuffer, pixel, takeBytes(in, pixel.bytes));
     fillRect(framebuffer, x, y, width, height, value);
     showFilled(context, x, y, width, height, value);
     return status;
 }
 
-[[nodiscard]] LONG decodeTightBasic(DecodeContext *context, UBYTE control, LONG x, LONG y, LONG width,
+[[nodiscard]] LONG decodeTightBasic(DecodeContext *context, ByteSource *in, UBYTE control, LONG x, LONG y, LONG width,
                                     LONG height) {
     const ULONG stream = (control >> 4) & 3;
     UBYTE filter = kFilterCopy;
     if ((control & kExplicitFilter) != 0) {
-        const LONG status = readExactly(context, &filter, 1);
+        const LONG status = ensureBytes(in, 1);
         if (status < kStatusOk) return status;
+        filter = takeU8(in);
     }
     LONG status;
     switch (filter) {
-    case kFilterCopy: status = decodeTightCopy(context, stream, x, y, width, height); break;
-    case kFilterPalette: status = decodeTightPalette(context, stream, x, y, width, height); break;
-    case kFilterGradient: status = decodeTightGradient(context, stream, x, y, width, height); break;
+    case kFilterCopy: status = decodeTightCopy(context, in, stream, x, y, width, height); break;
+    case kFilterPalette: status = decodeTightPalette(context, in, stream, x, y, width, height); break;
+    case kFilterGradient: status = decodeTightGradient(context, in, stream, x, y, width, height); break;
     default: status = kStatusCorruptedData; break;
     }
     // Whatever a filter managed to write is shown.
@@ -69,8 +69,7 @@ ULONG tightStoredValue(const Framebuffer *framebuffer, const TightPixel &pixel, 
     return convertPixel(framebuffer, value, pixel.bytes);
 }
 
-LONG readCompactLength(DecodeContext *context, ULONG *value) {
-    ByteSource *in = serverInput(context);
+LONG readCompactLength(ByteSource *in, ULONG *value) {
     ULONG length = 0;
     for (ULONG i = 0; i < 3; ++i) {
         const LONG status = ensureBytes(in, 1);
@@ -87,13 +86,12 @@ LONG readCompactLength(DecodeContext *context, ULONG *value) {
     return kStatusOk;
 }
 
-LONG openTightData(DecodeContext *context, ULONG stream, ULONG size, TightData *data) {
-    ByteSource *in = serverInput(context);
+LONG openTightData(DecodeContext *context, ByteSource *in, ULONG stream, ULONG size, TightData *data) {
     data->in = in;
     data->compressed = false;
     if (size < kTightMinToCompress) return kStatusOk;
     ULONG length = 0;
-    const LONG status = readCompactLength(context, &length);
+    const LONG status = readCompactLength(in, &length);
     if (status < kStatusOk) return status;
     DecoderState *state = context->decoders;
     ZStream *zstream = &state->tight[stream & 3];
@@ -113,17 +111,17 @@ void resetTightStreams(DecoderState *decoders, ULONG bits) {
     }
 }
 
-LONG decodeTight(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTight(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
     // The streams, palette and decompressor come from connection set-up.
     if (context->decoders == nullptr) return kStatusNoMemory;
-    UBYTE control = 0;
-    const LONG status = readExactly(context, &control, 1);
+    const LONG status = ensureBytes(in, 1);
     if (status < kStatusOk) return status;
+    const UBYTE control = takeU8(in);
     resetTightStreams(context->decoders, control & 0x0F);
     switch (control >> 4) {
-    case kTightFill: return decodeTightFill(context, x, y, width, height);
-    case kTightJpeg: return decodeTightJpeg(context, x, y, width, height);
-    default: return decodeTightBasic(context, control, x, y, width, height);
+    case kTightFill: return decodeTightFill(context, in, x, y, width, height);
+    case kTightJpeg: return decodeTightJpeg(context, in, x, y, width, height);
+    default: return decodeTightBasic(context, in, control, x, y, width, height);
     }
 }
 

@@ -28,7 +28,7 @@ constexpr ULONG kTightMinToCompress = 12;
 [[nodiscard]] ULONG tightStoredValue(const Framebuffer *framebuffer, const TightPixel &pixel, const UBYTE *source);
 
 // One to three bytes, seven bits each (all eight of the third).
-[[nodiscard]] LONG readCompactLength(DecodeContext *context, ULONG *value);
+[[nodiscard]] LONG readCompactLength(ByteSource *in, ULONG *value);
 
 // The data of a basic-compression rectangle: below kTightMinToCompress bytes
 // it comes as it is, from the connection; otherwise a compact length and that
@@ -40,22 +40,22 @@ struct TightData {
 };
 // Reads the length (when the data is compressed) and starts the stream if it
 // is not live (failure: kStatusCorruptedData).
-[[nodiscard]] LONG openTightData(DecodeContext *context, ULONG stream, ULONG size, TightData *data);
+[[nodiscard]] LONG openTightData(DecodeContext *context, ByteSource *in, ULONG stream, ULONG size, TightData *data);
 // After the filter has read its size bytes: the rest of the compressed block
 // goes through the stream and is dropped.
 [[nodiscard]] LONG closeTightData(TightData *data);
 // Ends the streams whose bit (0 to 3) is set; each starts afresh on its next use.
 void resetTightStreams(DecoderState *decoders, ULONG bits);
 
-[[nodiscard]] LONG decodeTightCopy(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height);
-[[nodiscard]] LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width,
+[[nodiscard]] LONG decodeTightCopy(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeTightPalette(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width,
                                       LONG height);
-[[nodiscard]] LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width,
+[[nodiscard]] LONG decodeTightGradient(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width,
                                        LONG height);
 
 // A damaged image keeps the rows decoded before the damage and is no error:
 // the status is that of reading the image.
-[[nodiscard]] LONG decodeTightJpeg(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
+[[nodiscard]] LONG decodeTightJpeg(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height);
 
 // Connection set-up and clean-up of everything above.
 [[nodiscard]] bool setUpTight(DecodeContext *context);

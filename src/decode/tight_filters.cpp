@@ -9,18 +9,18 @@
 #include "platform/byte_order.h"
 #include "decode/tight.h"
 #include "decode/wire_rows.h"
-#include "rfb/socket.h"
+#include "rfb/byte_source.h"
 #include "base/limits.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
 
-LONG decodeTightCopy(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTightCopy(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     ULONG size = 0;
     if (!checkedSize(ULONG(width), ULONG(height), pixel.bytes, &size)) return kStatusNoMemory;
     TightData data;
-    LONG status = openTightData(context, stream, size, &data);
+    LONG status = openTightData(context, in, stream, size, &data);
     if (status < kStatusOk) return status;
     // Three-byte Tight pixels are already the bytes red, green, blue that
     // putRect takes; every other form is the format's own wire pixel.
@@ -81,10 +81,9 @@ namespace {
 
 }  // namespace
 
-LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTightPalette(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
-    ByteSource *in = serverInput(context);
     LONG status = ensureBytes(in, 1);
     if (status < kStatusOk) return status;
     const ULONG colours = static_cast<ULONG>(takeU8(in)) + 1;  // 1 to 256: the table always has room
@@ -101,7 +100,7 @@ LONG decodeTightPalette(DecodeContext *context, ULONG stream, LONG x, LONG y, LO
     if (!checkedSize(twoColours ? (ULONG(width) + 7) / 8 : ULONG(width), ULONG(height), 1, &size))
         return kStatusNoMemory;
     TightData data;
-    status = openTightData(context, stream, size, &data);
+    status = openTightData(context, in, stream, size, &data);
     if (status < kStatusOk) return status;
     // An index past the colours sent picks a colour of an earlier palette;
     // the table has all 256 entries, so it never reads outside it.
@@ -126,17 +125,6 @@ struct GradientShape {
 
 ULONG shiftLimit(ULONG shift) { return shift > 63 ? 63 : shift; }
 
-template <ULONG N>
-ULONG wireValueAt(const UBYTE *bytes, bool bigEndian) {
-    ULONG value = 0;
-    if (bigEndian) {
-        for (ULONG i = 0; i < N; ++i) value = (value << 8) | bytes[i];
-    } else {
-        for (ULONG i = N; i > 0; --i) value = (value << 8) | bytes[i - 1];
-    }
-    return value;
-}
-
 // Pixels start to start + count of a row: each component is the data's plus
 // the prediction from the left, upper and upper-left neighbours, clamped.
 // The pixel size is fixed per instance, so the loop reads each pixel inline.
@@ -144,7 +132,7 @@ template <ULONG N>
 void predictPiece(const UBYTE *bytes, bool bigEndian, LONG start, LONG count, const UWORD *previous, UWORD *current,
                   ULONG *output, const GradientShape &shape) {
     for (LONG column = start; column < start + count; ++column, bytes += N) {
-        const uint64_t value = wireValueAt<N>(bytes, bigEndian);
+        const uint64_t value = wirePixelValue(bytes, N, bigEndian);
         uint64_t composed = 0;
         for (int c = 0; c < 3; ++c) {
             const size_t at = static_cast<size_t>(column) * 3 + c;
@@ -166,14 +154,14 @@ void predictPiece(const UBYTE *bytes, bool bigEndian, LONG start, LONG count, co
 
 }  // namespace
 
-LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeTightGradient(DecodeContext *context, ByteSource *in, ULONG stream, LONG x, LONG y, LONG width, LONG height) {
     Framebuffer *framebuffer = context->framebuffer;
     const TightPixel pixel = tightPixelOf(framebuffer);
     const PixelFormat &format = *framebuffer->format;
     ULONG size = 0;
     if (!checkedSize(ULONG(width), ULONG(height), pixel.bytes, &size)) return kStatusNoMemory;
     TightData data;
-    LONG status = openTightData(context, stream, size, &data);
+    LONG status = openTightData(context, in, stream, size, &data);
     if (status < kStatusOk) return status;
 
     // Work area, sized by the rectangle's width (which fits the framebuffer):
@@ -201,7 +189,7 @@ LONG decodeTightGradient(DecodeContext *context, ULONG stream, LONG x, LONG y, L
     const ULONG wire = framebuffer->wireBytesPerPixel;
     const bool convertRows = framebuffer->conversionKind == kConvertGeneric && wire >= 2 && wire <= 4;
 
-    ByteSource *in = data.in;
+    in = data.in;
     const LONG piece = static_cast<LONG>(kLargestTake / pixel.bytes);
     for (LONG row = 0; row < height; ++row) {
         const UWORD *previous = rows[row & 1];

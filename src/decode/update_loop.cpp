@@ -5,8 +5,9 @@
 #include "decode/cursor.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/parallel_decode.h"
 #include "decode/update_request.h"
-#include "decode/wire_integers.h"
+#include "rfb/wire_integers.h"
 #include "rfb/encodings.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
@@ -15,19 +16,17 @@
 
 namespace {
 
-typedef LONG (*RectangleDecoder)(DecodeContext *context, LONG x, LONG y, LONG width, LONG height);
-
 struct DecoderEntry {
     LONG encoding;
     RectangleDecoder decode;
 };
 
-LONG decodeHextilePlain(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
-    return decodeHextile(context, x, y, width, height, false);
+LONG decodeHextilePlain(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
+    return decodeHextile(context, in, x, y, width, height, false);
 }
 
-LONG decodeZlibHex(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
-    return decodeHextile(context, x, y, width, height, true);
+LONG decodeZlibHex(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
+    return decodeHextile(context, in, x, y, width, height, true);
 }
 
 // The encodings that draw into the framebuffer; each rectangle is checked
@@ -51,10 +50,9 @@ RectangleDecoder decoderFor(LONG encoding) {
 }
 
 // The rectangle's place and size mean nothing; a length and the name follow.
-LONG takeDesktopName(DecodeContext *context) {
-    UBYTE length[4];
-    LONG status = readExactly(context, length, sizeof length);
-    if (status > 0) status = readDesktopName(context, wireU32(length));
+LONG takeDesktopName(DecodeContext *context, ByteSource *in) {
+    LONG status = ensureBytes(in, 4);
+    if (status > 0) status = readDesktopName(context, takeU32(in));
     if (status > 0 && context->renameHook != nullptr) context->renameHook(context);
     return status;
 }
@@ -62,39 +60,58 @@ LONG takeDesktopName(DecodeContext *context) {
 }  // namespace
 
 LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
-    ULONG rectangles = wireU16(header + 2);
+    const ULONG rectangles = wireU16(header + 2);
     LONG status = kStatusOk;
     bool answersOriginRequest = false;
+    ByteSource *in = serverInput(context);
+    // With workers the display hears of each rectangle once it is done, in
+    // order; without, as it is decoded.
+    ParallelDecoder *parallel = context->parallel;
     beginShownUpdate(context);
-    context->beforeWait = [](ConnectionContext *connection) {
-        catchUpShownUpdate(static_cast<DecodeContext *>(connection));
-    };
+    if (parallel != nullptr) {
+        beginParallelUpdate(parallel, context);
+        context->beforeWait = [](ConnectionContext *connection) {
+            catchUpParallelUpdate(static_cast<DecodeContext *>(connection)->parallel);
+        };
+    } else {
+        context->beforeWait = [](ConnectionContext *connection) {
+            catchUpShownUpdate(static_cast<DecodeContext *>(connection));
+        };
+    }
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
-        UBYTE rectangle[12];
-        status = readExactly(context, rectangle, sizeof rectangle);
+        status = ensureBytes(in, 12);
         if (status <= 0) break;
-        LONG x = wireU16(rectangle), y = wireU16(rectangle + 2);
-        LONG width = wireU16(rectangle + 4), height = wireU16(rectangle + 6);
-        LONG encoding = static_cast<LONG>(wireU32(rectangle + 8));
+        const LONG x = static_cast<LONG>(takeU16(in)), y = static_cast<LONG>(takeU16(in));
+        const LONG width = static_cast<LONG>(takeU16(in)), height = static_cast<LONG>(takeU16(in));
+        const LONG encoding = static_cast<LONG>(takeU32(in));
 
         if (RectangleDecoder decode = decoderFor(encoding)) {
             if (!rectangleInside(context->framebuffer, x, y, width, height)) {
                 status = kStatusCorruptedData;
                 break;
             }
-            status = decode(context, x, y, width, height);
+            status = parallel != nullptr
+                         ? decodeRectangle(parallel, context, in, encoding, decode, x, y, width, height)
+                         : decode(context, in, x, y, width, height);
             if (x == 0 && y == 0 && width > 0 && height > 0) answersOriginRequest = true;
             continue;
         }
+        // Whatever else comes changes what the workers rely on (the
+        // framebuffer's size) or what is drawn over the picture (the
+        // cursor): every pending rectangle is done first.
+        if (parallel != nullptr) {
+            status = finishPendingRectangles(parallel, context);
+            if (status <= 0) break;
+        }
         bool endOfUpdate = false;
         switch (encoding) {
-        case kEncodingRichCursor: status = decodeRichCursor(context, x, y, width, height); break;
-        case kEncodingXCursor: status = decodeXCursor(context, x, y, width, height); break;
+        case kEncodingRichCursor: status = decodeRichCursor(context, in, x, y, width, height); break;
+        case kEncodingXCursor: status = decodeXCursor(context, in, x, y, width, height); break;
         case kEncodingPointerPos:
             if (context->viewer.displayKind != kDisplayNone) moveCursor(context, x + 1, y + 1);
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
-        case kEncodingDesktopName: status = takeDesktopName(context); break;
+        case kEncodingDesktopName: status = takeDesktopName(context, in); break;
         case kEncodingQemuExtendedKeyEvent: context->qemuKeyEvents = 1; break;  // no data
         case kEncodingDesktopSize:
             if (context->resizeHook != nullptr)
@@ -106,7 +123,7 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
             break;
         case kEncodingExtendedDesktopSize: {
             bool newSize = false;
-            status = decodeExtendedDesktopSize(context, x, y, width, height, &newSize);
+            status = decodeExtendedDesktopSize(context, in, x, y, width, height, &newSize);
             // Servers answer a full request with the layout alone and keep
             // the area as changed for the next request: only a new size
             // needs a full one. The layout answers the request either way.
@@ -123,6 +140,10 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
             break;
         }
         if (endOfUpdate) break;
+    }
+    if (parallel != nullptr) {
+        const LONG pending = finishPendingRectangles(parallel, context);
+        if (pending <= 0) status = pending;
     }
     releaseScratch(context);
     context->beforeWait = nullptr;

@@ -9,13 +9,12 @@
 #include "base/status.h"
 #include "decode/decode_context.h"
 
-LONG decodeZlibRaw(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZlibRaw(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
     DecoderState *state = context->decoders;
     if (state == nullptr) return kStatusNoMemory;  // the stream comes from connection set-up
     Framebuffer *framebuffer = context->framebuffer;
     const ULONG n = framebuffer->wireBytesPerPixel;
 
-    ByteSource *in = serverInput(context);
     LONG status = ensureBytes(in, 4);
     if (status <= 0) return status;
     const ULONG length = takeU32(in);

@@ -4,6 +4,7 @@
 
 #include "decode/cursor.h"
 #include "decode/decoder_state.h"
+#include "decode/parallel_decode.h"
 #include "decode/tight.h"
 #include "decode/decode_context.h"
 #include "base/resources.h"
@@ -62,6 +63,7 @@ constexpr DecoderStateStep kDecoderStateSteps[] = {
     {startZlibRawStream,  endZlibRawStream},
     {startZrleStream,     endZrleStream},
     {setUpTight,          tearDownTight},
+    {startParallelDecoding, endParallelDecoding},
 };
 
 }  // namespace

@@ -291,12 +291,11 @@ ULONG largestByte(const UBYTE *bytes, size_t count) {
 
 }  // namespace
 
-LONG decodeZrle(DecodeContext *context, LONG x, LONG y, LONG width, LONG height) {
+LONG decodeZrle(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height) {
     DecoderState *state = context->decoders;
     if (state == nullptr) return kStatusNoMemory;  // the stream comes from connection set-up
     Framebuffer *framebuffer = context->framebuffer;
 
-    ByteSource *in = serverInput(context);
     LONG status = ensureBytes(in, 4);
     if (status <= 0) return status;
     const ULONG length = takeU32(in);

@@ -15,6 +15,7 @@
 
 #include "platform/exec_types.h"
 #include "base/status.h"
+#include "rfb/wire_integers.h"
 
 struct ByteSource {
     UBYTE *next;  // first byte not yet taken
@@ -44,15 +45,12 @@ inline ULONG bytesAvailable(const ByteSource *source) { return static_cast<ULONG
 // After ensureBytes: taking from memory, no checks.
 inline UBYTE takeU8(ByteSource *source) { return *source->next++; }
 inline ULONG takeU16(ByteSource *source) {
-    const UBYTE *in = source->next;
     source->next += 2;
-    return (static_cast<ULONG>(in[0]) << 8) | in[1];
+    return wireU16(source->next - 2);
 }
 inline ULONG takeU32(ByteSource *source) {
-    const UBYTE *in = source->next;
     source->next += 4;
-    return (static_cast<ULONG>(in[0]) << 24) | (static_cast<ULONG>(in[1]) << 16) | (static_cast<ULONG>(in[2]) << 8) |
-           in[3];
+    return wireU32(source->next - 4);
 }
 inline UBYTE *takeBytes(ByteSource *source, ULONG n) {
     UBYTE *bytes = source->next;

@@ -1,9 +1,9 @@
 // Pixel formats: the 16-byte wire record and the formats the client asks for.
 #include "rfb/pixel_format.h"
 
-namespace {
+#include "rfb/wire_integers.h"
 
-UWORD wireU16(const UBYTE *in) { return static_cast<UWORD>((in[0] << 8) | in[1]); }
+namespace {
 
 void putU16(UBYTE *out, UWORD value) {
     out[0] = static_cast<UBYTE>(value >> 8);

@@ -6,11 +6,13 @@
 
 #include "platform/bsdsocket.h"
 #include "config/host_address.h"
+#include "decode/parallel_decode.h"
 #include "decode/zlib_streams.h"
 #include "gui/connection_window.h"
 #include "gui/status_window.h"
 #include "shell/dispatch.h"
 #include "platform/exec.h"
+#include "platform/worker_tasks.h"
 #include "rfb/handshake.h"
 #include "rfb/socket.h"
 #include "base/status.h"
@@ -107,6 +109,7 @@ LONG runOnConnection(ClientContext *context, SessionRunner session) {
     LONG on = -1;
     setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     LONG status = kStatusNoMemory;
+    context->decodeWorkers = context->viewer.noThreads ? 0 : decodeWorkersFor(onlineProcessors());
     if (setUpDecoders(context)) {
         status = negotiate(context, showProgress);
         if (status > 0) {

@@ -30,7 +30,8 @@ TEST(CommandLineOptions, EveryKeywordReachesItsField) {
                                    "NOREPORTMOUSE", "NOCLIPBOARD", "NOPRIMARY", "WINDOW", "TOOLBAR", "SCREENBAR", "KBEMUL",
                                    "NOLAMIGAKEY", "NOSHARED", "VIEWONLY", "OVERLAY=50", "SCALE", "SMOOTH", "ICONIFY",
                                    "LEFT=-3", "TOP=4", "WIDTH=640", "HEIGHT=480", "FONTNAME=helvetica.font",
-                                   "FONTSIZE=11", "FLAG", "VIA=me@gateway.example:2222", "REMOTERESIZE"}),
+                                   "FONTSIZE=11", "FLAG", "VIA=me@gateway.example:2222", "REMOTERESIZE",
+                                   "NOTHREADS"}),
               0);
     EXPECT_STREQ(set.protocol.via, "me@gateway.example:2222");
     EXPECT_STREQ(set.host, "myhost");
@@ -60,6 +61,7 @@ TEST(CommandLineOptions, EveryKeywordReachesItsField) {
     EXPECT_EQ(v.toolbar + v.screenBar + v.keyboardEmulation + v.noLeftAmigaKey + v.viewOnly, 5);
     EXPECT_EQ(v.overlayOn, 1);
     EXPECT_EQ(v.remoteResize, 1);
+    EXPECT_EQ(v.noThreads, 1);
     EXPECT_EQ(v.overlayThreshold, 50u);
     EXPECT_EQ(v.scale, 1u);
     EXPECT_EQ(v.smooth + v.iconify + v.blockingReads, 3);

@@ -33,7 +33,7 @@ inline std::string describeOptions(const char *host, ULONG port, const char *pas
         << " display=" << v.displayKind << " scale=" << v.scale << " smooth=" << v.smooth
         << " iconify=" << v.iconify << " box=" << v.left << "," << v.top << "," << v.width << "," << v.height
         << " font=" << v.fontName << "/" << v.fontSize << " viewOnly=" << v.viewOnly << " listen=" << v.listen
-        << " remoteResize=" << v.remoteResize;
+        << " remoteResize=" << v.remoteResize << " noThreads=" << v.noThreads;
     return out.str();
 }
 

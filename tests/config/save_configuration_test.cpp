@@ -211,6 +211,7 @@ TEST_F(SaveConfiguration, EveryOptionAwayFromItsDefaultIsWrittenInReadingOrder) 
     viewer.fontSize = 11;
     viewer.blockingReads = 1;
     viewer.remoteResize = 1;
+    viewer.noThreads = 1;
     copyString(protocol.via, "me@gateway.example:2222", kViaCapacity);
     const std::vector<std::string> expected = {
         "HOST=example.org", "PORT=5901",   "ENCODERID=3", "MODEID=1342246912",
@@ -220,7 +221,7 @@ TEST_F(SaveConfiguration, EveryOptionAwayFromItsDefaultIsWrittenInReadingOrder) 
         "NOLAMIGAKEY",      "NOSHARED",    "VIEWONLY",    "OVERLAY=150",
         "SCALE",            "SMOOTH",      "ICONIFY",     "LEFT=10",
         "TOP=0",            "WIDTH=640",   "FONTNAME=DejaVu Sans.font", "FONTSIZE=11",
-        "VIA=me@gateway.example:2222", "FLAG", "REMOTERESIZE"};
+        "VIA=me@gateway.example:2222", "FLAG", "REMOTERESIZE", "NOTHREADS"};
     EXPECT_EQ(savedToolTypes(), expected);
 }
 

@@ -70,7 +70,7 @@ TEST_F(ToolTypeOptions, EveryToolTypeReachesItsField) {
                                   "KBEMUL", "NOLAMIGAKEY", "NOSHARED", "VIEWONLY", "OVERLAY=50", "SCALE", "SMOOTH",
                                   "ICONIFY", "LEFT=-3", "TOP=4", "WIDTH=640", "HEIGHT=480",
                                   "FONTNAME=helvetica.font", "FONTSIZE=11", "FLAG", "UNKNOWN=kept",
-                                  "VIA=[::1]:2222", "REMOTERESIZE"}),
+                                  "VIA=[::1]:2222", "REMOTERESIZE", "NOTHREADS"}),
               0);
     EXPECT_STREQ(set.protocol.via, "[::1]:2222");
     EXPECT_STREQ(set.host, "myhost");
@@ -93,7 +93,7 @@ TEST_F(ToolTypeOptions, EveryToolTypeReachesItsField) {
     EXPECT_EQ(v.amigaCursor + v.noClipboard + v.toolbar + v.screenBar + v.keyboardEmulation + v.noLeftAmigaKey, 6);
     EXPECT_EQ(v.noPrimary, 1);
     EXPECT_EQ(v.displayKind, kDisplayWindow);
-    EXPECT_EQ(v.viewOnly + v.smooth + v.iconify + v.blockingReads + v.remoteResize, 5);
+    EXPECT_EQ(v.viewOnly + v.smooth + v.iconify + v.blockingReads + v.remoteResize + v.noThreads, 6);
     EXPECT_EQ(v.overlayOn, 1);
     EXPECT_EQ(v.overlayThreshold, 50u);
     EXPECT_EQ(v.scale, 1u);

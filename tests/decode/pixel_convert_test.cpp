@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "decode/framebuffer.h"
+#include "rfb/socket.h"
 #include "rfb/pixel_format.h"
 #include "base/status.h"
 #include "support/rfb_bytes.h"
@@ -121,12 +122,12 @@ TEST(PixelConversion, ReadPixelReadsExactlyItsBytes) {
     ScriptedConnection peer(RfbBytes().u8(0x12).u8(0x34).u8(0x56).u8(0x78).u8(0x9A));
     ASSERT_TRUE(peer.connected());
     ULONG value = 0;
-    EXPECT_GT(readPixel(peer.context(), 2, true, &value), 0);
+    EXPECT_GT(readPixel(serverInput(peer.context()), 2, true, &value), 0);
     EXPECT_EQ(value, 0x1234u);
-    EXPECT_GT(readPixel(peer.context(), 2, false, &value), 0);
+    EXPECT_GT(readPixel(serverInput(peer.context()), 2, false, &value), 0);
     EXPECT_EQ(value, 0x7856u);
     // One byte left: a 4-byte pixel cannot be had, and value stays.
-    EXPECT_LE(readPixel(peer.context(), 4, false, &value), 0);
+    EXPECT_LE(readPixel(serverInput(peer.context()), 4, false, &value), 0);
     EXPECT_EQ(value, 0x7856u);
-    EXPECT_EQ(readPixel(peer.context(), 5, false, &value), kStatusCorruptedData);
+    EXPECT_EQ(readPixel(serverInput(peer.context()), 5, false, &value), kStatusCorruptedData);
 }

@@ -266,7 +266,7 @@ TEST_F(TightTest, CompactLength) {
         ScriptedConnection peer(RfbBytes().append(c.bytes).u8(0xEE));
         ASSERT_TRUE(peer.connected());
         ULONG value = 0;
-        EXPECT_GT(readCompactLength(peer.context(), &value), 0);
+        EXPECT_GT(readCompactLength(serverInput(peer.context()), &value), 0);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(tightCompactLength(c.value), c.bytes);
         // Exactly its own bytes are read.

@@ -74,9 +74,9 @@ void paintPicture(const std::string &display, const std::string &directory) {
         if (!rectangleInside(&client.framebuffer(), x, y, width, height))
             return ::testing::AssertionFailure() << "rectangle outside the screen";
         switch (encoding) {
-        case kEncodingHextile: status = decodeHextile(context, x, y, width, height, false); break;
-        case kEncodingZlibRaw: status = decodeZlibRaw(context, x, y, width, height); break;
-        case kEncodingZrle: status = decodeZrle(context, x, y, width, height); break;
+        case kEncodingHextile: status = decodeHextile(context, serverInput(context), x, y, width, height, false); break;
+        case kEncodingZlibRaw: status = decodeZlibRaw(context, serverInput(context), x, y, width, height); break;
+        case kEncodingZrle: status = decodeZrle(context, serverInput(context), x, y, width, height); break;
         }
     }
     releaseScratch(context);

@@ -1,0 +1,112 @@
+// The worker tasks on host threads: one queue under one lock, a condition for
+// the workers (work came) and one for senders (work done).
+#include "platform/worker_tasks.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include <sched.h>
+#include <unistd.h>
+
+namespace {
+enum : ULONG { kWorkQueued = 1, kWorkRunning = 2, kWorkDone = 3 };
+}
+
+struct WorkerPool {
+    std::mutex lock;
+    std::condition_variable workCame;
+    std::condition_variable workFinished;
+    WorkMessage *first = nullptr;  // the queue, oldest first
+    WorkMessage *last = nullptr;
+    bool ending = false;
+    std::vector<std::thread> workers;
+};
+
+namespace {
+
+void serve(WorkerPool *pool) {
+    std::unique_lock<std::mutex> held(pool->lock);
+    for (;;) {
+        pool->workCame.wait(held, [pool] { return pool->first != nullptr || pool->ending; });
+        WorkMessage *message = pool->first;
+        if (message == nullptr) return;  // ending, and nothing left
+        pool->first = message->queued;
+        if (pool->first == nullptr) pool->last = nullptr;
+        message->state = kWorkRunning;
+        held.unlock();
+        message->run(message);
+        held.lock();
+        message->state = kWorkDone;
+        pool->workFinished.notify_all();
+    }
+}
+
+}  // namespace
+
+ULONG onlineProcessors() {
+    // The processors this program may run on: a program bound to one core
+    // gains nothing from workers.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        return count > 1 ? static_cast<ULONG>(count) : 1;
+    }
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 1 ? static_cast<ULONG>(online) : 1;
+}
+
+WorkerPool *createWorkerPool(ULONG workers) {
+    if (workers == 0) return nullptr;
+    auto *pool = new (std::nothrow) WorkerPool;
+    if (pool == nullptr) return nullptr;
+    try {
+        pool->workers.reserve(workers);
+        for (ULONG i = 0; i < workers; ++i) pool->workers.emplace_back(serve, pool);
+    } catch (...) {
+        deleteWorkerPool(pool);
+        return nullptr;
+    }
+    return pool;
+}
+
+void deleteWorkerPool(WorkerPool *pool) {
+    if (pool == nullptr) return;
+    {
+        std::lock_guard<std::mutex> held(pool->lock);
+        pool->ending = true;
+    }
+    pool->workCame.notify_all();
+    for (std::thread &worker : pool->workers) worker.join();
+    delete pool;
+}
+
+ULONG workerCount(const WorkerPool *pool) { return pool != nullptr ? static_cast<ULONG>(pool->workers.size()) : 0; }
+
+void putWork(WorkerPool *pool, WorkMessage *message) {
+    {
+        std::lock_guard<std::mutex> held(pool->lock);
+        message->queued = nullptr;
+        message->state = kWorkQueued;
+        if (pool->last != nullptr) {
+            pool->last->queued = message;
+        } else {
+            pool->first = message;
+        }
+        pool->last = message;
+    }
+    pool->workCame.notify_one();
+}
+
+bool workDone(WorkerPool *pool, WorkMessage *message) {
+    std::lock_guard<std::mutex> held(pool->lock);
+    return message->state == kWorkDone;
+}
+
+void waitForWork(WorkerPool *pool, WorkMessage *message) {
+    std::unique_lock<std::mutex> held(pool->lock);
+    pool->workFinished.wait(held, [message] { return message->state == kWorkDone; });
+}
