@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "intuition.h"
 #include "keymap.h"
+#include "latin1_utf8.h"
 
 // Pens of every screen's frame, set up like the classic desktop's four.
 enum FramePen : UBYTE { kPenBackground = 0, kPenShadow = 1, kPenShine = 2, kPenFill = 3 };
@@ -119,9 +120,6 @@ void collectReplies();
 void dropMessages(Window *window);
 UWORD currentQualifiers();
 void noteQualifiers(UWORD qualifiers);
-
-// --- text -----------------------------------------------------------------------
-std::string utf8FromLatin1Text(const char *text);
 
 // --- gadgets (intuition_gadgets.cpp) -------------------------------------------
 // The size gadget's box, which border gadgets are laid out around.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <time.h>
 
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
+#include "platform/timer.h"
 #include "platform/tls.h"
 #include "base/status.h"
 #include "rfb/connection_context.h"
@@ -41,12 +41,6 @@ LONG successOf(ULONG n) { return n <= 0x7FFFFFFFUL ? static_cast<LONG>(n) : 0x7F
 // for the GUI, bytes that are already there are taken at once. The host's
 // events are still pumped by a real wait at least this often.
 constexpr long long kServeEventsEveryMs = 5;
-
-long long monotonicMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 long long lastWaitMs = 0;
 
