@@ -70,9 +70,6 @@ ScreenRecord *desktopScreen();
 // Restacks the host windows of a screen after its window order changed:
 // an own screen's windows stay above the screen itself.
 void restackScreen(ScreenRecord *screen);
-// The same for the screen of a host window's owner (an own screen's record
-// or a window on one); nothing for the desktop's windows.
-void restackScreenOf(void *owner);
 void drawScreenBar(ScreenRecord *screen);
 // The pointer is at (displayX, displayY) of the monitor over a window of the
 // screen: an autoscrolling screen larger than the monitor shows the part the
