@@ -23,6 +23,8 @@ std::vector<std::string> ProgramOnX::environment(const std::string &configFolder
         "DISPLAY=" + host.display(),
         "FARSIGHT_HOST=",
         "FarsightKey=",
+        "FarsightHosts=",
+        "FarsightHideChar=",
         "XDG_CONFIG_HOME=" + (configFolder.empty() ? std::string("/nonexistent") : configFolder),
         "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     // runBinary takes the last entry of a name.

@@ -33,8 +33,9 @@ public:
     const std::string &error() const { return host.error(); }
     const std::string &display() const { return host.display(); }
 
-    // The environment the program runs in: this screen, the SDL host, no
-    // key or saved servers of the machine's user, saved settings in
+    // The environment the program runs in: this screen, the SDL host, none
+    // of the machine's user's key, recent servers or password character,
+    // saved settings in
     // configFolder (none readable when it is ""), and the leaks of the SDL
     // libraries passed over; more adds to it or replaces its entries.
     std::vector<std::string> environment(const std::string &configFolder = "",
