@@ -17,10 +17,10 @@ std::string missingProgram(const std::vector<std::string> &programs) {
 
 bool ProgramOnX::startDisplay(const std::string &geometry) { return host.startDisplay(geometry); }
 
-std::vector<std::string> ProgramOnX::environment(const std::string &configFolder,
-                                                 const std::vector<std::string> &more) const {
+std::vector<std::string> programEnvironment(const std::string &display, const std::string &configFolder,
+                                            const std::vector<std::string> &more) {
     std::vector<std::string> environment = {
-        "DISPLAY=" + host.display(),
+        "DISPLAY=" + display,
         "FARSIGHT_HOST=",
         "FarsightKey=",
         "FarsightHosts=",
@@ -30,6 +30,11 @@ std::vector<std::string> ProgramOnX::environment(const std::string &configFolder
     // runBinary takes the last entry of a name.
     environment.insert(environment.end(), more.begin(), more.end());
     return environment;
+}
+
+std::vector<std::string> ProgramOnX::environment(const std::string &configFolder,
+                                                 const std::vector<std::string> &more) const {
+    return programEnvironment(host.display(), configFolder, more);
 }
 
 bool ProgramOnX::start(const std::vector<std::string> &args, const std::string &configFolder,

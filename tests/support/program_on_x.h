@@ -22,6 +22,13 @@ struct XWindowBox {
 // test skips with it.
 std::string missingProgram(const std::vector<std::string> &programs);
 
+// The environment the program runs in: the display, the SDL host, none of
+// the machine's user's key, recent servers or password character, saved
+// settings in configFolder (none readable when it is ""), and the leaks of
+// the SDL libraries passed over; more adds to it or replaces its entries.
+std::vector<std::string> programEnvironment(const std::string &display, const std::string &configFolder = "",
+                                            const std::vector<std::string> &more = {});
+
 class ProgramOnX {
 public:
     ProgramOnX() = default;
@@ -33,11 +40,7 @@ public:
     const std::string &error() const { return host.error(); }
     const std::string &display() const { return host.display(); }
 
-    // The environment the program runs in: this screen, the SDL host, none
-    // of the machine's user's key, recent servers or password character,
-    // saved settings in
-    // configFolder (none readable when it is ""), and the leaks of the SDL
-    // libraries passed over; more adds to it or replaces its entries.
+    // programEnvironment on this screen.
     std::vector<std::string> environment(const std::string &configFolder = "",
                                          const std::vector<std::string> &more = {}) const;
     // Starts the program with args in that environment.
