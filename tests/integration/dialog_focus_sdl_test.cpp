@@ -111,7 +111,7 @@ TEST_F(DialogFocusOnX, TheViewerHasTheKeyboardOnceADialogCloses) {
     openAndClose("^Information$",
                  [&] {
                      ASSERT_EQ(on.xdotool({"mousemove", std::to_string(viewerWindow.x + 51),
-                                       std::to_string(viewerWindow.y + 30), "click", "1"}),
+                                           std::to_string(viewerWindow.y + 30), "click", "1"}),
                                0);
                  },
                  "Return");

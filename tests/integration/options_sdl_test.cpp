@@ -71,7 +71,7 @@ protected:
         // Without a window manager the keyboard goes to the window under the
         // pointer; keys are for it once it has the focus.
         EXPECT_EQ(on.xdotool({"mousemove", std::to_string(options.x + options.width - 8),
-                           std::to_string(options.y + options.height / 2)}),
+                              std::to_string(options.y + options.height / 2)}),
                   0);
         EXPECT_TRUE(eventually([&] { return on.focusedWindow() == options.id; })) << on.focusedWindow();
         // The program may take a moment to follow the focus: a key before

@@ -346,7 +346,7 @@ TEST_F(ViewerOnX, OverlayStretchesThePictureIntoTheWindow) {
         }
     }
     ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "SCALE",
-                              "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)}, folder));
+                          "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)}, folder));
     awaitServerPicture(stretched, 0, 0, 60, 60);
     keepScreenshot("overlay.png");
     EXPECT_EQ(on.stop(), 0) << viewer.log();
