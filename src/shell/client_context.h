@@ -11,6 +11,7 @@
 
 #include "config/options.h"
 #include "gui/gui_context.h"
+#include "input/input_state.h"
 #include "platform/exec.h"
 
 constexpr size_t kTitleCapacity = 256;
@@ -20,6 +21,9 @@ enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindo
 struct ClientContext : GuiContext {
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
+
+    // the viewer window's input between its messages and the server
+    InputState userInput;
 
     // options: backups and edit copies for the options window, and what the
     // server was last told (those in force are the connection's)
