@@ -9,6 +9,7 @@
 // records it holds come from the layers that own them.
 #pragma once
 
+#include "clipboard/clipboard.h"
 #include "config/options.h"
 #include "gui/gui_context.h"
 #include "input/input_state.h"
@@ -24,6 +25,8 @@ struct ClientContext : GuiContext {
 
     // the viewer window's input between its messages and the server
     InputState userInput;
+    // the system clipboard, opened by the program for its run (none: closed)
+    ClipboardState *clipboard;
 
     // options: backups and edit copies for the options window, and what the
     // server was last told (those in force are the connection's)

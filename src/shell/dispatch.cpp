@@ -122,7 +122,7 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     }
     if (result > 0 && hasSignal(signals, context->clipboardSignal)) {
         if (context->sessionRunning) {
-            result = sendClipboard(context, context->viewer.noClipboard != 0);
+            result = sendClipboard(context->clipboard, context, context->viewer.noClipboard != 0);
         } else {
             // Nothing but the handshake may reach a server that has not
             // finished it: the session sends the text once it runs.

@@ -48,7 +48,7 @@ LONG runSession(ClientContext *context) {
     context->serverClipboardFlags = 0;
     context->serverClipboardTextLimit = 0;
     context->qemuKeyEvents = 0;
-    followPrimarySelection(context->viewer.noPrimary == 0 && context->viewer.noClipboard == 0);
+    followPrimarySelection(context->clipboard, context->viewer.noPrimary == 0 && context->viewer.noClipboard == 0);
     if (context->clipboardPending && context->clipboardSignal >= 0) {
         context->clipboardPending = 0;
         SetSignal(1UL << context->clipboardSignal, 1UL << context->clipboardSignal);
