@@ -9,9 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/program_on_x.h"
 #include "support/picture_search.h"
+#include "support/program_on_x.h"
 #include "support/run_binary.h"
+#include "support/server_terminal.h"
 #include "support/spawn_logged.h"
 #include "support/test_directory.h"
 #include "support/xvnc_server.h"
@@ -41,25 +42,11 @@ protected:
         ASSERT_EQ(on.xdotool({"mousemove", "512", "384"}), 0);
         // The server's focus follows its pointer: keys go to the terminal
         // while the pointer is over it in the viewer.
-        ASSERT_EQ(spawnLogged({"env", "LC_ALL=C.UTF-8", "xterm", "-u8", "-display", server.display(), "-geometry",
-                               "40x10+0+0", "-e", "sh", "-c", "stty -echo; exec cat > '" + typed + "'"},
-                              folder + "/xterm.log", -1, nullptr, &terminal),
-                  0);
-        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(typed); }));
-        ScreenImage serverScreen;
-        ASSERT_TRUE(eventually([&] {
-            serverScreen = dumpScreen(server.display());
-            return serverScreen.ok() && serverScreen.at(30, 30) != serverScreen.at(639, 479);
-        }));
+        ASSERT_TRUE(startServerTerminal(server.display(), "-echo", typed, folder, &terminal));
         ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "TOOLBAR"},
                              folder));
-        Placement where;
-        ASSERT_TRUE(eventually([&] {
-            const ScreenImage now = dumpScreen(server.display());
-            if (now.ok()) serverScreen = now;
-            where = findPicture(dumpScreen(on.display()), serverScreen, 160, 100, 230, 190, 270, 190, 100);
-            return where.found;
-        })) << viewer.log();
+        const Placement where = awaitTerminalInView(on.display(), server.display());
+        ASSERT_TRUE(where.found) << viewer.log();
         // Over the terminal as the viewer shows it.
         pointInView = {std::to_string(where.x + 100), std::to_string(where.y + 50)};
         ASSERT_EQ(on.xdotool({"mousemove", pointInView[0], pointInView[1], "click", "1"}), 0);
