@@ -45,6 +45,9 @@ struct ClientContext : GuiContext {
     UWORD askOnce;
     UWORD screenSizeAsked;  // the own screen's size went to the server (REMOTERESIZE)
     LONG connectionWindowResult;  // ConnectionWindowResult
+    // the socket error that ended the last connection attempt (EINTR: the
+    // user interrupted it), 0 at the start of each
+    LONG lastErrorNumber;
 };
 
 // The connection handed back to the shell by a hook it installed is the one
