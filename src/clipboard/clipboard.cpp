@@ -10,45 +10,38 @@
 
 namespace {
 
-struct ClipboardState {
-    MsgPort *port;
-    IOClipReq *request;
-    Hook hook;
-    bool deviceOpen;
-};
+bool isOpen(const ClipboardState *clipboard) { return clipboard != nullptr && clipboard->request != nullptr; }
 
-ClipboardState state;
-
-BYTE doCommand(UWORD command, APTR data, ULONG length) {
-    state.request->io_Command = command;
-    state.request->io_Data = static_cast<STRPTR>(data);
-    state.request->io_Length = length;
-    return DoIO(reinterpret_cast<IORequest *>(state.request));
+BYTE doCommand(ClipboardState *clipboard, UWORD command, APTR data, ULONG length) {
+    clipboard->request->io_Command = command;
+    clipboard->request->io_Data = static_cast<STRPTR>(data);
+    clipboard->request->io_Length = length;
+    return DoIO(reinterpret_cast<IORequest *>(clipboard->request));
 }
 
 // io_Length 1 installs the hook, 0 removes it.
-BYTE setHook(bool installed) {
-    state.request->io_ClipID = 0;
-    return doCommand(CBD_CHANGEHOOK, &state.hook, installed ? 1 : 0);
+BYTE setHook(ClipboardState *clipboard, bool installed) {
+    clipboard->request->io_ClipID = 0;
+    return doCommand(clipboard, CBD_CHANGEHOOK, &clipboard->hook, installed ? 1 : 0);
 }
 
 // A read of exactly length bytes at the current offset.
-bool readWhole(void *buffer, ULONG length) {
-    return doCommand(CMD_READ, buffer, length) == 0 && state.request->io_Actual == length;
+bool readWhole(ClipboardState *clipboard, void *buffer, ULONG length) {
+    return doCommand(clipboard, CMD_READ, buffer, length) == 0 && clipboard->request->io_Actual == length;
 }
 
 // Reads on until the device reports the end, so it knows this reader is done.
-void finishRead() {
+void finishRead(ClipboardState *clipboard) {
     UBYTE rest[12];
-    while (doCommand(CMD_READ, rest, sizeof rest) == 0 && state.request->io_Actual > 0) {
+    while (doCommand(clipboard, CMD_READ, rest, sizeof rest) == 0 && clipboard->request->io_Actual > 0) {
     }
 }
 
-void release() {
-    if (state.deviceOpen) CloseDevice(reinterpret_cast<IORequest *>(state.request));
-    if (state.request != nullptr) DeleteIORequest(reinterpret_cast<IORequest *>(state.request));
-    if (state.port != nullptr) DeleteMsgPort(state.port);
-    state = ClipboardState{};
+void release(ClipboardState *clipboard) {
+    if (clipboard->deviceOpen) CloseDevice(reinterpret_cast<IORequest *>(clipboard->request));
+    if (clipboard->request != nullptr) DeleteIORequest(reinterpret_cast<IORequest *>(clipboard->request));
+    if (clipboard->port != nullptr) DeleteMsgPort(clipboard->port);
+    *clipboard = ClipboardState{};
 }
 
 }  // namespace
@@ -61,61 +54,61 @@ ULONG clipboardChangeHook(Hook *hook, APTR, APTR message) {
     return 0;
 }
 
-bool openClipboard(ClipboardHookData *hookData) {
-    if (state.request != nullptr) return false;
-    state.port = CreateMsgPort();
-    if (state.port == nullptr) return false;
-    state.request = reinterpret_cast<IOClipReq *>(CreateIORequest(state.port, sizeof(IOClipReq)));
-    if (state.request == nullptr) {
-        release();
+bool openClipboard(ClipboardState *clipboard, ClipboardHookData *hookData) {
+    if (clipboard->request != nullptr) return false;
+    clipboard->port = CreateMsgPort();
+    if (clipboard->port == nullptr) return false;
+    clipboard->request = reinterpret_cast<IOClipReq *>(CreateIORequest(clipboard->port, sizeof(IOClipReq)));
+    if (clipboard->request == nullptr) {
+        release(clipboard);
         return false;
     }
-    if (OpenDevice("clipboard.device", PRIMARY_CLIP, reinterpret_cast<IORequest *>(state.request), 0) != 0) {
-        release();
+    if (OpenDevice("clipboard.device", PRIMARY_CLIP, reinterpret_cast<IORequest *>(clipboard->request), 0) != 0) {
+        release(clipboard);
         return false;
     }
-    state.deviceOpen = true;
-    state.hook.h_Entry = clipboardChangeHook;
-    state.hook.h_Data = hookData;
-    if (setHook(true) != 0) {
-        release();
+    clipboard->deviceOpen = true;
+    clipboard->hook.h_Entry = clipboardChangeHook;
+    clipboard->hook.h_Data = hookData;
+    if (setHook(clipboard, true) != 0) {
+        release(clipboard);
         return false;
     }
     return true;
 }
 
-void followPrimarySelection(bool follow) {
-    if (state.request == nullptr) return;
-    (void)doCommand(CBD_HOSTPRIMARY, nullptr, follow ? 1 : 0);
+void followPrimarySelection(ClipboardState *clipboard, bool follow) {
+    if (!isOpen(clipboard)) return;
+    (void)doCommand(clipboard, CBD_HOSTPRIMARY, nullptr, follow ? 1 : 0);
 }
 
-void closeClipboard() {
-    if (state.request == nullptr) return;
-    (void)setHook(false);
-    release();
+void closeClipboard(ClipboardState *clipboard) {
+    if (!isOpen(clipboard)) return;
+    (void)setHook(clipboard, false);
+    release(clipboard);
 }
 
 namespace {
 
 // The bytes of every chunk of the clip with this ID, in order (a chunk there
 // is no room for is skipped); none when the clip is no FORM FTXT or has none.
-UBYTE *readChunks(const char id[4], ULONG *length) {
+UBYTE *readChunks(ClipboardState *clipboard, const char id[4], ULONG *length) {
     *length = 0;
-    if (state.request == nullptr) return nullptr;
-    state.request->io_Error = 0;
-    state.request->io_Offset = 0;
-    state.request->io_ClipID = 0;
+    if (!isOpen(clipboard)) return nullptr;
+    clipboard->request->io_Error = 0;
+    clipboard->request->io_Offset = 0;
+    clipboard->request->io_ClipID = 0;
 
     UBYTE *text = nullptr;
     ULONG gathered = 0;
     UBYTE header[12];
-    if (readWhole(header, sizeof header) && std::memcmp(header, "FORM", 4) == 0 &&
+    if (readWhole(clipboard, header, sizeof header) && std::memcmp(header, "FORM", 4) == 0 &&
         std::memcmp(header + 8, "FTXT", 4) == 0) {
         for (;;) {
             UBYTE chunk[8];
-            if (!readWhole(chunk, sizeof chunk)) break;
+            if (!readWhole(clipboard, chunk, sizeof chunk)) break;
             const ULONG size = loadBigEndian32(chunk + 4);
-            const ULONG here = state.request->io_Offset;
+            const ULONG here = clipboard->request->io_Offset;
             const ULONG next = here + size + (size & 1);
             if (next < here) break;  // a size no clip can have
             bool complete = true;
@@ -126,16 +119,16 @@ UBYTE *readChunks(const char id[4], ULONG *length) {
                     if (gathered > 0) std::memcpy(grown, text, gathered);
                     freeMemory(text);
                     text = grown;
-                    complete = readWhole(text + gathered, size);
+                    complete = readWhole(clipboard, text + gathered, size);
                     // What a short read did deliver is still text of the clip.
-                    gathered += state.request->io_Actual;
+                    gathered += clipboard->request->io_Actual;
                 }
             }
-            state.request->io_Offset = next;
+            clipboard->request->io_Offset = next;
             if (!complete) break;
         }
     }
-    finishRead();
+    finishRead(clipboard);
 
     if (gathered == 0) {
         freeMemory(text);
@@ -145,26 +138,27 @@ UBYTE *readChunks(const char id[4], ULONG *length) {
     return text;
 }
 
-void writeChunk(const char id[4], const UBYTE *data, ULONG length) {
+void writeChunk(ClipboardState *clipboard, const char id[4], const UBYTE *data, ULONG length) {
     UBYTE header[8];
     std::memcpy(header, id, 4);
     storeBigEndian32(header + 4, length);
-    (void)doCommand(CMD_WRITE, header, sizeof header);
-    if (length > 0) (void)doCommand(CMD_WRITE, const_cast<UBYTE *>(data), length);
+    (void)doCommand(clipboard, CMD_WRITE, header, sizeof header);
+    if (length > 0) (void)doCommand(clipboard, CMD_WRITE, const_cast<UBYTE *>(data), length);
     if (length & 1) {
         UBYTE zero = 0;
-        (void)doCommand(CMD_WRITE, &zero, 1);
+        (void)doCommand(clipboard, CMD_WRITE, &zero, 1);
     }
 }
 
 // Writes a FORM FTXT of the given chunks, without the change hook seeing our
 // own write (it must not come back to us as a change to send to the server).
-void writeClip(const UBYTE *latin1, ULONG latin1Length, const UBYTE *utf8, ULONG utf8Length) {
-    if (state.request == nullptr) return;
-    (void)setHook(false);
-    state.request->io_Error = 0;
-    state.request->io_Offset = 0;
-    state.request->io_ClipID = 0;
+void writeClip(ClipboardState *clipboard, const UBYTE *latin1, ULONG latin1Length, const UBYTE *utf8,
+               ULONG utf8Length) {
+    if (!isOpen(clipboard)) return;
+    (void)setHook(clipboard, false);
+    clipboard->request->io_Error = 0;
+    clipboard->request->io_Offset = 0;
+    clipboard->request->io_ClipID = 0;
 
     ULONG formSize = 4 + 8 + latin1Length + (latin1Length & 1);
     if (utf8 != nullptr) formSize += 8 + utf8Length + (utf8Length & 1);
@@ -172,34 +166,36 @@ void writeClip(const UBYTE *latin1, ULONG latin1Length, const UBYTE *utf8, ULONG
     std::memcpy(header, "FORM", 4);
     storeBigEndian32(header + 4, formSize);
     std::memcpy(header + 8, "FTXT", 4);
-    (void)doCommand(CMD_WRITE, header, sizeof header);
-    writeChunk("CHRS", latin1, latin1Length);
-    if (utf8 != nullptr) writeChunk("UTF8", utf8, utf8Length);
-    (void)doCommand(CMD_UPDATE, nullptr, 0);
-    (void)setHook(true);
+    (void)doCommand(clipboard, CMD_WRITE, header, sizeof header);
+    writeChunk(clipboard, "CHRS", latin1, latin1Length);
+    if (utf8 != nullptr) writeChunk(clipboard, "UTF8", utf8, utf8Length);
+    (void)doCommand(clipboard, CMD_UPDATE, nullptr, 0);
+    (void)setHook(clipboard, true);
 }
 
 }  // namespace
 
-UBYTE *readClipboard(ULONG *length) { return readChunks("CHRS", length); }
+UBYTE *readClipboard(ClipboardState *clipboard, ULONG *length) { return readChunks(clipboard, "CHRS", length); }
 
-UBYTE *readClipboardUtf8(ULONG *length) {
-    UBYTE *utf8 = readChunks("UTF8", length);
+UBYTE *readClipboardUtf8(ClipboardState *clipboard, ULONG *length) {
+    UBYTE *utf8 = readChunks(clipboard, "UTF8", length);
     if (utf8 != nullptr) return utf8;
     ULONG latin1Length = 0;
-    UBYTE *latin1 = readChunks("CHRS", &latin1Length);
+    UBYTE *latin1 = readChunks(clipboard, "CHRS", &latin1Length);
     if (latin1 == nullptr) return nullptr;
     UBYTE *converted = utf8FromLatin1(latin1, latin1Length, length);
     freeMemory(latin1);
     return converted;
 }
 
-void writeClipboard(const UBYTE *text, ULONG length) { writeClip(text, length, nullptr, 0); }
+void writeClipboard(ClipboardState *clipboard, const UBYTE *text, ULONG length) {
+    writeClip(clipboard, text, length, nullptr, 0);
+}
 
-void writeClipboardUtf8(const UBYTE *text, ULONG length) {
+void writeClipboardUtf8(ClipboardState *clipboard, const UBYTE *text, ULONG length) {
     ULONG latin1Length = 0;
     UBYTE *latin1 = latin1FromUtf8(text, length, &latin1Length);
     // Without room for the narrow form the clip still gets the text whole.
-    writeClip(latin1, latin1 != nullptr ? latin1Length : 0, text, length);
+    writeClip(clipboard, latin1, latin1 != nullptr ? latin1Length : 0, text, length);
     freeMemory(latin1);
 }

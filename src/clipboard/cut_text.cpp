@@ -47,7 +47,7 @@ bool hasNonAscii(const UBYTE *text, ULONG length) {
     return false;
 }
 
-LONG readLegacyText(ConnectionContext *context, ULONG length) {
+LONG readLegacyText(ClipboardState *clipboard, ConnectionContext *context, ULONG length) {
     if (context->viewer.noClipboard || length > kLargestCutTextKept) return skip(context, length);
     auto *text = static_cast<UBYTE *>(allocClear(length + 1));
     if (text == nullptr) return skip(context, length);
@@ -56,9 +56,9 @@ LONG readLegacyText(ConnectionContext *context, ULONG length) {
     // UTF-8 on unconverted; such text (beyond ASCII, and well-formed UTF-8,
     // which ISO 8859-1 text next to never is) is taken as what it is.
     if (status > 0 && hasNonAscii(text, length) && isUtf8(text, length))
-        writeClipboardUtf8(text, length);
+        writeClipboardUtf8(clipboard, text, length);
     else if (status > 0)
-        writeClipboard(text, length);
+        writeClipboard(clipboard, text, length);
     freeMemory(text);
     return status;
 }
@@ -70,18 +70,18 @@ LONG sendCaps(ConnectionContext *context) {
 }
 
 // Tells the server whether the clipboard holds text (it asks for it then).
-LONG sendNotice(ConnectionContext *context) {
+LONG sendNotice(ClipboardState *clipboard, ConnectionContext *context) {
     ULONG length = 0;
-    UBYTE *text = readClipboardUtf8(&length);
+    UBYTE *text = readClipboardUtf8(clipboard, &length);
     freeMemory(text);
     return sendExtendedCutText(context, kActionNotify | (text != nullptr ? kFormatText : 0), nullptr, 0);
 }
 
 // The clipboard's text as the extended form carries it: UTF-8 with CR LF line
 // ends and a terminating zero, after its length, compressed.
-LONG provideText(ConnectionContext *context) {
+LONG provideText(ClipboardState *clipboard, ConnectionContext *context) {
     ULONG length = 0;
-    UBYTE *utf8 = readClipboardUtf8(&length);
+    UBYTE *utf8 = readClipboardUtf8(clipboard, &length);
     if (utf8 == nullptr) return sendExtendedCutText(context, kActionProvide, nullptr, 0);
     ULONG wireLength = 0;
     UBYTE *wire = crlfFromLf(utf8, length, &wireLength);
@@ -185,7 +185,7 @@ Inflated inflateText(ConnectionContext *context, ULONG remaining, LONG *status) 
     return result;
 }
 
-LONG readProvide(ConnectionContext *context, ULONG flags, ULONG remaining) {
+LONG readProvide(ClipboardState *clipboard, ConnectionContext *context, ULONG flags, ULONG remaining) {
     if (context->viewer.noClipboard || (flags & kFormatText) == 0) return skip(context, remaining);
     LONG status = kStatusOk;
     Inflated text = inflateText(context, remaining, &status);
@@ -203,7 +203,7 @@ LONG readProvide(ConnectionContext *context, ULONG flags, ULONG remaining) {
             plain = wide;
             plainLength = wideLength;
         }
-        if (plain != nullptr) writeClipboardUtf8(plain, plainLength);
+        if (plain != nullptr) writeClipboardUtf8(clipboard, plain, plainLength);
         freeMemory(plain);
     }
     freeMemory(text.text);
@@ -228,7 +228,7 @@ LONG readCaps(ConnectionContext *context, ULONG flags, ULONG remaining) {
     return sendCaps(context);
 }
 
-LONG readExtended(ConnectionContext *context, ULONG length) {
+LONG readExtended(ClipboardState *clipboard, ConnectionContext *context, ULONG length) {
     if (length < 4) return kStatusCorruptedData;  // not even the flags word
     UBYTE flagBytes[4];
     LONG status = readExactly(context, flagBytes, sizeof flagBytes);
@@ -236,11 +236,11 @@ LONG readExtended(ConnectionContext *context, ULONG length) {
     const ULONG flags = loadBigEndian32(flagBytes);
     const ULONG remaining = length - 4;
     if (flags & kActionCaps) return readCaps(context, flags, remaining);
-    if (flags & kActionProvide) return readProvide(context, flags, remaining);
+    if (flags & kActionProvide) return readProvide(clipboard, context, flags, remaining);
     status = skip(context, remaining);
     if (status <= 0 || context->viewer.noClipboard) return status;
-    if ((flags & kActionRequest) && (flags & kFormatText)) return provideText(context);
-    if (flags & kActionPeek) return sendNotice(context);
+    if ((flags & kActionRequest) && (flags & kFormatText)) return provideText(clipboard, context);
+    if (flags & kActionPeek) return sendNotice(clipboard, context);
     if ((flags & kActionNotify) && (flags & kFormatText) && (context->serverClipboardFlags & kActionRequest))
         return sendExtendedCutText(context, kActionRequest | kFormatText, nullptr, 0);
     return kStatusOk;
@@ -248,25 +248,25 @@ LONG readExtended(ConnectionContext *context, ULONG length) {
 
 }  // namespace
 
-LONG readServerCutText(ConnectionContext *context, const UBYTE fixed[8]) {
+LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8]) {
     const ULONG length = loadBigEndian32(fixed + 4);
     if (length == 0) return kStatusOk;
     // A negative length is the extended form: its size is the length's magnitude.
-    if (length & 0x80000000UL) return readExtended(context, 0UL - length);
-    return readLegacyText(context, length);
+    if (length & 0x80000000UL) return readExtended(clipboard, context, 0UL - length);
+    return readLegacyText(clipboard, context, length);
 }
 
-LONG sendClipboard(ConnectionContext *context, bool noClipboard) {
+LONG sendClipboard(ClipboardState *clipboard, ConnectionContext *context, bool noClipboard) {
     if (noClipboard) return kStatusOk;
     const ULONG serverFlags = context->serverClipboardFlags;
     // A server of the extended form hears of the change and asks for the
     // text when it wants it. One that cannot tell of changes itself is a
     // library server whose program may take only the classic form (x11vnc
     // drops extended text unseen): it gets that.
-    if (serverFlags & kActionNotify) return sendNotice(context);
+    if (serverFlags & kActionNotify) return sendNotice(clipboard, context);
 
     ULONG length = 0;
-    UBYTE *text = readClipboard(&length);
+    UBYTE *text = readClipboard(clipboard, &length);
     if (text == nullptr) return kStatusOk;
     LONG status = kStatusOk;
     if (length > 0) status = sendCutText(context, text, length);

@@ -6,10 +6,11 @@
 #include "base/limits.h"
 #include "platform/exec_types.h"
 
+struct ClipboardState;
 struct ConnectionContext;
 
 // ServerCutText after its 8 fixed bytes (type, padding, length).
-[[nodiscard]] LONG readServerCutText(ConnectionContext *context, const UBYTE fixed[8]);
+[[nodiscard]] LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8]);
 // The clipboard changed: tells the server, unless noClipboard; 1 when nothing
 // was sent (also for an empty or unreadable clipboard).
-[[nodiscard]] LONG sendClipboard(ConnectionContext *context, bool noClipboard);
+[[nodiscard]] LONG sendClipboard(ClipboardState *clipboard, ConnectionContext *context, bool noClipboard);

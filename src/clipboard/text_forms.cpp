@@ -1,6 +1,7 @@
 #include "clipboard/text_forms.h"
 
 #include "base/resources.h"
+#include "platform/latin1_utf8.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -26,31 +27,14 @@ bool isUtf8(const UBYTE *text, ULONG length) {
 UBYTE *latin1FromUtf8(const UBYTE *text, ULONG length, ULONG *resultLength) {
     UBYTE *out = roomFor(length);
     if (out == nullptr) return nullptr;
-    ULONG n = 0;
-    for (ULONG i = 0; i < length;) {
-        uint32_t code;
-        i += static_cast<ULONG>(decodeUtf8(text + i, length - i, &code));
-        // A broken sequence or a character ISO 8859-1 does not have.
-        out[n++] = code <= 0xFF ? static_cast<UBYTE>(code) : '?';
-    }
-    *resultLength = n;
+    *resultLength = static_cast<ULONG>(writeLatin1FromUtf8(text, length, out));
     return out;
 }
 
 UBYTE *utf8FromLatin1(const UBYTE *text, ULONG length, ULONG *resultLength) {
     UBYTE *out = roomFor(length);
     if (out == nullptr) return nullptr;
-    ULONG n = 0;
-    for (ULONG i = 0; i < length; ++i) {
-        const UBYTE c = text[i];
-        if (c < 0x80) {
-            out[n++] = c;
-        } else {
-            out[n++] = static_cast<UBYTE>(0xC0 | (c >> 6));
-            out[n++] = static_cast<UBYTE>(0x80 | (c & 0x3F));
-        }
-    }
-    *resultLength = n;
+    *resultLength = static_cast<ULONG>(writeUtf8FromLatin1(text, length, out));
     return out;
 }
 

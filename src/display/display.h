@@ -13,6 +13,7 @@ struct Window;
 struct Screen;
 struct DrawInfo;
 struct MsgPort;
+struct GadgetDescriptor;
 struct GadgetList;
 struct ScrollBars;
 
@@ -63,6 +64,7 @@ struct Display : RenderTarget {
     APTR visualInfo;
     ScrollBars *scrollers;  // window kind only
     GadgetList *toolbarGadgets;
+    GadgetDescriptor *toolbarLayout;  // the toolbar's table as laid out for this opening
     ULONG *toolbarPens;  // [0] the count, then the pens
     UWORD pensLoaded;
     LONG savedTop, savedLeft, savedWidth, savedHeight;  // the box for the next opening; -1 not given

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "display/gadget_layer.h"
 #include "display/toolbar_classes.h"
@@ -45,8 +46,9 @@ GadgetDescriptor button(UWORD id, LONG picture, WORD left, ULONG helpId, CONST_S
             0, 0, 0, 0, &toolbarClassTable[0], helpId, help, nullptr};
 }
 
-// In their order on the strip; the wider gap keeps Exit apart.
-GadgetDescriptor toolbarTable[] = {
+// In their order on the strip; the wider gap keeps Exit apart. Each opening
+// lays out a copy of its own (the display's toolbarLayout).
+const GadgetDescriptor kToolbarTable[] = {
     button(0, kPictureOptions, 4, 7, "Options"),
     button(1, kPictureInformation, 33, 8, "Information"),
     button(2, kPictureFullScreen, 64, 9, "Switch to full screen or window"),
@@ -100,8 +102,8 @@ void releasePens(Display *display) {
 }  // namespace
 
 LONG toolbarHeight() {
-    LONG top = toolbarTable[0].designTop, bottom = top;
-    for (const GadgetDescriptor *d = toolbarTable; d->kind != kEndOfTable; ++d) {
+    LONG top = kToolbarTable[0].designTop, bottom = top;
+    for (const GadgetDescriptor *d = kToolbarTable; d->kind != kEndOfTable; ++d) {
         top = std::min<LONG>(top, d->designTop);
         bottom = std::max<LONG>(bottom, d->designTop + d->designHeight);
     }
@@ -109,8 +111,8 @@ LONG toolbarHeight() {
 }
 
 LONG toolbarWidth() {
-    LONG left = toolbarTable[0].designLeft, right = left;
-    for (const GadgetDescriptor *d = toolbarTable; d->kind != kEndOfTable; ++d) {
+    LONG left = kToolbarTable[0].designLeft, right = left;
+    for (const GadgetDescriptor *d = kToolbarTable; d->kind != kEndOfTable; ++d) {
         left = std::min<LONG>(left, d->designLeft);
         right = std::max<LONG>(right, d->designLeft + d->designWidth);
     }
@@ -124,9 +126,15 @@ bool createToolbar(Display *display) {
         freeToolbar(display);
         return false;
     }
-    prepareBoxes(toolbarTable, nullptr, true);
+    display->toolbarLayout = static_cast<GadgetDescriptor *>(allocClear(sizeof kToolbarTable));
+    if (display->toolbarLayout == nullptr) {
+        freeToolbar(display);
+        return false;
+    }
+    std::copy(std::begin(kToolbarTable), std::end(kToolbarTable), display->toolbarLayout);
+    prepareBoxes(display->toolbarLayout, nullptr, true);
     const ULONG *pens = display->toolbarPens != nullptr ? display->toolbarPens + 1 : nullptr;
-    display->toolbarGadgets = createGadgets(display->window, display->visualInfo, pens, toolbarTable);
+    display->toolbarGadgets = createGadgets(display->window, display->visualInfo, pens, display->toolbarLayout);
     if (display->toolbarGadgets == nullptr) {
         freeToolbar(display);
         return false;
@@ -138,6 +146,9 @@ void freeToolbar(Display *display) {
     hideToolbar(display);
     freeGadgets(display->toolbarGadgets);
     display->toolbarGadgets = nullptr;
+    // The gadgets' list points into it: it goes after them.
+    freeMemory(display->toolbarLayout);
+    display->toolbarLayout = nullptr;
     releasePens(display);
 }
 

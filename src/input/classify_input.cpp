@@ -1,4 +1,5 @@
 #include "input/input.h"
+#include "input/input_state.h"
 #include "input/keyboard.h"
 #include "platform/intuition.h"
 
@@ -10,12 +11,9 @@ constexpr ULONG kButtonRight = 4;
 constexpr ULONG kWheelUp = 8;
 constexpr ULONG kWheelDown = 16;
 
-ULONG buttons = 0;
-// The left button went down with right Amiga held and stands for the middle
-// button until it comes up, whatever happens to right Amiga meanwhile.
-bool middleEmulated = false;
-
-void changeButtons(const IntuiMessage *message) {
+void changeButtons(InputState *input, const IntuiMessage *message) {
+    ULONG &buttons = input->buttons;
+    bool &middleEmulated = input->middleEmulated;
     switch (message->Code) {
     case SELECTDOWN:
         if (message->Qualifier & IEQUALIFIER_RCOMMAND) {
@@ -41,41 +39,41 @@ void changeButtons(const IntuiMessage *message) {
 }
 
 // A wheel step is a press and release of its button.
-void queueWheelStep(const IntuiMessage *message, ULONG wheelButton) {
-    queuePointerEvent(message->MouseX, message->MouseY, buttons | wheelButton);
-    queuePointerEvent(message->MouseX, message->MouseY, buttons & ~wheelButton);
+void queueWheelStep(InputState *input, const IntuiMessage *message, ULONG wheelButton) {
+    queuePointerEvent(&input->queue, message->MouseX, message->MouseY, input->buttons | wheelButton);
+    queuePointerEvent(&input->queue, message->MouseX, message->MouseY, input->buttons & ~wheelButton);
 }
 
 }  // namespace
 
-void resetPointerState() {
-    buttons = 0;
-    middleEmulated = false;
+void resetPointerState(InputState *input) {
+    input->buttons = 0;
+    input->middleEmulated = false;
 }
 
-bool classifyInput(ConnectionContext *context, const IntuiMessage *message) {
+bool classifyInput(InputState *input, ConnectionContext *context, const IntuiMessage *message) {
     switch (message->Class) {
     case IDCMP_MOUSEMOVE:
-        queuePointerEvent(message->MouseX, message->MouseY, buttons);
+        queuePointerEvent(&input->queue, message->MouseX, message->MouseY, input->buttons);
         break;
     case IDCMP_MOUSEBUTTONS:
-        changeButtons(message);
-        queuePointerEvent(message->MouseX, message->MouseY, buttons);
+        changeButtons(input, message);
+        queuePointerEvent(&input->queue, message->MouseX, message->MouseY, input->buttons);
         break;
     case IDCMP_RAWKEY:
         if (message->Code == RAWKEY_NM_WHEEL_UP)
-            queueWheelStep(message, kWheelUp);
+            queueWheelStep(input, message, kWheelUp);
         else if (message->Code == RAWKEY_NM_WHEEL_DOWN)
-            queueWheelStep(message, kWheelDown);
+            queueWheelStep(input, message, kWheelDown);
         else
-            translateKey(context, message);
+            translateKey(input, context, message);
         break;
     case IDCMP_INACTIVEWINDOW:
         // Keys let go while another window has the input never reach us.
-        releaseHeldKeys(context);
+        releaseHeldKeys(input, context);
         break;
     default:
         break;
     }
-    return inputQueued();
+    return inputQueued(&input->queue);
 }

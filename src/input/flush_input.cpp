@@ -3,6 +3,7 @@
 #include "decode/cursor.h"
 #include "display/pointer_state.h"
 #include "input/input.h"
+#include "input/input_state.h"
 #include "input/keyboard.h"
 #include "rfb/client_messages.h"
 #include "display/viewer_context.h"
@@ -42,13 +43,13 @@ bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX
            y >= display.marginTop && int64_t{y} < int64_t{display.marginTop} + display.viewHeight;
 }
 
-LONG flushInput(ViewerContext *context) {
+LONG flushInput(InputState *input, ViewerContext *context) {
     const ViewerOptions &options = context->viewer;
     LONG result = 1;
     bool moved = false, inside = false;
     LONG lastX = 0, lastY = 0;
     QueuedInput event;
-    while (result > 0 && takeInputEvent(&event)) {
+    while (result > 0 && takeInputEvent(&input->queue, &event)) {
         if (event.type == kPointerInput) {
             setPointerState(&context->display, pointerStateWanted(options), event.x, event.y, false);
             LONG x, y;
@@ -78,7 +79,7 @@ LONG flushInput(ViewerContext *context) {
     return result > 0 ? 1 : result;
 }
 
-LONG releaseHeldInput(ViewerContext *context) {
-    releaseHeldKeys(context);
-    return flushInput(context);
+LONG releaseHeldInput(InputState *input, ViewerContext *context) {
+    releaseHeldKeys(input, context);
+    return flushInput(input, context);
 }

@@ -1,57 +1,54 @@
 #include "input/input_queue.h"
 
 #include "input/input.h"
+#include "input/input_state.h"
 #include "input/keyboard.h"
 
 namespace {
 
-QueuedInput slots[kInputQueueSlots];
-LONG head = 0;
-LONG count = 0;
-
-bool append(const QueuedInput &event) {
-    if (count >= kInputQueueSlots) return false;
-    LONG slot = head + count;
+bool append(InputQueue *queue, const QueuedInput &event) {
+    if (queue->count >= kInputQueueSlots) return false;
+    LONG slot = queue->head + queue->count;
     if (slot >= kInputQueueSlots) slot -= kInputQueueSlots;
-    slots[slot] = event;
-    ++count;
+    queue->slots[slot] = event;
+    ++queue->count;
     return true;
 }
 
 }  // namespace
 
-void clearInput() {
-    head = 0;
-    count = 0;
-    resetPointerState();
-    resetKeyboardState();
+void clearInput(InputState *input) {
+    input->queue.head = 0;
+    input->queue.count = 0;
+    resetPointerState(input);
+    resetKeyboardState(input);
 }
 
-bool queuePointerEvent(WORD x, WORD y, ULONG buttonMask) {
+bool queuePointerEvent(InputQueue *queue, WORD x, WORD y, ULONG buttonMask) {
     QueuedInput event = {};
     event.type = kPointerInput;
     event.x = x;
     event.y = y;
     event.buttonMask = buttonMask;
-    return append(event);
+    return append(queue, event);
 }
 
-bool queueKeyEvent(ULONG keysym, bool down, ULONG scanCode) {
+bool queueKeyEvent(InputQueue *queue, ULONG keysym, bool down, ULONG scanCode) {
     QueuedInput event = {};
     event.type = kKeyInput;
     event.keysym = keysym;
     event.down = down ? 1 : 0;
     event.scanCode = scanCode;
-    return append(event);
+    return append(queue, event);
 }
 
-bool inputQueued() { return count > 0; }
+bool inputQueued(const InputQueue *queue) { return queue->count > 0; }
 
-bool takeInputEvent(QueuedInput *event) {
-    if (count < 1) return false;
-    if (head >= kInputQueueSlots) head = 0;
-    *event = slots[head];
-    ++head;
-    --count;
+bool takeInputEvent(InputQueue *queue, QueuedInput *event) {
+    if (queue->count < 1) return false;
+    if (queue->head >= kInputQueueSlots) queue->head = 0;
+    *event = queue->slots[queue->head];
+    ++queue->head;
+    --queue->count;
     return true;
 }

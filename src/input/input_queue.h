@@ -17,12 +17,21 @@ struct QueuedInput {
 
 constexpr LONG kInputQueueSlots = 32;
 
+// The events in order, oldest at head.
+struct InputQueue {
+    QueuedInput slots[kInputQueueSlots];
+    LONG head;
+    LONG count;
+};
+
+struct InputState;
+
 // Empties the queue and forgets the held buttons and modifiers; every session
 // starts this way.
-void clearInput();
+void clearInput(InputState *input);
 // False when the queue is full: the event is dropped.
-bool queuePointerEvent(WORD x, WORD y, ULONG buttonMask);
-bool queueKeyEvent(ULONG keysym, bool down, ULONG scanCode);
-bool inputQueued();
+bool queuePointerEvent(InputQueue *queue, WORD x, WORD y, ULONG buttonMask);
+bool queueKeyEvent(InputQueue *queue, ULONG keysym, bool down, ULONG scanCode);
+bool inputQueued(const InputQueue *queue);
 // The oldest event, taken off the queue; false when there is none.
-bool takeInputEvent(QueuedInput *event);
+bool takeInputEvent(InputQueue *queue, QueuedInput *event);

@@ -1,6 +1,7 @@
 #include "input/keyboard.h"
 
 #include "input/input_queue.h"
+#include "input/input_state.h"
 #include "input/key_tables.h"
 #include "input/scan_codes.h"
 #include "platform/intuition.h"
@@ -17,24 +18,15 @@ constexpr UBYTE kCsi = 0x9B;
 constexpr UWORD kMapQualifiers = 0xFD37;
 constexpr UWORD kMapQualifiersWithoutAlt = 0xFD07;
 
-// The qualifiers left by the last key message handled.
-ULONG previousQualifiers = 0;
-// What each raw key's press left down on the server: its release must name
-// the same key symbol, whatever the key maps to by then (Shift let go
-// first, a layout switched in between), or the server keeps it down.
-ULONG heldKeysyms[128] = {};
-// And the place it was pressed at, which its release names too.
-ULONG heldScanCodes[128] = {};
-// Right Alt is down on the server as AltGr, not as Alt_R (see translateKey).
-bool levelThreeHeld = false;
-
 constexpr ULONG kUnicodeKeysymBase = 0x01000000;
 
 bool isDigit(UBYTE c) { return c >= '0' && c <= '9'; }
 
 // A key the viewer holds or types for the user (a modifier, Control+Alt+
 // Delete) goes at the place of the key it stands for.
-void queueEmulatedKey(ULONG keysym, bool down) { queueKeyEvent(keysym, down, scanCodeOfEmulatedKey(keysym)); }
+void queueEmulatedKey(InputState *input, ULONG keysym, bool down) {
+    queueKeyEvent(&input->queue, keysym, down, scanCodeOfEmulatedKey(keysym));
+}
 
 // What a key types: its characters in the Amiga character set, or, for a
 // character that set cannot hold, that one character's code point.
@@ -122,91 +114,92 @@ EscapeResult escapeSequence(const UBYTE *c, WORD count, ULONG qualifier, bool ke
     }
 }
 
-void queueModifierPresses(ULONG qualifier, ULONG previous, bool leftAmigaKey) {
+void queueModifierPresses(InputState *input, ULONG qualifier, ULONG previous, bool leftAmigaKey) {
     const ULONG pressed = qualifier & ~previous;
     if (leftAmigaKey && (pressed & IEQUALIFIER_LCOMMAND)) {
-        queueEmulatedKey(kKeysymControlL, true);
-        queueEmulatedKey(kKeysymEscape, true);
+        queueEmulatedKey(input, kKeysymControlL, true);
+        queueEmulatedKey(input, kKeysymEscape, true);
     }
-    if (pressed & IEQUALIFIER_CONTROL) queueEmulatedKey(kKeysymControlL, true);
-    if (pressed & IEQUALIFIER_LALT) queueEmulatedKey(kKeysymAltL, true);
-    if (pressed & IEQUALIFIER_RALT) queueEmulatedKey(kKeysymAltR, true);
-    if (pressed & IEQUALIFIER_LSHIFT) queueEmulatedKey(kKeysymShiftL, true);
-    if (pressed & IEQUALIFIER_RSHIFT) queueEmulatedKey(kKeysymShiftR, true);
+    if (pressed & IEQUALIFIER_CONTROL) queueEmulatedKey(input, kKeysymControlL, true);
+    if (pressed & IEQUALIFIER_LALT) queueEmulatedKey(input, kKeysymAltL, true);
+    if (pressed & IEQUALIFIER_RALT) queueEmulatedKey(input, kKeysymAltR, true);
+    if (pressed & IEQUALIFIER_LSHIFT) queueEmulatedKey(input, kKeysymShiftL, true);
+    if (pressed & IEQUALIFIER_RSHIFT) queueEmulatedKey(input, kKeysymShiftR, true);
 }
 
-void queueModifierReleases(ULONG qualifier, ULONG previous, bool leftAmigaKey) {
+void queueModifierReleases(InputState *input, ULONG qualifier, ULONG previous, bool leftAmigaKey) {
     const ULONG released = previous & ~qualifier;
-    if (released & IEQUALIFIER_RSHIFT) queueEmulatedKey(kKeysymShiftR, false);
-    if (released & IEQUALIFIER_LSHIFT) queueEmulatedKey(kKeysymShiftL, false);
+    if (released & IEQUALIFIER_RSHIFT) queueEmulatedKey(input, kKeysymShiftR, false);
+    if (released & IEQUALIFIER_LSHIFT) queueEmulatedKey(input, kKeysymShiftL, false);
     if (released & IEQUALIFIER_RALT) {
-        queueEmulatedKey(levelThreeHeld ? kKeysymLevelThreeShift : kKeysymAltR, false);
-        levelThreeHeld = false;
+        queueEmulatedKey(input, input->levelThreeHeld ? kKeysymLevelThreeShift : kKeysymAltR, false);
+        input->levelThreeHeld = false;
     }
-    if (released & IEQUALIFIER_LALT) queueEmulatedKey(kKeysymAltL, false);
-    if (released & IEQUALIFIER_CONTROL) queueEmulatedKey(kKeysymControlL, false);
+    if (released & IEQUALIFIER_LALT) queueEmulatedKey(input, kKeysymAltL, false);
+    if (released & IEQUALIFIER_CONTROL) queueEmulatedKey(input, kKeysymControlL, false);
     if (leftAmigaKey && (released & IEQUALIFIER_LCOMMAND)) {
-        queueEmulatedKey(kKeysymEscape, false);
-        queueEmulatedKey(kKeysymControlL, false);
+        queueEmulatedKey(input, kKeysymEscape, false);
+        queueEmulatedKey(input, kKeysymControlL, false);
     }
 }
 
-void queueControlAltDelete() {
-    queueEmulatedKey(kKeysymControlL, true);
-    queueEmulatedKey(kKeysymAltL, true);
-    queueEmulatedKey(kKeysymDelete, true);
-    queueEmulatedKey(kKeysymDelete, false);
-    queueEmulatedKey(kKeysymAltL, false);
-    queueEmulatedKey(kKeysymControlL, false);
+void queueControlAltDelete(InputState *input) {
+    queueEmulatedKey(input, kKeysymControlL, true);
+    queueEmulatedKey(input, kKeysymAltL, true);
+    queueEmulatedKey(input, kKeysymDelete, true);
+    queueEmulatedKey(input, kKeysymDelete, false);
+    queueEmulatedKey(input, kKeysymAltL, false);
+    queueEmulatedKey(input, kKeysymControlL, false);
 }
 
 // The key's own event: a press replaces whatever the key still held (a
 // repeat that maps differently), a release gives back exactly what the press
 // left down.
 // The accent key a letter is split into has no place of its own.
-void queueKeyOfRawKey(UWORD code, bool down, ULONG keysym, ULONG accent, ULONG scanCode) {
-    ULONG &held = heldKeysyms[code];
-    ULONG &heldPlace = heldScanCodes[code];
+void queueKeyOfRawKey(InputState *input, UWORD code, bool down, ULONG keysym, ULONG accent, ULONG scanCode) {
+    ULONG &held = input->heldKeysyms[code];
+    ULONG &heldPlace = input->heldScanCodes[code];
     if (!down) {
-        if (held != 0) queueKeyEvent(held, false, heldPlace);
+        if (held != 0) queueKeyEvent(&input->queue, held, false, heldPlace);
         held = 0;
         heldPlace = 0;
         return;
     }
     if (held != 0 && held != keysym) {
-        queueKeyEvent(held, false, heldPlace);
+        queueKeyEvent(&input->queue, held, false, heldPlace);
         held = 0;
         heldPlace = 0;
     }
     if (keysym == 0) return;
-    if (accent != 0) queueKeyEvent(accent, true, 0);
-    queueKeyEvent(keysym, true, scanCode);
-    if (accent != 0) queueKeyEvent(accent, false, 0);
+    if (accent != 0) queueKeyEvent(&input->queue, accent, true, 0);
+    queueKeyEvent(&input->queue, keysym, true, scanCode);
+    if (accent != 0) queueKeyEvent(&input->queue, accent, false, 0);
     held = keysym;
     heldPlace = scanCode;
 }
 
 }  // namespace
 
-void resetKeyboardState() {
-    previousQualifiers = 0;
-    for (ULONG &held : heldKeysyms) held = 0;
-    for (ULONG &place : heldScanCodes) place = 0;
-    levelThreeHeld = false;
+void resetKeyboardState(InputState *input) {
+    input->previousQualifiers = 0;
+    for (ULONG &held : input->heldKeysyms) held = 0;
+    for (ULONG &place : input->heldScanCodes) place = 0;
+    input->levelThreeHeld = false;
 }
 
-void releaseHeldKeys(ConnectionContext *context) {
+void releaseHeldKeys(InputState *input, ConnectionContext *context) {
     const bool leftAmigaKey = context->viewer.noLeftAmigaKey == 0;
     for (size_t code = 0; code < 128; ++code) {
-        if (heldKeysyms[code] != 0) queueKeyEvent(heldKeysyms[code], false, heldScanCodes[code]);
-        heldKeysyms[code] = 0;
-        heldScanCodes[code] = 0;
+        if (input->heldKeysyms[code] != 0)
+            queueKeyEvent(&input->queue, input->heldKeysyms[code], false, input->heldScanCodes[code]);
+        input->heldKeysyms[code] = 0;
+        input->heldScanCodes[code] = 0;
     }
-    queueModifierReleases(0, previousQualifiers, leftAmigaKey);
-    previousQualifiers = 0;
+    queueModifierReleases(input, 0, input->previousQualifiers, leftAmigaKey);
+    input->previousQualifiers = 0;
 }
 
-void translateKey(ConnectionContext *context, const IntuiMessage *message) {
+void translateKey(InputState *input, ConnectionContext *context, const IntuiMessage *message) {
     const bool down = message->Code <= 0x7F;
     const UWORD code = message->Code & 0x7F;
     // Caps Lock only changes what the keymap gives; the server is not told.
@@ -223,11 +216,11 @@ void translateKey(ConnectionContext *context, const IntuiMessage *message) {
     if (const ULONG symbol = hostSymbolOfRawKey(code)) {
         KeysymAndAccent found = {symbol, 0};
         if (context->tightServer && symbol <= 0xFF) found = lookUpCharacter(kAccentCharacters, symbol);
-        if (down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
-        queueModifierPresses(qualifier, previousQualifiers, leftAmigaKey);
-        queueKeyOfRawKey(code, down, found.keysym, found.accent, 0);
-        if (!down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
-        previousQualifiers = qualifier;
+        if (down) queueModifierReleases(input, qualifier, input->previousQualifiers, leftAmigaKey);
+        queueModifierPresses(input, qualifier, input->previousQualifiers, leftAmigaKey);
+        queueKeyOfRawKey(input, code, down, found.keysym, found.accent, 0);
+        if (!down) queueModifierReleases(input, qualifier, input->previousQualifiers, leftAmigaKey);
+        input->previousQualifiers = qualifier;
         return;
     }
 
@@ -263,7 +256,7 @@ void translateKey(ConnectionContext *context, const IntuiMessage *message) {
             if (keysym == kKeysymDelete) {
                 // Right Amiga + Del is the server's Control+Alt+Delete, once
                 // per keystroke: the release sends nothing more.
-                if (down) queueControlAltDelete();
+                if (down) queueControlAltDelete(input);
                 keysym = 0;
             } else if (qualifier & IEQUALIFIER_NUMERICPAD) {
                 keysym = lookUpCharacter(kKeypadNavigation, keysym).keysym;
@@ -283,32 +276,32 @@ void translateKey(ConnectionContext *context, const IntuiMessage *message) {
         qualifier &= ~static_cast<ULONG>(IEQUALIFIER_LSHIFT | IEQUALIFIER_LALT);
 
     if (suppressRightShift) {
-        if (previousQualifiers & IEQUALIFIER_RSHIFT) queueEmulatedKey(kKeysymShiftR, false);
+        if (input->previousQualifiers & IEQUALIFIER_RSHIFT) queueEmulatedKey(input, kKeysymShiftR, false);
         qualifier &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
-        previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
+        input->previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RSHIFT);
     }
 
     // A server that takes the key's place maps it with its own layout and
     // needs AltGr held there to give the same character; one that goes by
     // the symbol finds its own way to it from AltGr, never from Alt_R held.
     if (altGrLevel && context->qemuKeyEvents) {
-        if (!levelThreeHeld) {
-            if (previousQualifiers & IEQUALIFIER_RALT) queueEmulatedKey(kKeysymAltR, false);
-            queueEmulatedKey(kKeysymLevelThreeShift, true);
-            levelThreeHeld = true;
-            previousQualifiers |= IEQUALIFIER_RALT;
+        if (!input->levelThreeHeld) {
+            if (input->previousQualifiers & IEQUALIFIER_RALT) queueEmulatedKey(input, kKeysymAltR, false);
+            queueEmulatedKey(input, kKeysymLevelThreeShift, true);
+            input->levelThreeHeld = true;
+            input->previousQualifiers |= IEQUALIFIER_RALT;
         }
     } else if (altGrLevel) {
-        if (previousQualifiers & IEQUALIFIER_RALT) queueEmulatedKey(kKeysymAltR, false);
+        if (input->previousQualifiers & IEQUALIFIER_RALT) queueEmulatedKey(input, kKeysymAltR, false);
         qualifier &= ~static_cast<ULONG>(IEQUALIFIER_RALT);
-        previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RALT);
+        input->previousQualifiers &= ~static_cast<ULONG>(IEQUALIFIER_RALT);
     }
 
     // A modifier let go before this key was pressed must be up on the server
     // before the key goes down, or the key arrives modified.
-    if (down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
-    queueModifierPresses(qualifier, previousQualifiers, leftAmigaKey);
-    queueKeyOfRawKey(code, down, keysym, accent, scanCodeOfKey(code, keysym));
-    if (!down) queueModifierReleases(qualifier, previousQualifiers, leftAmigaKey);
-    previousQualifiers = qualifier;
+    if (down) queueModifierReleases(input, qualifier, input->previousQualifiers, leftAmigaKey);
+    queueModifierPresses(input, qualifier, input->previousQualifiers, leftAmigaKey);
+    queueKeyOfRawKey(input, code, down, keysym, accent, scanCodeOfKey(code, keysym));
+    if (!down) queueModifierReleases(input, qualifier, input->previousQualifiers, leftAmigaKey);
+    input->previousQualifiers = qualifier;
 }

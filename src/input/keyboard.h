@@ -3,12 +3,13 @@
 #pragma once
 
 struct ConnectionContext;
+struct InputState;
 struct IntuiMessage;
 
 // Queues the key events of one IDCMP_RAWKEY message (a full queue drops them).
-void translateKey(ConnectionContext *context, const IntuiMessage *message);
+void translateKey(InputState *input, ConnectionContext *context, const IntuiMessage *message);
 // Forgets the modifiers held (with the input queue, at session start).
-void resetKeyboardState();
+void resetKeyboardState(InputState *input);
 // Queues the releases of every key and emulated modifier still down on the
 // server: the window lost the input, or the display goes away.
-void releaseHeldKeys(ConnectionContext *context);
+void releaseHeldKeys(InputState *input, ConnectionContext *context);

@@ -12,6 +12,7 @@
 
 #include "exec.h"
 #include "host/host.h"
+#include "timer.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ bool takeBreak(Task *self) {
 void markReady(fd_set *set, int descriptor, bool ready) {
     if (set == nullptr || !FD_ISSET(descriptor, set)) return;
     if (!ready) FD_CLR(descriptor, set);
-}
-
-long long monotonicMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "byte_order.h"
 #include "host/host.h"
-#include "utf8.h"
+#include "latin1_utf8.h"
 #include "utility.h"
 
 namespace {
@@ -45,39 +45,6 @@ ClipboardUnit &unit() {
 
 Device clipboardDevice = {{{nullptr, nullptr, NT_LIBRARY, 0, const_cast<char *>(kDeviceName)}, 50, 0, kDeviceName}};
 
-// ---- the host edge: UTF-8 there, ISO 8859-1 in the clip ---------------------
-
-std::string latin1FromUtf8(const char *text) {
-    std::string out;
-    const auto *p = reinterpret_cast<const unsigned char *>(text);
-    size_t left = std::strlen(text);
-    while (left > 0) {
-        uint32_t code;
-        const size_t taken = decodeUtf8(p, left, &code);
-        // A broken sequence or a character ISO 8859-1 does not have.
-        out += code <= 0xFF ? static_cast<char>(code) : '?';
-        p += taken;
-        left -= taken;
-    }
-    return out;
-}
-
-std::string utf8FromLatin1(const UBYTE *text, size_t length) {
-    std::string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        const UBYTE c = text[i];
-        if (c == 0) break;  // the host's text is a C string
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // ---- the clip form ----------------------------------------------------------
 
 void appendChunk(std::vector<UBYTE> *clip, const char id[4], const void *data, ULONG length) {
@@ -93,7 +60,7 @@ void appendChunk(std::vector<UBYTE> *clip, const char id[4], const void *data, U
 std::vector<UBYTE> clipOfText(const std::string &utf8) {
     std::vector<UBYTE> clip;
     if (utf8.empty()) return clip;
-    const std::string latin1 = latin1FromUtf8(utf8.c_str());
+    const std::string latin1 = latin1FromUtf8Text(utf8.c_str());
     clip.assign({'F', 'O', 'R', 'M', 0, 0, 0, 0, 'F', 'T', 'X', 'T'});
     appendChunk(&clip, "CHRS", latin1.data(), static_cast<ULONG>(latin1.size()));
     appendChunk(&clip, "UTF8", utf8.data(), static_cast<ULONG>(utf8.size()));
@@ -141,7 +108,8 @@ bool textOfClip(const std::vector<UBYTE> &clip, std::string *text) {
         // The host's text is a C string.
         *text = utf8Text.substr(0, utf8Text.find('\0'));
     } else {
-        *text = utf8FromLatin1(reinterpret_cast<const UBYTE *>(latin1Text.data()), latin1Text.size());
+        // The host's text is a C string.
+        *text = utf8FromLatin1Text(latin1Text.c_str());
     }
     return true;
 }

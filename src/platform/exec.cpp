@@ -45,14 +45,6 @@ void NewList(List *list) {
     list->lh_TailPred = reinterpret_cast<Node *>(list);
 }
 
-void AddHead(List *list, Node *node) {
-    Node *first = list->lh_Head;
-    node->ln_Succ = first;
-    node->ln_Pred = reinterpret_cast<Node *>(list);
-    first->ln_Pred = node;
-    list->lh_Head = node;
-}
-
 void AddTail(List *list, Node *node) {
     Node *tail = reinterpret_cast<Node *>(&list->lh_Tail);
     Node *last = list->lh_TailPred;
@@ -70,13 +62,6 @@ void Remove(Node *node) {
 Node *RemHead(List *list) {
     if (IsListEmpty(list)) return nullptr;
     Node *node = list->lh_Head;
-    Remove(node);
-    return node;
-}
-
-Node *RemTail(List *list) {
-    if (IsListEmpty(list)) return nullptr;
-    Node *node = list->lh_TailPred;
     Remove(node);
     return node;
 }

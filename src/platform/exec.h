@@ -35,11 +35,9 @@ struct MinNode {
 enum : UBYTE { NT_UNKNOWN = 0, NT_TASK = 1, NT_MSGPORT = 4, NT_MESSAGE = 5, NT_REPLYMSG = 7, NT_LIBRARY = 9 };
 
 void NewList(List *list);
-void AddHead(List *list, Node *node);
 void AddTail(List *list, Node *node);
 void Remove(Node *node);
 Node *RemHead(List *list);
-Node *RemTail(List *list);
 inline bool IsListEmpty(const List *list) { return list->lh_TailPred == reinterpret_cast<const Node *>(list); }
 
 struct TaskHost;  // host-side wake-up state, private to exec.cpp

@@ -225,9 +225,6 @@ void GT_RefreshWindow(Window *window, void *) {
     }
 }
 
-void GT_BeginRefresh(Window *) {}
-void GT_EndRefresh(Window *, BOOL) {}
-
 void DrawBevelBoxA(RastPort *rastPort, LONG left, LONG top, LONG width, LONG height, const TagItem *tags) {
     const auto *visualInfo = reinterpret_cast<const VisualInfo *>(GetTagData(GT_VisualInfo, 0, tags));
     const DrawInfo *drawInfo = visualInfo != nullptr ? visualInfo->drawInfo : nullptr;

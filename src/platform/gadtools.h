@@ -140,9 +140,6 @@ IntuiMessage *GT_GetIMsg(MsgPort *port);
 void GT_ReplyIMsg(IntuiMessage *message);  // safe with none
 // Draws our gadgets of the window (after the window was opened or uncovered).
 void GT_RefreshWindow(Window *window, void *requester);
-// Our windows keep their pictures, so refreshing has nothing to bracket.
-void GT_BeginRefresh(Window *window);
-void GT_EndRefresh(Window *window, BOOL complete);
 
 // A raised box (shine top and left, shadow bottom and right); recessed with
 // GTBB_Recessed. The frame is one pixel wide; BBFT_RIDGE draws a groove of two.

@@ -303,8 +303,6 @@ Screen *OpenScreenTagList(const NewWindow *unused, const TagItem *tags);
 // False while windows of other programs are still open on it (never here:
 // every window is ours, and the program closes its own first).
 BOOL CloseScreen(Screen *screen);
-void ScreenToFront(Screen *screen);
-void ScreenToBack(Screen *screen);
 
 // Public screens. LockPubScreen(nullptr) is the default one, the host desktop.
 struct PubScreenNode {
@@ -443,7 +441,6 @@ BOOL WindowLimits(Window *window, LONG minWidth, LONG minHeight, ULONG maxWidth,
 // Outer box; reported with IDCMP_NEWSIZE (and IDCMP_CHANGEWINDOW) once done.
 void ChangeWindowBox(Window *window, LONG left, LONG top, LONG width, LONG height);
 void MoveWindow(Window *window, LONG dx, LONG dy);
-void SizeWindow(Window *window, LONG dx, LONG dy);
 void ActivateWindow(Window *window);
 // Makes a text field of the window the one taking the keys, as a click in
 // it would; FALSE for a gadget that is not a field, disabled or not in an
@@ -470,8 +467,6 @@ void HelpControl(Window *window, ULONG flags);
 // Gadgets in a window's list; the position of the first one (-1 the end).
 UWORD AddGList(Window *window, Gadget *gadget, UWORD position, WORD count, void *requester);
 UWORD RemoveGList(Window *window, Gadget *gadget, WORD count);
-UWORD AddGadget(Window *window, Gadget *gadget, UWORD position);
-UWORD RemoveGadget(Window *window, Gadget *gadget);
 
 // Gadget flags for boxes relative to the window's right and bottom edges.
 constexpr UWORD GFLG_RELBOTTOM = 0x0008;

@@ -120,17 +120,3 @@ void dropMessages(Window *window) {
     // replied like any other.
     collectReplies();
 }
-
-std::string utf8FromLatin1Text(const char *text) {
-    std::string out;
-    for (const char *c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-        } else {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
-        }
-    }
-    return out;
-}

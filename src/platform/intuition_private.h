@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "intuition.h"
 #include "keymap.h"
+#include "latin1_utf8.h"
 
 // Pens of every screen's frame, set up like the classic desktop's four.
 enum FramePen : UBYTE { kPenBackground = 0, kPenShadow = 1, kPenShine = 2, kPenFill = 3 };
@@ -69,9 +70,6 @@ ScreenRecord *desktopScreen();
 // Restacks the host windows of a screen after its window order changed:
 // an own screen's windows stay above the screen itself.
 void restackScreen(ScreenRecord *screen);
-// The same for the screen of a host window's owner (an own screen's record
-// or a window on one); nothing for the desktop's windows.
-void restackScreenOf(void *owner);
 void drawScreenBar(ScreenRecord *screen);
 // The pointer is at (displayX, displayY) of the monitor over a window of the
 // screen: an autoscrolling screen larger than the monitor shows the part the
@@ -131,9 +129,6 @@ void collectReplies();
 void dropMessages(Window *window);
 UWORD currentQualifiers();
 void noteQualifiers(UWORD qualifiers);
-
-// --- text -----------------------------------------------------------------------
-std::string utf8FromLatin1Text(const char *text);
 
 // --- gadgets (intuition_gadgets.cpp) -------------------------------------------
 // The size gadget's box, which border gadgets are laid out around.

@@ -278,28 +278,6 @@ void restackScreen(ScreenRecord *record) {
     }
 }
 
-void restackScreenOf(void *owner) {
-    for (ScreenRecord *record : ownScreens) {
-        if (owner == record) {
-            restackScreen(record);
-            return;
-        }
-    }
-    auto *window = static_cast<Window *>(owner);
-    if (windowIsOpen(window) && !recordOf(window->WScreen)->desktop) restackScreen(recordOf(window->WScreen));
-}
-
-void ScreenToFront(Screen *screen) {
-    if (screen != nullptr && !recordOf(screen)->desktop) restackScreen(recordOf(screen));
-}
-
-void ScreenToBack(Screen *screen) {
-    if (screen == nullptr || recordOf(screen)->desktop || host().lowerWindow == nullptr) return;
-    ScreenRecord *record = recordOf(screen);
-    for (Window *window : record->windows) host().lowerWindow(recordOf(window)->host);
-    host().lowerWindow(record->host);
-}
-
 namespace {
 
 // How far a screen of size reaches past a monitor of shown, with the

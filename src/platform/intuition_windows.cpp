@@ -358,10 +358,6 @@ void MoveWindow(Window *window, LONG dx, LONG dy) {
     if (windowIsOpen(window)) ChangeWindowBox(window, window->LeftEdge + dx, window->TopEdge + dy, window->Width, window->Height);
 }
 
-void SizeWindow(Window *window, LONG dx, LONG dy) {
-    if (windowIsOpen(window)) ChangeWindowBox(window, window->LeftEdge, window->TopEdge, window->Width + dx, window->Height + dy);
-}
-
 void applyWindowSize(Window *window, int width, int height) {
     WindowRecord *record = recordOf(window);
     if (width == window->Width && height == window->Height) return;
@@ -466,17 +462,6 @@ UWORD RemoveGList(Window *window, Gadget *gadget, WORD count) {
     last->NextGadget = nullptr;
     return at;
 }
-
-UWORD AddGadget(Window *window, Gadget *gadget, UWORD position) {
-    if (gadget == nullptr) return static_cast<UWORD>(~0);
-    Gadget *rest = gadget->NextGadget;
-    gadget->NextGadget = nullptr;
-    const UWORD at = AddGList(window, gadget, position, 1, nullptr);
-    if (at == static_cast<UWORD>(~0)) gadget->NextGadget = rest;
-    return at;
-}
-
-UWORD RemoveGadget(Window *window, Gadget *gadget) { return RemoveGList(window, gadget, 1); }
 
 void presentAll() {
     collectReplies();

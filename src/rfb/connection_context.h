@@ -81,6 +81,9 @@ struct ConnectionContext {
     // A wait ends by this time of waitClockMs as if woken without signals, so
     // that the dispatcher can serve a timer; 0: waits are not limited.
     long long wakeAtMs;
+    // When the last real wait ended (monotonicMs): reads between waits take
+    // what is there without one until kServeEventsEveryMs have passed.
+    long long lastWaitMs;
     CertificateHook checkCertificate;
     SessionSecurity security;
 };

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <poll.h>
-#include <time.h>
 
 #include "platform/bsdsocket.h"
 #include "platform/exec.h"
+#include "platform/timer.h"
 #include "platform/tls.h"
 #include "base/status.h"
 #include "rfb/connection_context.h"
@@ -42,17 +42,9 @@ LONG successOf(ULONG n) { return n <= 0x7FFFFFFFUL ? static_cast<LONG>(n) : 0x7F
 // events are still pumped by a real wait at least this often.
 constexpr long long kServeEventsEveryMs = 5;
 
-long long monotonicMs() {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-long long lastWaitMs = 0;
-
 bool guiWantsService(const ConnectionContext *context) {
     const ULONG pending = SetSignal(0, 0) & (guiSignalMask(context) | SIGBREAKF_CTRL_C);
-    return pending != 0 || monotonicMs() - lastWaitMs >= kServeEventsEveryMs;
+    return pending != 0 || monotonicMs() - context->lastWaitMs >= kServeEventsEveryMs;
 }
 
 LONG statusOfTlsReceive(LONG result) {
@@ -81,7 +73,7 @@ LONG waitOnce(ConnectionContext *context, ULONG *signals, bool immediate) {
                             {timed ? SELTAG_MICROS : TAG_IGNORE, static_cast<uintptr_t>(leftMs % 1000 * 1000)},
                             {TAG_DONE, 0}};
     const LONG ready = selectWithTags(tags);
-    lastWaitMs = monotonicMs();
+    context->lastWaitMs = monotonicMs();
     if (ready < 0) return ready;
     if (listening && FD_ISSET(context->listener->descriptor, &context->readSet)) {
         turnAwayCaller(context->listener);

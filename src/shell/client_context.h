@@ -9,8 +9,10 @@
 // records it holds come from the layers that own them.
 #pragma once
 
+#include "clipboard/clipboard.h"
 #include "config/options.h"
 #include "gui/gui_context.h"
+#include "input/input_state.h"
 #include "platform/exec.h"
 
 constexpr size_t kTitleCapacity = 256;
@@ -20,6 +22,11 @@ enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindo
 struct ClientContext : GuiContext {
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
+
+    // the viewer window's input between its messages and the server
+    InputState userInput;
+    // the system clipboard, opened by the program for its run (none: closed)
+    ClipboardState *clipboard;
 
     // options: backups and edit copies for the options window, and what the
     // server was last told (those in force are the connection's)
@@ -38,6 +45,9 @@ struct ClientContext : GuiContext {
     UWORD askOnce;
     UWORD screenSizeAsked;  // the own screen's size went to the server (REMOTERESIZE)
     LONG connectionWindowResult;  // ConnectionWindowResult
+    // the socket error that ended the last connection attempt (EINTR: the
+    // user interrupted it), 0 at the start of each
+    LONG lastErrorNumber;
 };
 
 // The connection handed back to the shell by a hook it installed is the one

@@ -24,9 +24,6 @@
 
 namespace {
 
-// The stack's error number, taken when the last connection was closed.
-LONG lastErrorNumber = 0;
-
 void showProgress(ConnectionContext *connection, CONST_STRPTR text, CONST_STRPTR detail) {
     showStatus(&clientContextOf(connection)->statusWindow, text, detail);
 }
@@ -38,7 +35,7 @@ void showProgress(ConnectionContext *connection, CONST_STRPTR text, CONST_STRPTR
 }  // namespace
 
 LONG connectAndRun(ClientContext *context, SessionRunner session) {
-    lastErrorNumber = 0;  // an earlier attempt's interruption is not this one's
+    context->lastErrorNumber = 0;  // an earlier attempt's interruption is not this one's
     if (!context->viewer.iconify && !showStatusWindow(context)) return kStatusNoMemory;
     LONG status = kStatusNetworkError;
     if (context->viewer.listen && context->protocol.via[0] != '\0') {
@@ -69,7 +66,7 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
     if (context->protocol.via[0] != '\0') {
         bool interrupted = false;
         status = startTunnel(context, &tunnelPort, &interrupted);
-        if (interrupted) lastErrorNumber = EINTR;
+        if (interrupted) context->lastErrorNumber = EINTR;
         if (status <= 0) {
             closeSocketLibrary();
             return status;
@@ -89,14 +86,14 @@ LONG connectThroughStack(ClientContext *context, SessionRunner session) {
     context->failureReason[0] = '\0';
     context->connection = createConnection(tags);
     if (context->connection == nullptr) {
-        lastErrorNumber = Errno();
+        context->lastErrorNumber = Errno();
         // The host was found, but the last of its addresses could not be
         // reached (nothing listens, no route, no such socket): a different
         // fault from a wrong name, though the status is the same.
-        if (lastErrorNumber == ECONNREFUSED)
+        if (context->lastErrorNumber == ECONNREFUSED)
             copyString(context->failureReason, "Connection refused", kFailureReasonCapacity);
-        else if (lastErrorNumber != 0 && lastErrorNumber != EINTR)
-            copyString(context->failureReason, std::strerror(lastErrorNumber), kFailureReasonCapacity);
+        else if (context->lastErrorNumber != 0 && context->lastErrorNumber != EINTR)
+            copyString(context->failureReason, std::strerror(context->lastErrorNumber), kFailureReasonCapacity);
     } else {
         status = runOnConnection(context, session);
     }
@@ -119,7 +116,7 @@ LONG runOnConnection(ClientContext *context, SessionRunner session) {
         }
         tearDownDecoders(context);
     }
-    lastErrorNumber = Errno();
+    context->lastErrorNumber = Errno();
     closeConnection(context->connection);
     context->connection = nullptr;
     return status;
@@ -138,7 +135,7 @@ LONG awaitCaller(ClientContext *context) {
                                 {TAG_DONE, 0}};
         const LONG ready = selectWithTags(tags);
         if (ready < 0 && Errno() == EINTR) {
-            lastErrorNumber = EINTR;
+            context->lastErrorNumber = EINTR;
             return kStatusQuit;
         }
         if (signals != 0) {
@@ -164,10 +161,10 @@ LONG listenThroughStack(ClientContext *context, SessionRunner session) {
     // Kept from one session to the next: a server that calls between them still finds us.
     if (context->listener == nullptr) context->listener = createListener(port);
     if (context->listener == nullptr) {
-        lastErrorNumber = Errno();
+        context->lastErrorNumber = Errno();
         std::snprintf(context->failureReason, kFailureReasonCapacity, "Cannot listen on port %u: %s", unsigned{port},
-                      std::strerror(lastErrorNumber));
-        lastErrorNumber = 0;
+                      std::strerror(context->lastErrorNumber));
+        context->lastErrorNumber = 0;
     } else {
         char line[40];
         std::snprintf(line, sizeof line, "Listening on port %u", unsigned{port});
@@ -188,7 +185,7 @@ LONG listenThroughStack(ClientContext *context, SessionRunner session) {
 
 bool listensAgain(const ClientContext *context, LONG status) {
     return context->viewer.listen && context->listener != nullptr && status <= 0 && status != kStatusQuit &&
-           status != kStatusReconnect && lastErrorNumber != EINTR;
+           status != kStatusReconnect && context->lastErrorNumber != EINTR;
 }
 
 LONG runConnectionWindow(ClientContext *context) {
@@ -234,14 +231,14 @@ LONG runConnectionWindow(ClientContext *context) {
 
 LONG reportStatus(ClientContext *context, LONG status) {
     constexpr LONG kInterrupted = 4;  // EINTR: a break signal ended a socket call
-    if (lastErrorNumber == kInterrupted) status = kStatusQuit;
+    if (context->lastErrorNumber == kInterrupted) status = kStatusQuit;
     if (status == kStatusQuit) return kStatusQuit;
     if (status == kStatusReconnect) return 1;
 
     CONST_STRPTR message = status <= 0 ? statusMessage(status) : nullptr;
     if (message == nullptr) {
         std::printf("default:%ld\n", static_cast<long>(status));
-        std::printf("Errno=%ld\n", static_cast<long>(lastErrorNumber));
+        std::printf("Errno=%ld\n", static_cast<long>(context->lastErrorNumber));
         return kStatusQuit;
     }
     if (status == kStatusNoSecurityType) {

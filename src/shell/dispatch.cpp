@@ -45,7 +45,7 @@ WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
     default:
         outcome.action = shortcutAction(message);
         if (outcome.action != kActionNone) break;
-        if (classifyInput(context, message)) outcome.result = flushInput(context);
+        if (classifyInput(&context->userInput, context, message)) outcome.result = flushInput(&context->userInput, context);
         // A size the program asked for itself is not the user's.
         if (message->Class == IDCMP_NEWSIZE && context->display.resizePending == 0) noteUserResize(context);
         if (!handleDisplayMessage(&context->display, message)) outcome.result = kStatusNoMemory;
@@ -122,7 +122,7 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     }
     if (result > 0 && hasSignal(signals, context->clipboardSignal)) {
         if (context->sessionRunning) {
-            result = sendClipboard(context, context->viewer.noClipboard != 0);
+            result = sendClipboard(context->clipboard, context, context->viewer.noClipboard != 0);
         } else {
             // Nothing but the handshake may reach a server that has not
             // finished it: the session sends the text once it runs.

@@ -146,12 +146,15 @@ int runWithClasses(WBStartup *startup) {
     if (context->clipboardSignal >= 0) {
         static ClipboardHookData hookData;
         hookData = ClipboardHookData{FindTask(nullptr), context->clipboardSignal};
-        if (openClipboard(&hookData)) {
+        ClipboardState clipboard{};
+        if (openClipboard(&clipboard, &hookData)) {
+            context->clipboard = &clipboard;
             if (allocateRequesters(context)) {
                 exitStatus = readOptionsAndRun(context, startup);
                 freeDialogs(context);
             }
-            closeClipboard();
+            context->clipboard = nullptr;
+            closeClipboard(&clipboard);
         }
         FreeSignal(context->clipboardSignal);
     }

@@ -79,7 +79,7 @@ LONG dispatchServerMessage(ClientContext *context) {
         case kServerFramebufferUpdate: return decodeFramebufferUpdate(context, fixed);
         case kServerSetColourMapEntries: return readColourMap(context, fixed);
         case kServerBell: DisplayBeep(nullptr); return kStatusOk;
-        case kServerCutText: return readServerCutText(context, fixed);
+        case kServerCutText: return readServerCutText(context->clipboard, context, fixed);
         case kServerResize:
             status = resizeFramebuffer(context, loadBigEndian16(fixed + 2), loadBigEndian16(fixed + 4));
             if (status > 0) context->incrementalAllowed = 0;

@@ -42,13 +42,13 @@ LONG runSession(ClientContext *context) {
 
     context->sentSettings = sentSettingsBaseline();
     context->viewer.screenDepth = format.depth;
-    clearInput();
+    clearInput(&context->userInput);
     context->sessionRunning = 1;
     // Each server says anew whether it exchanges Unicode text.
     context->serverClipboardFlags = 0;
     context->serverClipboardTextLimit = 0;
     context->qemuKeyEvents = 0;
-    followPrimarySelection(context->viewer.noPrimary == 0 && context->viewer.noClipboard == 0);
+    followPrimarySelection(context->clipboard, context->viewer.noPrimary == 0 && context->viewer.noClipboard == 0);
     if (context->clipboardPending && context->clipboardSignal >= 0) {
         context->clipboardPending = 0;
         SetSignal(1UL << context->clipboardSignal, 1UL << context->clipboardSignal);
@@ -95,7 +95,7 @@ LONG runSession(ClientContext *context) {
     }
     // A user who quits or reconnects with a key held must not leave it down
     // on the server; after a failed connection this send fails quietly.
-    if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(context);
+    if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(&context->userInput, context);
     context->sessionRunning = 0;
     resetRemoteResize(context);
     context->requestBeforeDrawing = 0;

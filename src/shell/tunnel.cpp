@@ -44,34 +44,11 @@ LONG awaitCommand(ClientContext *context, CommandRun *run, bool *interrupted) {
     }
 }
 
-}  // namespace
-
-LONG startTunnel(ClientContext *context, UWORD *localPort, bool *interrupted) {
-    *interrupted = false;
-    context->failureReason[0] = '\0';
-    ViaGateway gateway;
-    char problem[kHostProblemCapacity];
-    if (!readViaGateway(context->protocol.via, &gateway, problem, sizeof problem)) {
-        copyString(context->failureReason, problem, kFailureReasonCapacity);
-        return kStatusNetworkError;
-    }
-    char commandTemplate[kTunnelTextCapacity];
-    if (GetVar(kViaCommandVariable, commandTemplate, sizeof commandTemplate, GVF_GLOBAL_ONLY) <= 0)
-        copyString(commandTemplate, kDefaultViaCommand, sizeof commandTemplate);
-
-    *localPort = pickFreeLoopbackPort();
-    if (*localPort == 0) {
-        std::snprintf(context->failureReason, kFailureReasonCapacity, "No free local port for the tunnel: %s",
-                      std::strerror(Errno()));
-        return kStatusNetworkError;
-    }
-    static TunnelCommand command;  // large, and one attempt runs at a time
-    if (!buildTunnelCommand(commandTemplate, gateway, context->host, context->port, *localPort, &command, problem,
-                            sizeof problem)) {
-        copyString(context->failureReason, problem, kFailureReasonCapacity);
-        return kStatusNetworkError;
-    }
-
+// Runs the tunnel command to its end, which comes once the tunnel is up (the
+// gateway's part goes on in the background): 1, or the status that ended it,
+// with the reason in the failure text.
+LONG runTunnelCommand(ClientContext *context, const ViaGateway &gateway, const TunnelCommand &command,
+                      bool *interrupted) {
     char line[kViaCapacity + 40];
     std::snprintf(line, sizeof line, "Starting the tunnel through %s", gateway.gateway);
     showStatus(&context->statusWindow, line, nullptr);
@@ -95,4 +72,38 @@ LONG startTunnel(ClientContext *context, UWORD *localPort, bool *interrupted) {
         return kStatusNetworkError;
     }
     return 1;
+}
+
+}  // namespace
+
+LONG startTunnel(ClientContext *context, UWORD *localPort, bool *interrupted) {
+    *interrupted = false;
+    context->failureReason[0] = '\0';
+    ViaGateway gateway;
+    char problem[kHostProblemCapacity];
+    if (!readViaGateway(context->protocol.via, &gateway, problem, sizeof problem)) {
+        copyString(context->failureReason, problem, kFailureReasonCapacity);
+        return kStatusNetworkError;
+    }
+    char commandTemplate[kTunnelTextCapacity];
+    if (GetVar(kViaCommandVariable, commandTemplate, sizeof commandTemplate, GVF_GLOBAL_ONLY) <= 0)
+        copyString(commandTemplate, kDefaultViaCommand, sizeof commandTemplate);
+
+    *localPort = pickFreeLoopbackPort();
+    if (*localPort == 0) {
+        std::snprintf(context->failureReason, kFailureReasonCapacity, "No free local port for the tunnel: %s",
+                      std::strerror(Errno()));
+        return kStatusNetworkError;
+    }
+    // Too large for the stack of a task; each attempt has one of its own.
+    auto *command = static_cast<TunnelCommand *>(allocClear(sizeof(TunnelCommand)));
+    if (command == nullptr) return kStatusNoMemory;
+    LONG status = kStatusNetworkError;
+    if (!buildTunnelCommand(commandTemplate, gateway, context->host, context->port, *localPort, command, problem,
+                            sizeof problem))
+        copyString(context->failureReason, problem, kFailureReasonCapacity);
+    else
+        status = runTunnelCommand(context, gateway, *command, interrupted);
+    freeMemory(command);
+    return status;
 }

@@ -50,7 +50,7 @@ LONG applyViewerOptions(ClientContext *context, const ViewerOptions &changed) {
     LONG status = kStatusOk;
     if (fontDiffers(changed, context->viewer)) status = reopenDialogsWithFont(context, changed);
     context->viewer = changed;
-    followPrimarySelection(changed.noPrimary == 0 && changed.noClipboard == 0);
+    followPrimarySelection(context->clipboard, changed.noPrimary == 0 && changed.noClipboard == 0);
     if (reconfigure && status > 0) status = applyDisplayOptions(context);
     setPointerState(&context->display, 0, 0, 0, true);
     return status;

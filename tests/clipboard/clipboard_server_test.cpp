@@ -166,7 +166,8 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     setHostForTesting(&headlessHost());
     ClipboardHookData hookData = {FindTask(nullptr), AllocSignal(-1)};
     ASSERT_GE(hookData.signal, 0);
-    ASSERT_TRUE(openClipboard(&hookData));
+    ClipboardState clipboard{};
+    ASSERT_TRUE(openClipboard(&clipboard, &hookData));
     headlessClipboardSetByOtherProgram("");
     const ULONG signal = 1UL << hookData.signal;
     SetSignal(0, signal);
@@ -175,6 +176,7 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     ASSERT_TRUE(server.start());
     std::unique_ptr<ClientContext> owner = makeClientContext();
     ClientContext *context = owner.get();
+    context->clipboard = &clipboard;
     const TagItem tags[] = {{SOCKTAG_HOST, reinterpret_cast<uintptr_t>("127.0.0.1")},
                             {SOCKTAG_PORT, server.port},
                             {TAG_DONE, 0}};
@@ -206,7 +208,7 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     // Our clipboard's text goes to the server, whose X clipboard then holds it.
     headlessClipboardSetByOtherProgram("to the server \xC3\xBC");
     EXPECT_NE(SetSignal(0, signal) & signal, 0u);
-    EXPECT_GT(sendClipboard(context, false), 0);
+    EXPECT_GT(sendClipboard(&clipboard, context, false), 0);
     // The server handles messages in order: once the update asked for after
     // the text has come, the text has been taken.
     context->incrementalAllowed = 0;
@@ -227,7 +229,7 @@ TEST(ClipboardWithXvnc, CutTextTravelsBothWays) {
     context->connection = nullptr;
     freeFramebuffer(&context->display.framebuffer);
     server.process.stop();
-    closeClipboard();
+    closeClipboard(&clipboard);
     FreeSignal(hookData.signal);
     setHostForTesting(nullptr);
 }

@@ -115,13 +115,13 @@ protected:
         setHostForTesting(&headlessHost());
         hookData_ = {FindTask(nullptr), AllocSignal(-1)};
         ASSERT_GE(hookData_.signal, 0);
-        ASSERT_TRUE(openClipboard(&hookData_));
+        ASSERT_TRUE(openClipboard(&clipboard_, &hookData_));
         headlessClipboardSetByOtherProgram("");
         headlessPrimarySelectionSetByOtherProgram("");
         signalled();
     }
     void TearDown() override {
-        closeClipboard();
+        closeClipboard(&clipboard_);
         FreeSignal(hookData_.signal);
         setHostForTesting(nullptr);
     }
@@ -132,24 +132,25 @@ protected:
     }
     std::string readText() {
         ULONG length = 0;
-        UBYTE *text = readClipboard(&length);
+        UBYTE *text = readClipboard(&clipboard_, &length);
         return textOf(text, length);
     }
 
     ClipboardHookData hookData_{};
+    ClipboardState clipboard_{};
 };
 
 TEST_F(Clipboard, WriteMakesAnFtxtClipAndHostText) {
     RawClip other;
     ASSERT_TRUE(other.open());
-    writeClipboard(reinterpret_cast<const UBYTE *>("abc"), 3);
+    writeClipboard(&clipboard_, reinterpret_cast<const UBYTE *>("abc"), 3);
     const std::vector<UBYTE> expected = {'F', 'O', 'R', 'M', 0, 0, 0, 16, 'F', 'T', 'X', 'T',
                                          'C', 'H', 'R', 'S', 0, 0, 0, 3,  'a', 'b', 'c', 0};
     EXPECT_EQ(other.read(), expected);
     EXPECT_EQ(hostClipboard(), "abc");
 
     const UBYTE even[] = {'h', 0xE9};
-    writeClipboard(even, sizeof even);
+    writeClipboard(&clipboard_, even, sizeof even);
     const std::vector<UBYTE> expectedEven = {'F', 'O', 'R', 'M', 0, 0, 0, 14, 'F', 'T', 'X', 'T',
                                              'C', 'H', 'R', 'S', 0, 0, 0, 2,  'h', 0xE9};
     EXPECT_EQ(other.read(), expectedEven);
@@ -185,7 +186,7 @@ TEST_F(Clipboard, HostTextIsIso8859) {
 }
 
 TEST_F(Clipboard, OnlyOtherProgramsChangesSignal) {
-    writeClipboard(reinterpret_cast<const UBYTE *>("ours"), 4);
+    writeClipboard(&clipboard_, reinterpret_cast<const UBYTE *>("ours"), 4);
     EXPECT_FALSE(signalled());
     headlessClipboardSetByOtherProgram("theirs");
     EXPECT_TRUE(signalled());
@@ -200,7 +201,7 @@ TEST_F(Clipboard, OurWriteDuringAnotherProgramsWriteKeepsBothWhole) {
     RawClip other;
     ASSERT_TRUE(other.open());
     other.writeWithoutUpdate(form("FTXT", {chunk("CHRS", "theirs, written slowly")}));
-    writeClipboard(reinterpret_cast<const UBYTE *>("ours"), 4);
+    writeClipboard(&clipboard_, reinterpret_cast<const UBYTE *>("ours"), 4);
     EXPECT_EQ(hostClipboard(), "ours");
     EXPECT_FALSE(signalled());
     other.update();
@@ -216,7 +217,7 @@ TEST_F(Clipboard, ChangeIsSentAsCutTextUnlessNoClipboard) {
         SCOPED_TRACE(noClipboard ? "NOCLIPBOARD" : "exchange on");
         ScriptedConnection peer(Script().close());
         ASSERT_TRUE(peer.connected());
-        EXPECT_EQ(sendClipboard(peer.context(), noClipboard) > 0, true);
+        EXPECT_EQ(sendClipboard(&clipboard_, peer.context(), noClipboard) > 0, true);
         const std::vector<UBYTE> sent = peer.finish();
         if (noClipboard)
             EXPECT_TRUE(sent.empty());
@@ -229,17 +230,17 @@ TEST_F(Clipboard, ChangeIsSentAsCutTextUnlessNoClipboard) {
 // change is; the same selection again (a drag over it) is no change, and
 // neither is the selection we made of the server's text.
 TEST_F(Clipboard, FollowedPrimarySelectionIsTheClipUntilTheClipboardChanges) {
-    followPrimarySelection(true);
+    followPrimarySelection(&clipboard_, true);
     headlessPrimarySelectionSetByOtherProgram("s\xC3\xA9lection \xE2\x82\xAC");
     EXPECT_TRUE(signalled());
     EXPECT_EQ(readText(), "s\xE9lection ?");
     ULONG length = 0;
-    UBYTE *wide = readClipboardUtf8(&length);
+    UBYTE *wide = readClipboardUtf8(&clipboard_, &length);
     EXPECT_EQ(textOf(wide, length), "s\xC3\xA9lection \xE2\x82\xAC");
     {
         ScriptedConnection peer(Script().close());
         ASSERT_TRUE(peer.connected());
-        EXPECT_GT(sendClipboard(peer.context(), false), 0);
+        EXPECT_GT(sendClipboard(&clipboard_, peer.context(), false), 0);
         EXPECT_EQ(peer.finish(), RfbBytes().u8(6).u8(0).u16(0).u32(11).append("s\xE9lection ?", 11).bytes);
     }
     headlessPrimarySelectionSetByOtherProgram("s\xC3\xA9lection \xE2\x82\xAC");
@@ -249,7 +250,7 @@ TEST_F(Clipboard, FollowedPrimarySelectionIsTheClipUntilTheClipboardChanges) {
     EXPECT_TRUE(signalled());
     EXPECT_EQ(readText(), "copied");
 
-    writeClipboard(reinterpret_cast<const UBYTE *>("from the server"), 15);
+    writeClipboard(&clipboard_, reinterpret_cast<const UBYTE *>("from the server"), 15);
     EXPECT_EQ(hostClipboard(), "from the server");
     EXPECT_EQ(hostPrimarySelection(), "from the server");
     // A host that reports our own selection back anyway.
@@ -266,15 +267,15 @@ TEST_F(Clipboard, PrimarySelectionIsLeftAloneUnlessFollowed) {
     headlessPrimarySelectionSetByOtherProgram("selected");
     EXPECT_FALSE(signalled());
     EXPECT_EQ(readText(), "copied");
-    writeClipboard(reinterpret_cast<const UBYTE *>("from the server"), 15);
+    writeClipboard(&clipboard_, reinterpret_cast<const UBYTE *>("from the server"), 15);
     EXPECT_EQ(hostPrimarySelection(), "selected");
 
     // No longer followed, a selection that was the clip is forgotten.
-    followPrimarySelection(true);
+    followPrimarySelection(&clipboard_, true);
     headlessPrimarySelectionSetByOtherProgram("selected again");
     EXPECT_TRUE(signalled());
     EXPECT_EQ(readText(), "selected again");
-    followPrimarySelection(false);
+    followPrimarySelection(&clipboard_, false);
     EXPECT_EQ(readText(), "from the server");
     headlessPrimarySelectionSetByOtherProgram("unseen");
     EXPECT_FALSE(signalled());
@@ -283,7 +284,7 @@ TEST_F(Clipboard, PrimarySelectionIsLeftAloneUnlessFollowed) {
 TEST_F(Clipboard, EmptyClipboardSendsNothing) {
     ScriptedConnection peer(Script().close());
     ASSERT_TRUE(peer.connected());
-    EXPECT_EQ(sendClipboard(peer.context(), false), kStatusOk);
+    EXPECT_EQ(sendClipboard(&clipboard_, peer.context(), false), kStatusOk);
     EXPECT_TRUE(peer.finish().empty());
 }
 
@@ -380,6 +381,7 @@ TEST_F(Clipboard, ExtendedFormCarriesUnicodeBothWays) {
                                 .send(extendedServerCutText(kNotify | kText))
                                 .close());
     ASSERT_TRUE(peer.connected());
+    peer.context()->clipboard = &clipboard_;
     ClientContext *context = peer.context();
     for (int message = 0; message < 4; ++message) ASSERT_GT(dispatchServerMessage(context), 0) << message;
     EXPECT_EQ(hostClipboard(), "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC\nzwei");
@@ -412,7 +414,7 @@ TEST_F(Clipboard, ChangeIsToldAsTheServerTakesIt) {
         ScriptedConnection peer(Script().close());
         ASSERT_TRUE(peer.connected());
         peer.context()->serverClipboardFlags = c.serverFlags;
-        EXPECT_GT(sendClipboard(peer.context(), false), 0);
+        EXPECT_GT(sendClipboard(&clipboard_, peer.context(), false), 0);
         const std::vector<SentCutText> sent = cutTextsIn(peer.finish());
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].flags, c.sentFlags);
@@ -432,6 +434,7 @@ TEST_F(Clipboard, OversizedOrBrokenCutTextLeavesTheClipboard) {
     bytes.u8(3).u8(0).u16(0).s32(-2).u8(0).u8(0);
     ScriptedConnection peer(bytes);
     ASSERT_TRUE(peer.connected());
+    peer.context()->clipboard = &clipboard_;
     EXPECT_GT(dispatchServerMessage(peer.context()), 0);
     EXPECT_EQ(dispatchServerMessage(peer.context()), kStatusCorruptedData);
     EXPECT_EQ(hostClipboard(), "before");

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/resources.h"
 #include "config/options.h"
 #include "config/read_options.h"
 #include "platform/dos.h"
 #include "platform/icon.h"
-#include "base/resources.h"
+#include "support/test_directory.h"
 
 // Every member of the records, so that a value changed or missed shows.
 inline std::string describeOptions(const char *host, ULONG port, const char *password, const ViewerOptions &v,
@@ -92,8 +93,7 @@ struct OptionSet {
 class PrivateSettings {
 public:
     PrivateSettings() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "farsight-config-XXXXXX").string();
-        folder_ = mkdtemp(&pattern[0]);
+        folder_ = makeTestDirectory("farsight-config");
         remember("XDG_CONFIG_HOME", &config_);
         remember("FarsightKey", &key_);
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);

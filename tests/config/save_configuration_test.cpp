@@ -17,6 +17,7 @@
 #include "option_set.h"
 #include "platform/host/host.h"
 #include "platform/workbench.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ protected:
         setHostForTesting(&testHost);
         asked.clear();
         answer = 0;
-        std::string pattern = (fs::temp_directory_path() / "farsight-save-XXXXXX").string();
-        folder = fs::canonical(mkdtemp(&pattern[0]));
+        folder = fs::canonical(makeTestDirectory("farsight-save"));
         setOptionDefaults(host, &port, password, &viewer, &protocol);
         save.values = SavedConfiguration{host, port, password, false, &viewer, &protocol};
     }

@@ -10,6 +10,7 @@
 #include "config/stored_password.h"
 #include "option_set.h"
 #include "platform/workbench.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ namespace fs = std::filesystem;
 class ToolTypeOptions : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "farsight-tooltypes-XXXXXX").string();
-        folder = fs::canonical(mkdtemp(&pattern[0]));
+        folder = fs::canonical(makeTestDirectory("farsight-tooltypes"));
     }
     void TearDown() override { fs::remove_all(folder); }
 

@@ -9,6 +9,7 @@
 
 #include "gui/host_history.h"
 #include "platform/dos.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -128,8 +129,7 @@ TEST(HostHistory, AHostFieldGivesANameAndMaybeAPort) {
 class HostVariables : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "farsight-hosts-XXXXXX").string();
-        folder = mkdtemp(&pattern[0]);
+        folder = makeTestDirectory("farsight-hosts");
         if (const char *old = std::getenv("XDG_CONFIG_HOME")) oldConfig = old;
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         unsetenv(kHostsVariable);

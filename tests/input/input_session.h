@@ -36,7 +36,7 @@ inline std::vector<UBYTE> pointerEventBytes(const std::vector<PointerEventSent> 
 class InputSession {
 public:
     InputSession() : peer_(Script().close()) {
-        clearInput();
+        clearInput(&context()->userInput);
         EXPECT_TRUE(peer_.connected());
     }
 
@@ -76,8 +76,8 @@ public:
     // What the dispatcher does with each message: classify, and flush when
     // something was queued. With flushing off, events only pile up.
     void deliver(const IntuiMessage &message) {
-        if (classifyInput(context(), &message) && flushing_) {
-            EXPECT_EQ(flushInput(context()), 1);
+        if (classifyInput(&context()->userInput, context(), &message) && flushing_) {
+            EXPECT_EQ(flushInput(&context()->userInput, context()), 1);
         }
     }
     void setFlushing(bool flushing) { flushing_ = flushing; }

@@ -190,7 +190,7 @@ TEST(InputQueue, EventsBeyondThirtyTwoAreLost) {
         session.move(wx(i), wy(0));
         if (i < 32) expected.push_back({static_cast<ULONG>(i), 0, 0});
     }
-    EXPECT_EQ(flushInput(session.context()), 1);
+    EXPECT_EQ(flushInput(&session.context()->userInput, session.context()), 1);
     // The queue takes events again once flushed, and from where it stands.
     session.setFlushing(true);
     session.type(0x44, 0);  // Return, the same in every layout
@@ -201,24 +201,25 @@ TEST(InputQueue, EventsBeyondThirtyTwoAreLost) {
 }
 
 TEST(InputQueue, ClassifyReportsWhatIsQueued) {
-    clearInput();
     auto context = makeClientContext();
+    InputState *input = &context->userInput;
+    clearInput(input);
     IntuiMessage message = {};
     message.Class = IDCMP_NEWSIZE;
-    EXPECT_FALSE(classifyInput(context.get(), &message));
+    EXPECT_FALSE(classifyInput(input, context.get(), &message));
     message.Class = IDCMP_MOUSEMOVE;
-    EXPECT_TRUE(classifyInput(context.get(), &message));
+    EXPECT_TRUE(classifyInput(input, context.get(), &message));
     QueuedInput event;
-    EXPECT_TRUE(takeInputEvent(&event));
-    EXPECT_FALSE(takeInputEvent(&event));
+    EXPECT_TRUE(takeInputEvent(&input->queue, &event));
+    EXPECT_FALSE(takeInputEvent(&input->queue, &event));
     // clearInput also forgets held buttons.
     message.Class = IDCMP_MOUSEBUTTONS;
     message.Code = MENUDOWN;
-    EXPECT_TRUE(classifyInput(context.get(), &message));
-    clearInput();
+    EXPECT_TRUE(classifyInput(input, context.get(), &message));
+    clearInput(input);
     message.Class = IDCMP_MOUSEMOVE;
-    EXPECT_TRUE(classifyInput(context.get(), &message));
-    EXPECT_TRUE(takeInputEvent(&event));
+    EXPECT_TRUE(classifyInput(input, context.get(), &message));
+    EXPECT_TRUE(takeInputEvent(&input->queue, &event));
     EXPECT_EQ(event.buttonMask, 0u);
 }
 

@@ -13,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"
 #include "support/test_certificates.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -31,9 +30,10 @@ constexpr char kRequesterTitle[] = "Secure connection";
 class CertificateAlwaysOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xwd", "convert", "display", "openssl"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing =
+                missingProgram({"Xvnc", "Xvfb", "xdotool", "xwd", "convert", "display", "openssl"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-certificate-always");
         const std::string made = makeTestCertificates(folder);
         ASSERT_TRUE(made.empty()) << made;
@@ -46,38 +46,30 @@ protected:
         const std::string picture = folder + "/solid.ppm";
         ASSERT_TRUE(writePpm(picture, kServerWidth, kServerHeight, [](ULONG, ULONG) { return kServerColour; }));
         paintRoot(server.display(), picture);
-        ASSERT_TRUE(host.startDisplay(geometryOf(kMonitorWidth, kMonitorHeight))) << host.error();
+        ASSERT_TRUE(on.startDisplay(geometryOf(kMonitorWidth, kMonitorHeight))) << on.error();
     }
     void TearDown() override {
         if (viewer.running()) {
-            viewer.signal(SIGINT);
-            viewer.waitForExit();
+            on.stop();
         }
         if (!folder.empty()) removeTestDirectory(folder);
     }
 
-    ProgramRun onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()});
-    }
     void startViewer() {
-        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret",
-                                  "SECURITY=X509Vnc", "WINDOW"},
-                                 {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FarsightHosts=", "FARSIGHT_HOST=",
-                                  "DISPLAY=" + host.display(),
-                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                  "/tests/integration/sdl_libraries.supp"}));
+        ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret",
+                              "SECURITY=X509Vnc", "WINDOW"}, folder));
     }
     // The requester's window id, or "" while there is none.
     std::string requester() {
         std::istringstream found(
-            onHost({"xdotool", "search", "--onlyvisible", "--name", std::string("^") + kRequesterTitle + "$"}).out);
+            on.onHost({"xdotool", "search", "--onlyvisible", "--name", std::string("^") + kRequesterTitle + "$"}).out);
         std::string id;
         found >> id;
         return id;
     }
     // The server's screen is on the monitor: the session runs.
     bool sessionShown() {
-        const std::vector<ULONG> screen = serverScreen(host.display(), kMonitorWidth, kMonitorHeight);
+        const std::vector<ULONG> screen = serverScreen(on.display(), kMonitorWidth, kMonitorHeight);
         return static_cast<ULONG>(std::count(screen.begin(), screen.end(), kServerColour)) >=
                kServerWidth * kServerHeight;
     }
@@ -90,15 +82,15 @@ protected:
         ASSERT_FALSE(id.empty()) << "the requester never showed: " << viewer.log();
         ASSERT_TRUE(eventually([&] {
             if (requester().empty()) return true;
-            EXPECT_EQ(onHost({"xdotool", "mousemove", "--sync", "--window", id, "20", "10", "key", "w"}).exitStatus, 0);
+            EXPECT_EQ(on.xdotool({"mousemove", "--sync", "--window", id, "20", "10", "key", "w"}), 0);
             return requester().empty();
         })) << viewer.log();
     }
 
     std::string folder;
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's monitor
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
 };
 
 TEST_F(CertificateAlwaysOnX, AlwaysStoresTheFingerprintPrivatelyAndTheNextStartDoesNotAsk) {
@@ -119,8 +111,7 @@ TEST_F(CertificateAlwaysOnX, AlwaysStoresTheFingerprintPrivatelyAndTheNextStartD
     struct stat info = {};
     ASSERT_EQ(stat(knownHosts.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 
     // Started again, it connects to the stored certificate without a word:
     // no requester at any look until the session shows.

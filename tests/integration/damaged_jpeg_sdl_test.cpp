@@ -10,14 +10,11 @@
 
 #include "rfb/encodings.h"
 #include "support/encode_tight.h"
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/rfb_bytes.h"
 #include "support/root_picture.h"
-#include "support/run_binary.h"
 #include "support/script_pieces.h"
 #include "support/scripted_server.h"
-#include "support/x11vnc_server.h"
-#include "support/xvnc_server.h"
 
 namespace {
 
@@ -34,12 +31,8 @@ RfbBytes &rawBlock(RfbBytes &bytes, ULONG x, ULONG y, ULONG colour) {
 }
 
 TEST(DamagedJpegOnX, TheRectanglesAfterADamagedJpegAreDrawnAndTheSessionGoesOn) {
-    for (const char *program : {"Xvfb", "xwd", "convert"}) {
-        if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
-    X11vncServer host;  // only its X server: the user's screen
-    ASSERT_TRUE(host.startDisplay("800x600")) << host.error();
-
+    if (const std::string missing = missingProgram({"Xvfb", "xwd", "convert"}); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
     // A JPEG start of image, then bytes no decoder makes sense of.
     std::vector<UBYTE> damaged(300, 0xA7);
     damaged[0] = 0xFF, damaged[1] = 0xD8;
@@ -55,13 +48,13 @@ TEST(DamagedJpegOnX, TheRectanglesAfterADamagedJpegAreDrawnAndTheSessionGoesOn) 
                               .send(later)
                               .waitFor(release));
 
-    FarsightProcess viewer;
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x", "WINDOW"},
-                             {"DISPLAY=" + host.display(), "FARSIGHT_HOST=", "XDG_CONFIG_HOME=/nonexistent",
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+    ProgramOnX on;
+    ASSERT_TRUE(on.startDisplay("800x600")) << on.error();
+    FarsightProcess &viewer = on.viewer;
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x", "WINDOW"}));
     // Both blocks show on the user's screen, whole, while the program runs.
     auto shown = [&](ULONG colour) {
-        const std::vector<ULONG> screen = serverScreen(host.display(), kScreenWidth, kScreenHeight);
+        const std::vector<ULONG> screen = serverScreen(on.display(), kScreenWidth, kScreenHeight);
         return static_cast<ULONG>(std::count(screen.begin(), screen.end(), colour)) >= kBlockWidth * kBlockHeight;
     };
     EXPECT_TRUE(eventually([&] { return (shown(kFirstColour) && shown(kLaterColour)) || !viewer.running(); }))

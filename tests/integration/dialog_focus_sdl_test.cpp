@@ -9,12 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/farsight_process.h"
 #include "support/picture_search.h"
+#include "support/program_on_x.h"
 #include "support/run_binary.h"
+#include "support/server_terminal.h"
 #include "support/spawn_logged.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -26,112 +26,60 @@ std::string readFile(const std::string &path) {
     return text.str();
 }
 
-struct HostWindowBox {
-    std::string id;
-    int x = 0, y = 0;
-    bool found = false;
-};
-
 class DialogFocusOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xterm", "xwd", "xclock"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing = missingProgram({"Xvnc", "Xvfb", "xdotool", "xterm", "xwd", "xclock"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-dialog-focus");
         typed = folder + "/typed.txt";
         XvncOptions options;
         options.geometry = "640x480";
         options.password = "secret";
         ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "512", "384"}), 0);
+        ASSERT_TRUE(on.startDisplay("1024x768")) << on.error();
+        ASSERT_EQ(on.xdotool({"mousemove", "512", "384"}), 0);
         // The server's focus follows its pointer: keys go to the terminal
         // while the pointer is over it in the viewer.
-        ASSERT_EQ(spawnLogged({"env", "LC_ALL=C.UTF-8", "xterm", "-u8", "-display", server.display(), "-geometry",
-                               "40x10+0+0", "-e", "sh", "-c", "stty -echo; exec cat > '" + typed + "'"},
-                              folder + "/xterm.log", -1, nullptr, &terminal),
-                  0);
-        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(typed); }));
-        ScreenImage serverScreen;
-        ASSERT_TRUE(eventually([&] {
-            serverScreen = dumpScreen(server.display());
-            return serverScreen.ok() && serverScreen.at(30, 30) != serverScreen.at(639, 479);
-        }));
-        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW",
-                                  "TOOLBAR"},
-                                 {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                                  "DISPLAY=" + host.display(),
-                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                  "/tests/integration/sdl_libraries.supp"}));
-        Placement where;
-        ASSERT_TRUE(eventually([&] {
-            const ScreenImage now = dumpScreen(server.display());
-            if (now.ok()) serverScreen = now;
-            where = findPicture(dumpScreen(host.display()), serverScreen, 160, 100, 230, 190, 270, 190, 100);
-            return where.found;
-        })) << viewer.log();
+        ASSERT_TRUE(startServerTerminal(server.display(), "-echo", typed, folder, &terminal));
+        ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "TOOLBAR"},
+                             folder));
+        const Placement where = awaitTerminalInView(on.display(), server.display());
+        ASSERT_TRUE(where.found) << viewer.log();
         // Over the terminal as the viewer shows it.
         pointInView = {std::to_string(where.x + 100), std::to_string(where.y + 50)};
-        ASSERT_EQ(onHost({"xdotool", "mousemove", pointInView[0], pointInView[1], "click", "1"}), 0);
+        ASSERT_EQ(on.xdotool({"mousemove", pointInView[0], pointInView[1], "click", "1"}), 0);
     }
     void TearDown() override {
-        if (viewer.running()) {
-            viewer.signal(SIGINT);
-            EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
-        }
+        if (viewer.running()) EXPECT_EQ(on.stop(), 0) << viewer.log();
         stopProcess(&terminal);
         stopProcess(&otherWindow);
         removeTestDirectory(folder);
     }
 
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
-    std::string focusedWindow() {
-        std::string id;
-        std::istringstream(runBinary("/usr/bin/env", {"xdotool", "getwindowfocus"}, {"DISPLAY=" + host.display()}).out) >>
-            id;
-        return id;
-    }
     // The viewer's title shows the help of the toolbar button under the
     // pointer: it may match a dialog's title and is left out.
-    HostWindowBox window(const std::string &pattern) {
-        HostWindowBox box;
-        std::istringstream ids(
-            runBinary("/usr/bin/env", {"xdotool", "search", "--name", pattern}, {"DISPLAY=" + host.display()}).out);
-        do {
-            if (!(ids >> box.id)) return HostWindowBox{};
-        } while (box.id == viewerId);
-        std::istringstream lines(runBinary("/usr/bin/env", {"xdotool", "getwindowgeometry", "--shell", box.id},
-                                           {"DISPLAY=" + host.display()})
-                                     .out);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.rfind("X=", 0) == 0) box.x = std::atoi(line.c_str() + 2);
-            if (line.rfind("Y=", 0) == 0) box.y = std::atoi(line.c_str() + 2);
-        }
-        box.found = true;
-        return box;
-    }
+    XWindowBox window(const std::string &pattern) const { return on.window(pattern, false, viewerId); }
     // Types the word and ends the line; true once the terminal has it.
     bool arrives(const std::string &word) {
-        EXPECT_EQ(onHost({"xdotool", "type", "--delay", "20", word}), 0);
-        EXPECT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+        EXPECT_EQ(on.xdotool({"type", "--delay", "20", word}), 0);
+        EXPECT_EQ(on.xdotool({"key", "Return"}), 0);
         return eventually([&] { return readFile(typed).find(word + "\n") != std::string::npos; });
     }
     // A dialog opened, then closed with its key while it has the keyboard.
     void openAndClose(const std::string &title, const std::function<void()> &open, const std::string &closeKey) {
         open();
-        HostWindowBox dialog;
+        XWindowBox dialog;
         ASSERT_TRUE(eventually([&] { return (dialog = window(title)).found; })) << viewer.log();
-        ASSERT_TRUE(eventually([&] { return focusedWindow() == dialog.id; })) << focusedWindow();
-        ASSERT_EQ(onHost({"xdotool", "key", closeKey}), 0);
+        ASSERT_TRUE(eventually([&] { return on.focusedWindow() == dialog.id; })) << on.focusedWindow();
+        ASSERT_EQ(on.xdotool({"key", closeKey}), 0);
         ASSERT_TRUE(eventually([&] { return !window(title).found; })) << viewer.log();
     }
 
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     pid_t terminal = -1, otherWindow = -1;
     std::string folder, typed, viewerId;
     std::vector<std::string> pointInView;
@@ -141,39 +89,37 @@ protected:
 
 TEST_F(DialogFocusOnX, TheViewerHasTheKeyboardOnceADialogCloses) {
     ASSERT_TRUE(arrives("first"));
-    openAndClose("^Options$", [&] { ASSERT_EQ(onHost({"xdotool", "key", "Super_R+o"}), 0); }, "Escape");
+    openAndClose("^Options$", [&] { ASSERT_EQ(on.xdotool({"key", "Super_R+o"}), 0); }, "Escape");
     EXPECT_TRUE(arrives("afteroptions")) << readFile(typed) << viewer.log();
     // The toolbar's second button, a little inside the window's top left.
-    const HostWindowBox viewerWindow = window("^Farsight - ");
+    const XWindowBox viewerWindow = window("^Farsight - ");
     ASSERT_TRUE(viewerWindow.found);
     viewerId = viewerWindow.id;
     openAndClose("^Information$",
                  [&] {
-                     ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(viewerWindow.x + 51),
-                                       std::to_string(viewerWindow.y + 30), "click", "1"}),
+                     ASSERT_EQ(on.xdotool({"mousemove", std::to_string(viewerWindow.x + 51),
+                                           std::to_string(viewerWindow.y + 30), "click", "1"}),
                                0);
                  },
                  "Return");
-    ASSERT_EQ(onHost({"xdotool", "mousemove", pointInView[0], pointInView[1]}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", pointInView[0], pointInView[1]}), 0);
     EXPECT_TRUE(arrives("afterinformation")) << readFile(typed) << viewer.log();
     // The shortcut keys reach the viewer too: right Windows + O opens Options again.
-    ASSERT_EQ(onHost({"xdotool", "key", "Super_R+o"}), 0);
+    ASSERT_EQ(on.xdotool({"key", "Super_R+o"}), 0);
     EXPECT_TRUE(eventually([&] { return window("^Options$").found; })) << viewer.log();
 }
 
 TEST_F(DialogFocusOnX, AClickIntoTheViewerTakesTheKeyboardBack) {
-    ASSERT_EQ(spawnLogged({"xclock", "-display", host.display(), "-geometry", "100x100+900+0"}, folder + "/xclock.log",
+    ASSERT_EQ(spawnLogged({"xclock", "-display", on.display(), "-geometry", "100x100+900+0"}, folder + "/xclock.log",
                           -1, nullptr, &otherWindow),
               0);
     std::string clock;
     ASSERT_TRUE(eventually([&] {
-        std::istringstream(
-            runBinary("/usr/bin/env", {"xdotool", "search", "--class", "xclock"}, {"DISPLAY=" + host.display()}).out) >>
-            clock;
+        std::istringstream(on.onHost({"xdotool", "search", "--class", "xclock"}).out) >> clock;
         return !clock.empty();
     }));
-    ASSERT_EQ(onHost({"xdotool", "windowfocus", "--sync", clock}), 0);
-    ASSERT_EQ(onHost({"xdotool", "mousemove", pointInView[0], pointInView[1], "click", "1"}), 0);
-    EXPECT_TRUE(eventually([&] { return focusedWindow() != clock; })) << viewer.log();
+    ASSERT_EQ(on.xdotool({"windowfocus", "--sync", clock}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", pointInView[0], pointInView[1], "click", "1"}), 0);
+    EXPECT_TRUE(eventually([&] { return on.focusedWindow() != clock; })) << viewer.log();
     EXPECT_TRUE(arrives("clicked")) << readFile(typed) << viewer.log();
 }

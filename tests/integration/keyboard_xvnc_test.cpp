@@ -7,13 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/farsight_process.h"
 #include "support/picture_search.h"
+#include "support/program_on_x.h"
 #include "support/run_binary.h"
 #include "support/server_keys.h"
+#include "support/server_terminal.h"
 #include "support/spawn_logged.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -38,56 +38,36 @@ std::string joined(const std::vector<std::string> &names) {
 class KeyboardOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xterm", "xwd", "setxkbmap", "xmodmap", "xclock"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing =
+                missingProgram({"Xvnc", "Xvfb", "xdotool", "xterm", "xwd", "setxkbmap", "xmodmap", "xclock"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-keyboard-x");
         typed = folder + "/typed.txt";
         XvncOptions options;
         options.geometry = "640x480";
         options.password = "secret";
         ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
-        if (!startingLayout().empty()) ASSERT_EQ(onHost({"setxkbmap", startingLayout()}), 0);
+        ASSERT_TRUE(on.startDisplay("1024x768")) << on.error();
+        if (!startingLayout().empty()) ASSERT_EQ(on.onHost({"setxkbmap", startingLayout()}).exitStatus, 0);
         // The pointer in the middle of the screen, where the window's middle
         // will be: the cursor is drawn there, in the part of the picture
         // that is not compared.
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "512", "384"}), 0);
+        ASSERT_EQ(on.xdotool({"mousemove", "512", "384"}), 0);
         // The server's keyboard focus follows its pointer: typing goes to
         // the terminal while the pointer is over it. The pointer starts in
         // the middle of the server's screen, away from the terminal.
-        ASSERT_EQ(spawnLogged({"env", "LC_ALL=C.UTF-8", "xterm", "-u8", "-display", server.display(), "-geometry",
-                               "40x10+0+0", "-e", "sh", "-c", "stty raw -echo; exec cat > '" + typed + "'"},
-                              folder + "/xterm.log", -1, nullptr, &terminal),
-                  0);
-        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(typed); }));
-        ScreenImage serverScreen;
-        ASSERT_TRUE(eventually([&] {
-            serverScreen = dumpScreen(server.display());
-            return serverScreen.ok() && serverScreen.at(30, 30) != serverScreen.at(639, 479);
-        }));
-        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"},
-                                 {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                                  "DISPLAY=" + host.display(),
-                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                  "/tests/integration/sdl_libraries.supp"}));
-        // The terminal may still be drawing when the screen above was taken:
-        // each try compares with the server's screen as it is then.
-        Placement where;
-        ASSERT_TRUE(eventually([&] {
-            const ScreenImage now = dumpScreen(server.display());
-            if (now.ok()) serverScreen = now;
-            where = findPicture(dumpScreen(host.display()), serverScreen, 160, 100, 230, 190, 270, 190, 100);
-            return where.found;
-        })) << viewer.log();
+        ASSERT_TRUE(startServerTerminal(server.display(), "raw -echo", typed, folder, &terminal));
+        ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW"}, folder));
+        const Placement where = awaitTerminalInView(on.display(), server.display());
+        ASSERT_TRUE(where.found) << viewer.log();
         pointInView = {std::to_string(where.x + 100), std::to_string(where.y + 50)};
-        ASSERT_EQ(onHost({"xdotool", "mousemove", pointInView[0], pointInView[1]}), 0);
-        ASSERT_EQ(onHost({"xdotool", "click", "1"}), 0);
+        ASSERT_EQ(on.xdotool({"mousemove", pointInView[0], pointInView[1]}), 0);
+        ASSERT_EQ(on.xdotool({"click", "1"}), 0);
     }
     void TearDown() override {
         if (viewer.running()) {
-            viewer.signal(SIGINT);
-            EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+            EXPECT_EQ(on.stop(), 0) << viewer.log();
         }
         stopProcess(&terminal);
         stopProcess(&otherWindow);
@@ -96,39 +76,35 @@ protected:
 
     // The host's layout before the viewer starts; empty: the X server's own.
     virtual std::string startingLayout() const { return ""; }
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
     // Ends the line and waits until the terminal has it; the text of every
     // line so far. The terminal passes each byte on as typed (raw): Return
     // stays a carriage return, so that a line feed is told apart.
     std::string lineArrives(const std::string &expected) {
-        EXPECT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+        EXPECT_EQ(on.xdotool({"key", "Return"}), 0);
         const bool arrived = eventually([&] { return readFile(typed).find(expected + "\r") != std::string::npos; });
         EXPECT_TRUE(arrived) << "wanted: " << expected << "\ngot: " << readFile(typed) << viewer.log();
         return readFile(typed);
     }
     // A clock window of the host's takes the input focus.
     void focusAnotherWindow() {
-        ASSERT_EQ(spawnLogged({"xclock", "-display", host.display(), "-geometry", "100x100+900+0"},
+        ASSERT_EQ(spawnLogged({"xclock", "-display", on.display(), "-geometry", "100x100+900+0"},
                               folder + "/xclock.log", -1, nullptr, &otherWindow),
                   0);
         std::string clock;
         ASSERT_TRUE(eventually([&] {
-            clock = runBinary("/usr/bin/env", {"xdotool", "search", "--class", "xclock"}, {"DISPLAY=" + host.display()})
-                        .out;
+            clock = on.onHost({"xdotool", "search", "--class", "xclock"}).out;
             return !clock.empty();
         }));
         clock = clock.substr(0, clock.find('\n'));
-        ASSERT_EQ(onHost({"xdotool", "windowfocus", clock}), 0);
+        ASSERT_EQ(on.xdotool({"windowfocus", clock}), 0);
     }
     // The terminal on the server misses the first key its server maps a
     // key code for (a character its layout lacks): one is typed until it
     // arrives, before what is looked at.
     void serverMapsKeysOfItsOwn() {
         EXPECT_TRUE(eventually([&] {
-            onHost({"xdotool", "type", "--delay", "200", "é"});
-            onHost({"xdotool", "key", "Return"});
+            on.xdotool({"type", "--delay", "200", "é"});
+            on.xdotool({"key", "Return"});
             return readFile(typed).find("é\r") != std::string::npos;
         })) << readFile(typed);
     }
@@ -141,8 +117,8 @@ protected:
     }
 
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     pid_t terminal = -1, otherWindow = -1;
     std::string folder, typed;
     std::vector<std::string> pointInView;
@@ -155,10 +131,10 @@ TEST_F(KeyboardOnX, EveryPrintableCharacterArrivesAndNoKeyStaysDown) {
     for (char c = ' '; c <= '~'; ++c) printable += c;
     // Faster than 15 ms a key, the window system takes a key typed twice
     // for one held down (its auto-repeat guess), which no person types.
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "15", printable}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "15", printable}), 0);
     // Fast typing lets go of Shift before the key it shifted.
-    ASSERT_EQ(onHost({"xdotool", "keydown", "shift", "keydown", "4", "keyup", "shift", "keyup", "4", "keydown",
-                      "shift", "keydown", "a", "keyup", "shift", "keyup", "a"}),
+    ASSERT_EQ(on.xdotool({"keydown", "shift", "keydown", "4", "keyup", "shift", "keyup", "4", "keydown", "shift",
+                          "keydown", "a", "keyup", "shift", "keyup", "a"}),
               0);
     lineArrives(printable + "$A");
     expectNoKeyHeld();
@@ -166,10 +142,10 @@ TEST_F(KeyboardOnX, EveryPrintableCharacterArrivesAndNoKeyStaysDown) {
 
 TEST_F(KeyboardOnX, TheLayoutFollowsTheHostWhileRunning) {
     auto switchTo = [&](const std::string &layout, const std::string &probe) {
-        ASSERT_EQ(onHost({"setxkbmap", layout}), 0);
+        ASSERT_EQ(on.onHost({"setxkbmap", layout}).exitStatus, 0);
         EXPECT_TRUE(eventually([&] {
-            onHost({"xdotool", "type", probe});
-            onHost({"xdotool", "key", "Return"});
+            on.xdotool({"type", probe});
+            on.xdotool({"key", "Return"});
             return readFile(typed).find(probe + "\r") != std::string::npos;
         })) << layout << ": " << readFile(typed);
     };
@@ -177,41 +153,41 @@ TEST_F(KeyboardOnX, TheLayoutFollowsTheHostWhileRunning) {
     // way to the program: a character of the new layout is typed until it
     // arrives (by the old layout's keymap it never would).
     switchTo("de", "ä");
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "äöüß@€zy"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "äöüß@€zy"}), 0);
     lineArrives("äöüß@€zy");
     switchTo("fr", "é");
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "éèàç@€aq"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "éèàç@€aq"}), 0);
     lineArrives("éèàç@€aq");
     expectNoKeyHeld();
-    EXPECT_EQ(onHost({"setxkbmap", "us"}), 0);
+    EXPECT_EQ(on.onHost({"setxkbmap", "us"}).exitStatus, 0);
 }
 
 TEST_F(KeyboardOnX, AmigaKeysAreCommandsOrControlEscape) {
     // Left Windows + a: Control and Escape held, then a: the terminal reads
     // Escape and Control+A.
-    ASSERT_EQ(onHost({"xdotool", "type", "x"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "keydown", kLeftWindowsKey, "key", "a", "keyup", kLeftWindowsKey}), 0);
+    ASSERT_EQ(on.xdotool({"type", "x"}), 0);
+    ASSERT_EQ(on.xdotool({"keydown", kLeftWindowsKey, "key", "a", "keyup", kLeftWindowsKey}), 0);
     lineArrives("x\x1b\x01");
     expectNoKeyHeld();
     // Right Windows + F: the display becomes a screen of its own, at the top
     // left of the monitor; the server gets none of it. The pointer goes to
     // where the click went, so the cursor is drawn there, in the part left
     // out of the comparison.
-    ASSERT_EQ(onHost({"xdotool", "keydown", kRightWindowsKey, "key", "f", "keyup", kRightWindowsKey}), 0);
+    ASSERT_EQ(on.xdotool({"keydown", kRightWindowsKey, "key", "f", "keyup", kRightWindowsKey}), 0);
     EXPECT_TRUE(eventually([&] {
-        onHost({"xdotool", "mousemove", "100", "50"});
-        return findPicture(dumpScreen(host.display()), dumpScreen(server.display()), 0, 0, 0, 0, 60, 10, 100).found;
+        on.xdotool({"mousemove", "100", "50"});
+        return findPicture(dumpScreen(on.display()), dumpScreen(server.display()), 0, 0, 0, 0, 60, 10, 100).found;
     })) << viewer.log();
     expectNoKeyHeld();
     EXPECT_EQ(readFile(typed).find('f'), std::string::npos) << readFile(typed);
 }
 
 TEST_F(KeyboardOnX, LosingTheFocusLetsGoOfShift) {
-    ASSERT_EQ(onHost({"xdotool", "keydown", "shift"}), 0);
+    ASSERT_EQ(on.xdotool({"keydown", "shift"}), 0);
     ASSERT_TRUE(eventually([&] { return joined(keysHeldOn(server.display())).find("Shift_L") != std::string::npos; }));
     focusAnotherWindow();
     expectNoKeyHeld();
-    ASSERT_EQ(onHost({"xdotool", "keyup", "shift"}), 0);
+    ASSERT_EQ(on.xdotool({"keyup", "shift"}), 0);
 }
 
 TEST_F(KeyboardOnX, CharactersTheLayoutLacksArriveOnTheKeyCodesMappedForThem) {
@@ -220,17 +196,17 @@ TEST_F(KeyboardOnX, CharactersTheLayoutLacksArriveOnTheKeyCodesMappedForThem) {
     // again. The delay leaves the viewer time to read the map while the
     // key is down, on a loaded machine too.
     serverMapsKeysOfItsOwn();
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "200", "éñ€ä"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "key", "--delay", "200", "adiaeresis"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "200", "éñ€ä"}), 0);
+    ASSERT_EQ(on.xdotool({"key", "--delay", "200", "adiaeresis"}), 0);
     lineArrives("éñ€ää");
     expectNoKeyHeld();
     // A key with a place on the keyboard given other symbols goes by them,
     // and by its own again once they are taken back.
-    ASSERT_EQ(onHost({"xmodmap", "-e", "keycode 38 = ccedilla Ccedilla"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "key", "38"}), 0);
+    ASSERT_EQ(on.onHost({"xmodmap", "-e", "keycode 38 = ccedilla Ccedilla"}).exitStatus, 0);
+    ASSERT_EQ(on.xdotool({"key", "38"}), 0);
     lineArrives("ç");
-    ASSERT_EQ(onHost({"xmodmap", "-e", "keycode 38 = a A"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "key", "38"}), 0);
+    ASSERT_EQ(on.onHost({"xmodmap", "-e", "keycode 38 = a A"}).exitStatus, 0);
+    ASSERT_EQ(on.xdotool({"key", "38"}), 0);
     lineArrives("a");
     expectNoKeyHeld();
 }
@@ -238,16 +214,16 @@ TEST_F(KeyboardOnX, CharactersTheLayoutLacksArriveOnTheKeyCodesMappedForThem) {
 TEST_F(KeyboardOnX, AKeyWithoutAnAmigaPlaceGoesAsItsKeySymbol) {
     // Linefeed, which xdotool types for a new line: the terminal reads a
     // line feed, where Return gives it a carriage return.
-    ASSERT_EQ(onHost({"xdotool", "type", "lf"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "key", "Linefeed"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "lf"}), 0);
+    ASSERT_EQ(on.xdotool({"key", "Linefeed"}), 0);
     EXPECT_TRUE(eventually([&] { return readFile(typed).find("lf\n") != std::string::npos; })) << readFile(typed);
     // Held while the window loses the input, it is let go on the server.
-    ASSERT_EQ(onHost({"xdotool", "keydown", "Linefeed"}), 0);
+    ASSERT_EQ(on.xdotool({"keydown", "Linefeed"}), 0);
     ASSERT_TRUE(eventually([&] { return joined(keysHeldOn(server.display())).find("Linefeed") != std::string::npos; }))
         << joined(keysHeldOn(server.display()));
     focusAnotherWindow();
     expectNoKeyHeld();
-    ASSERT_EQ(onHost({"xdotool", "keyup", "Linefeed"}), 0);
+    ASSERT_EQ(on.xdotool({"keyup", "Linefeed"}), 0);
 }
 
 namespace {
@@ -261,23 +237,23 @@ protected:
 
 TEST_F(KeyboardStartingInGerman, TheLayoutSetBeforeTheStartTypesAndFollowsSwitches) {
     serverMapsKeysOfItsOwn();
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "äöüß@€zy"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "äöüß@€zy"}), 0);
     lineArrives("äöüß@€zy");
-    ASSERT_EQ(onHost({"setxkbmap", "fr"}), 0);
+    ASSERT_EQ(on.onHost({"setxkbmap", "fr"}).exitStatus, 0);
     EXPECT_TRUE(eventually([&] {
-        onHost({"xdotool", "type", "é"});
-        onHost({"xdotool", "key", "Return"});
+        on.xdotool({"type", "é"});
+        on.xdotool({"key", "Return"});
         return readFile(typed).find("é\r") != std::string::npos;
     })) << readFile(typed);
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "éèàç@€aq"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "éèàç@€aq"}), 0);
     lineArrives("éèàç@€aq");
-    ASSERT_EQ(onHost({"setxkbmap", "de"}), 0);
+    ASSERT_EQ(on.onHost({"setxkbmap", "de"}).exitStatus, 0);
     EXPECT_TRUE(eventually([&] {
-        onHost({"xdotool", "type", "ß"});
-        onHost({"xdotool", "key", "Return"});
+        on.xdotool({"type", "ß"});
+        on.xdotool({"key", "Return"});
         return readFile(typed).find("ß\r") != std::string::npos;
     })) << readFile(typed);
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "äöüß@€zy"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "äöüß@€zy"}), 0);
     lineArrives("äöüß@€zy");
     expectNoKeyHeld();
 }

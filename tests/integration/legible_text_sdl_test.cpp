@@ -4,17 +4,14 @@
 // The picture is only enlarged and cleared of the fields' frame lines before
 // it is read; the letters are the program's own.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 
 #include "platform/graphics.h"
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/run_binary.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -62,37 +59,27 @@ bool hasLine(const std::vector<std::string> &lines, const std::string &wanted) {
 class LegibleText : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xwd", "convert", "tesseract"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing = missingProgram({"Xvnc", "Xvfb", "xdotool", "xwd", "convert", "tesseract"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-legible");
         XvncOptions options;
         options.desktop = kDesktopName;
         options.password = "secret";
         ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "0", "0"}), 0);
+        ASSERT_TRUE(on.startDisplay("1024x768")) << on.error();
+        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
     }
     void TearDown() override { removeTestDirectory(folder); }
 
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
     std::string shell(const std::string &command) {
-        return runBinary("/bin/sh", {"-c", command}, {"DISPLAY=" + host.display()}).out;
+        return runBinary("/bin/sh", {"-c", command}, {"DISPLAY=" + on.display()}).out;
     }
     // The first host window whose name matches, where it is on the screen.
     bool windowBox(const std::string &name, Box *box) {
-        const std::string id = shell("xdotool search --name '" + name + "' | head -n 1");
-        if (id.empty()) return false;
-        std::map<std::string, long> values;
-        std::istringstream in(shell("xdotool getwindowgeometry --shell " + id));
-        for (std::string line; std::getline(in, line);) {
-            const size_t equals = line.find('=');
-            if (equals != std::string::npos) values[line.substr(0, equals)] = std::atol(line.c_str() + equals + 1);
-        }
-        *box = {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
-        return box->width > 0 && box->height > 0;
+        const XWindowBox found = on.window(name, false);
+        *box = {found.x, found.y, found.width, found.height};
+        return found.width > 0 && found.height > 0;
     }
     // What tesseract reads in a box of the screen, each run of words on a
     // line of its own. Dark text (on the dialog's grey): the long lines of
@@ -131,8 +118,8 @@ protected:
     }
 
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     std::string folder;
 };
 
@@ -141,9 +128,7 @@ protected:
 TEST_F(LegibleText, TheInformationWindowReadsAsItsLabelsAndValues) {
     const long titleBar = titleBarHeight();
     ASSERT_GT(titleBar, 3);
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "TOOLBAR"},
-                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "TOOLBAR"}, folder));
     Box viewerWindow;
     ASSERT_TRUE(eventually([&] { return windowBox("^Farsight - 127", &viewerWindow); })) << viewer.log();
 
@@ -154,7 +139,7 @@ TEST_F(LegibleText, TheInformationWindowReadsAsItsLabelsAndValues) {
     const std::string y = std::to_string(viewerWindow.y + titleBar + 2 + 14);
     ASSERT_TRUE(eventually([&] {
         Box information;
-        onHost({"xdotool", "mousemove", x, y, "click", "1", "mousemove", "0", "0"});
+        on.xdotool({"mousemove", x, y, "click", "1", "mousemove", "0", "0"});
         return windowBox("^Information$", &information);
     })) << viewer.log();
 
@@ -174,6 +159,5 @@ TEST_F(LegibleText, TheInformationWindowReadsAsItsLabelsAndValues) {
                       {"Farsight - 127.0.0.1:" + port + " (" + kDesktopName + ") - 640x480x24"}, &seen))
         << "tesseract read:\n" << seen;
 
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }

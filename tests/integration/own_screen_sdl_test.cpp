@@ -10,13 +10,12 @@
 #include <sstream>
 
 #include "display/toolbar.h"
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"
 #include "support/scaled_reference.h"
 #include "support/sdl_host_fixture.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 #include "support/xwd_screen.h"
 
@@ -41,10 +40,10 @@ struct HostWindowSeen {
 class OwnScreenOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program :
-             {"Xvnc", "Xvfb", "xdotool", "xwd", "xwininfo", "xrandr", "xsetroot", "convert", "display"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing = missingProgram(
+                {"Xvnc", "Xvfb", "xdotool", "xwd", "xwininfo", "xrandr", "xsetroot", "convert", "display"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-own-screen");
         XvncOptions options;
         options.geometry = geometryOf(kServerWidth, kServerHeight);
@@ -60,23 +59,17 @@ protected:
         ASSERT_EQ(runBinary("/usr/bin/env", {"xsetroot", "-cursor_name", "left_ptr"}, {"DISPLAY=" + server.display()})
                       .exitStatus,
                   0);
-        ASSERT_TRUE(host.startDisplay(geometryOf(kMonitorWidth, kMonitorHeight))) << host.error();
+        ASSERT_TRUE(on.startDisplay(geometryOf(kMonitorWidth, kMonitorHeight))) << on.error();
         // Where a fresh X server puts it: over the middle of the monitor.
-        ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(kMonitorWidth / 2), std::to_string(kMonitorHeight / 2)}),
+        ASSERT_EQ(on.xdotool({"mousemove", std::to_string(kMonitorWidth / 2), std::to_string(kMonitorHeight / 2)}),
                   0);
     }
     void TearDown() override { removeTestDirectory(folder); }
 
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
     void startViewer(std::vector<std::string> extra) {
         std::vector<std::string> args{"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret"};
         args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(viewer.start(args, {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                                        "DISPLAY=" + host.display(),
-                                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                        "/tests/integration/sdl_libraries.supp"}));
+        ASSERT_TRUE(on.start(args, folder));
     }
     void resizeServer(ULONG width, ULONG height) {
         const ProgramRun resize = runBinary("/bin/sh", {"-c", "xrandr -display \"$1\" -s \"$2\"", "sh",
@@ -85,7 +78,7 @@ protected:
     }
     std::vector<HostWindowSeen> hostWindows() {
         const std::string tree =
-            runBinary("/usr/bin/env", {"xwininfo", "-root", "-tree"}, {"DISPLAY=" + host.display()}).out;
+            on.onHost({"xwininfo", "-root", "-tree"}).out;
         static const std::regex line("\"([^\"]*)\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)");
         std::vector<HostWindowSeen> windows;
         for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
@@ -106,7 +99,7 @@ protected:
         ASSERT_TRUE(eventually([&] { return requesterShown(); })) << viewer.log();
         ASSERT_TRUE(eventually([&] {
             if (!requesterShown()) return true;
-            EXPECT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+            EXPECT_EQ(on.xdotool({"key", "Return"}), 0);
             return !requesterShown();
         })) << viewer.log();
     }
@@ -133,8 +126,8 @@ protected:
     }
 
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's monitor
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     std::string folder;
 };
 
@@ -155,9 +148,9 @@ TEST_F(OwnScreenOnX, ScaledScreenWithToolbarFitsTheMonitorAndKeepsItsDepthThroug
     // Over the toolbar's strip, beside its buttons: the server's cursor,
     // drawn where the server's pointer is until the user's pointer comes,
     // goes while the user's pointer is outside the view.
-    const std::vector<std::string> overToolbar{"xdotool", "mousemove", std::to_string(kMonitorWidth / 2), "4"};
+    const std::vector<std::string> overToolbar{"mousemove", std::to_string(kMonitorWidth / 2), "4"};
     auto showsToolbarAndDesktop = [&] {
-        seen = dumpScreen(host.display());
+        seen = dumpScreen(on.display());
         if (!seen.ok() || seen.width != kMonitorWidth) return false;
         // The strip's light top line and dark bottom line across the monitor.
         for (ULONG x = 1; x < kMonitorWidth; ++x) {
@@ -170,14 +163,14 @@ TEST_F(OwnScreenOnX, ScaledScreenWithToolbarFitsTheMonitorAndKeepsItsDepthThroug
             if (window.title.rfind("Farsight - ", 0) == 0) return true;
         return false;
     })) << viewer.log();
-    ASSERT_EQ(onHost(overToolbar), 0);
+    ASSERT_EQ(on.xdotool(overToolbar), 0);
     ASSERT_TRUE(eventually(showsToolbarAndDesktop)) << viewer.log();
     // The pointer at the monitor's far corner pans nothing.
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(kMonitorWidth - 1), std::to_string(kMonitorHeight - 1)}),
+    ASSERT_EQ(on.xdotool({"mousemove", std::to_string(kMonitorWidth - 1), std::to_string(kMonitorHeight - 1)}),
               0);
-    ASSERT_EQ(onHost(overToolbar), 0);
+    ASSERT_EQ(on.xdotool(overToolbar), 0);
     ASSERT_TRUE(eventually(showsToolbarAndDesktop)) << viewer.log();
-    keepScreenshot(host.display(), "own-screen-scaled-toolbar.png");
+    keepScreenshot(on.display(), "own-screen-scaled-toolbar.png");
     for (const HostWindowSeen &window : hostWindows()) {
         if (window.title.rfind("Farsight", 0) != 0) continue;
         EXPECT_EQ(window.width, LONG(kMonitorWidth)) << window.title;
@@ -189,19 +182,18 @@ TEST_F(OwnScreenOnX, ScaledScreenWithToolbarFitsTheMonitorAndKeepsItsDepthThroug
     resizeServer(1024, 768);
     acceptScreenModeRequester();
     ASSERT_TRUE(eventually([&] {
-        seen = dumpScreen(host.display());
+        seen = dumpScreen(on.display());
         return titlesName("1024x768x24") && seen.ok() && redLevels(seen, kMonitorHeight / 2) >= 128;
     })) << viewer.log();
-    keepScreenshot(host.display(), "own-screen-grown.png");
+    keepScreenshot(on.display(), "own-screen-grown.png");
 
     resizeServer(kServerWidth, kServerHeight);
     ASSERT_TRUE(eventually([&] { return titlesName("640x480x24"); })) << viewer.log();
-    ASSERT_EQ(onHost(overToolbar), 0);
+    ASSERT_EQ(on.xdotool(overToolbar), 0);
     ASSERT_TRUE(eventually(showsToolbarAndDesktop)) << viewer.log();
     EXPECT_GE(redLevels(seen, kMonitorHeight / 2), 200u);
     for (const HostWindowSeen &window : hostWindows()) EXPECT_NE(window.title, "Screen mode");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // Unscaled, a screen larger than the monitor pans with the pointer; a jump
@@ -216,7 +208,7 @@ TEST_F(OwnScreenOnX, APointerJumpThatPansTheScreenLandsWhereItPoints) {
             if (window.title.rfind("Farsight - ", 0) == 0 && window.width == 1024) return true;
         return false;
     })) << viewer.log();
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(toX), std::to_string(toY)}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", std::to_string(toX), std::to_string(toY)}), 0);
     LONG x = -1, y = -1, left = 0, top = 0;
     EXPECT_TRUE(eventually([&] {
         for (const HostWindowSeen &window : hostWindows()) {
@@ -228,8 +220,7 @@ TEST_F(OwnScreenOnX, APointerJumpThatPansTheScreenLandsWhereItPoints) {
         return left < 0 && top < 0 && serverPointer(&x, &y) && x == toX - left && y == toY - top;
     })) << "window at " << left << "," << top << ", server pointer at " << x << "," << y << "\n"
         << viewer.log();
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // The server's cursor is drawn in the view while the pointer is over it, and
@@ -248,12 +239,12 @@ TEST_F(OwnScreenOnX, TheCursorPictureGoesWhenThePointerLeavesTheWindow) {
         }
         return frame.width > 0;
     })) << viewer.log();
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(frame.left + frame.width / 2),
-                      std::to_string(frame.top + 4)}),
+    ASSERT_EQ(on.xdotool({"mousemove", std::to_string(frame.left + frame.width / 2),
+                          std::to_string(frame.top + 4)}),
               0);
     Placement where;
     ASSERT_TRUE(eventually([&] {
-        const ScreenImage seen = dumpScreen(host.display());
+        const ScreenImage seen = dumpScreen(on.display());
         if (!seen.ok()) return false;
         where = findPictureNear(seen, serverPicture, 0, 0, kMonitorWidth - kServerWidth,
                                 kMonitorHeight - kServerHeight, kTolerance);
@@ -262,19 +253,18 @@ TEST_F(OwnScreenOnX, TheCursorPictureGoesWhenThePointerLeavesTheWindow) {
     // Near the view's right edge, where a pointer leaving the window would
     // have passed last.
     const ULONG insideX = where.x + kServerWidth - 12, insideY = where.y + kServerHeight / 2;
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(insideX), std::to_string(insideY)}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", std::to_string(insideX), std::to_string(insideY)}), 0);
     ASSERT_TRUE(eventually([&] {
-        const ScreenImage seen = dumpScreen(host.display());
+        const ScreenImage seen = dumpScreen(on.display());
         return seen.ok() && !findPictureNear(seen, serverPicture, where.x, where.y, where.x, where.y, kTolerance).found;
     })) << "no cursor drawn\n"
         << viewer.log();
-    ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(kMonitorWidth - 1), std::to_string(insideY)}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", std::to_string(kMonitorWidth - 1), std::to_string(insideY)}), 0);
     ASSERT_TRUE(eventually([&] {
-        const ScreenImage seen = dumpScreen(host.display());
+        const ScreenImage seen = dumpScreen(on.display());
         return seen.ok() && findPictureNear(seen, serverPicture, where.x, where.y, where.x, where.y, kTolerance).found;
     })) << "the cursor stayed\n"
         << viewer.log();
-    keepScreenshot(host.display(), "pointer-left-window.png");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    keepScreenshot(on.display(), "pointer-left-window.png");
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }

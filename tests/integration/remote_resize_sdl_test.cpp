@@ -3,15 +3,13 @@
 // each the server's own screen (xrandr) takes the window's view size and the
 // window shows the whole of it.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstdio>
 #include <regex>
-#include <sstream>
 
 #include "rfb/encodings.h"
 #include "support/eventually.h"
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/picture_search.h"
 #include "support/rfb_bytes.h"
 #include "support/run_binary.h"
@@ -19,7 +17,6 @@
 #include "support/scripted_server.h"
 #include "support/test_desktop.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 #include "support/xwd_screen.h"
 
@@ -31,10 +28,6 @@ constexpr ULONG kHostWidth = 1024, kHostHeight = 768;
 struct Size {
     LONG width = 0, height = 0;
 };
-struct Box {
-    LONG x = 0, y = 0, width = 0, height = 0;
-};
-
 class RemoteResizeOnX : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,15 +42,11 @@ protected:
         ASSERT_TRUE(server.start(options)) << server.error();
         ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {200, 150}, {10, 10}))
             << desktop.error();
-        ASSERT_TRUE(host.startDisplay(geometryOf(kHostWidth, kHostHeight))) << host.error();
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "0", "0"}), 0);
+        ASSERT_TRUE(on.startDisplay(geometryOf(kHostWidth, kHostHeight))) << on.error();
+        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
     }
     void TearDown() override { removeTestDirectory(folder); }
 
-    ProgramRun hostCommand(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()});
-    }
-    int onHost(const std::vector<std::string> &command) { return hostCommand(command).exitStatus; }
 
     // The size the server's X screen has now, as xrandr tells it.
     Size serverScreen() {
@@ -71,49 +60,26 @@ protected:
         }
         return size;
     }
-    std::string viewerWindow() {
-        std::string id;
-        eventually([&] {
-            std::istringstream found(
-                hostCommand({"xdotool", "search", "--onlyvisible", "--name", "farsight test"}).out);
-            return static_cast<bool>(found >> id);
-        });
-        return id;
-    }
-    Box geometry(const std::string &window) {
-        std::istringstream lines(hostCommand({"xdotool", "getwindowgeometry", "--shell", window}).out);
-        Box box;
-        for (std::string line; std::getline(lines, line);) {
-            std::sscanf(line.c_str(), "X=%d", &box.x);
-            std::sscanf(line.c_str(), "Y=%d", &box.y);
-            std::sscanf(line.c_str(), "WIDTH=%d", &box.width);
-            std::sscanf(line.c_str(), "HEIGHT=%d", &box.height);
-        }
-        return box;
-    }
-
     XvncServer server;
     TestDesktop desktop;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     std::string folder;
 };
 
 }  // namespace
 
 TEST_F(RemoteResizeOnX, TheServersScreenTakesTheWindowsViewSize) {
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "REMOTERESIZE", "NOLOCALCURSOR"},
-                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                              "DISPLAY=" + host.display(),
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                              "/tests/integration/sdl_libraries.supp"}));
-    const std::string window = viewerWindow();
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "REMOTERESIZE",
+                          "NOLOCALCURSOR"},
+                         folder));
+    const std::string window = on.awaitWindow("farsight test").id;
     ASSERT_FALSE(window.empty()) << viewer.log();
     // The window opens at the server's size plus its borders: what is left
     // of a window's size for the view.
-    Box opened;
+    XWindowBox opened;
     ASSERT_TRUE(eventually([&] {
-        opened = geometry(window);
+        opened = on.geometry(window);
         return opened.width >= static_cast<LONG>(kServerWidth) && opened.height >= static_cast<LONG>(kServerHeight);
     })) << "window " << window << " is " << opened.width << " x " << opened.height << "\n"
         << viewer.log();
@@ -123,8 +89,8 @@ TEST_F(RemoteResizeOnX, TheServersScreenTakesTheWindowsViewSize) {
     // Smaller, larger, and narrower but taller than the first.
     for (const Size size : {Size{320, 200}, Size{560, 420}, Size{300, 460}}) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
-        ASSERT_EQ(onHost({"xdotool", "windowsize", window, std::to_string(size.width + borderWidth),
-                          std::to_string(size.height + borderHeight)}),
+        ASSERT_EQ(on.xdotool({"windowsize", window, std::to_string(size.width + borderWidth),
+                              std::to_string(size.height + borderHeight)}),
                   0);
         Size now;
         EXPECT_TRUE(eventually([&] {
@@ -137,28 +103,22 @@ TEST_F(RemoteResizeOnX, TheServersScreenTakesTheWindowsViewSize) {
         const bool shown = eventually([&] {
             wanted = dumpScreen(server.display());
             if (!wanted.ok() || static_cast<LONG>(wanted.width) != size.width) return false;
-            const Box box = geometry(window);
-            seen = dumpScreen(host.display());
+            seen = dumpScreen(on.display());
             if (!seen.ok()) return false;
             where = findPicture(seen, wanted, 0, 0, kHostWidth - wanted.width, kHostHeight - wanted.height);
             return where.found;
         });
         EXPECT_TRUE(shown) << viewer.log();
-        EXPECT_EQ(geometry(window).width, size.width + borderWidth);
+        EXPECT_EQ(on.geometry(window).width, size.width + borderWidth);
     }
     EXPECT_TRUE(viewer.running());
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // On an own screen the server is asked once for the monitor's size: the
 // whole of the host's screen, as there is no toolbar.
 TEST_F(RemoteResizeOnX, TheOwnScreenAsksForTheMonitorsSize) {
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "REMOTERESIZE"},
-                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                              "DISPLAY=" + host.display(),
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                              "/tests/integration/sdl_libraries.supp"}));
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "REMOTERESIZE"}, folder));
     Size now;
     EXPECT_TRUE(eventually([&] {
         now = serverScreen();
@@ -166,8 +126,7 @@ TEST_F(RemoteResizeOnX, TheOwnScreenAsksForTheMonitorsSize) {
     })) << "the server has " << now.width << " x " << now.height << "\n"
         << viewer.log();
     EXPECT_TRUE(viewer.running());
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 namespace {
@@ -188,9 +147,8 @@ RfbBytes layoutUpdate(ULONG reason, ULONG result, ULONG width, ULONG height) {
 // window keeps the size the user gave it and the session goes on, the
 // refusal told on standard error.
 TEST(RemoteResizeRefused, TheWindowKeepsItsSizeAndTheSessionGoesOn) {
-    for (const char *program : {"Xvfb", "xdotool"}) {
-        if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
+    if (const std::string missing = missingProgram({"Xvfb", "xdotool"}); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
     constexpr ULONG kWidth = 320, kHeight = 200;
     struct Refusal {
         ULONG result;
@@ -198,8 +156,6 @@ TEST(RemoteResizeRefused, TheWindowKeepsItsSizeAndTheSessionGoesOn) {
     };
     for (const Refusal refusal : {Refusal{1, "resizing is prohibited (1)"}, Refusal{3, "invalid screen layout (3)"}}) {
         SCOPED_TRACE(refusal.told);
-        X11vncServer host;  // only its X server: the user's screen
-        ASSERT_TRUE(host.startDisplay("800x600")) << host.error();
         Gate resized, release;
         ScriptedServer server(sessionWithoutSecurity(kWidth, kHeight, "refusing")
                                   .expect(20)  // SetPixelFormat at least
@@ -207,41 +163,22 @@ TEST(RemoteResizeRefused, TheWindowKeepsItsSizeAndTheSessionGoesOn) {
                                   .waitFor(resized)
                                   .send(layoutUpdate(1, refusal.result, kWidth, kHeight))
                                   .waitFor(release));
-        FarsightProcess viewer;
-        ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x", "WINDOW",
-                                  "REMOTERESIZE"},
-                                 {"DISPLAY=" + host.display(), "FARSIGHT_HOST=", "XDG_CONFIG_HOME=/nonexistent",
-                                  "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                  "/tests/integration/sdl_libraries.supp"}));
-        auto onHost = [&](const std::vector<std::string> &command) {
-            return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()});
-        };
-        std::string window;
-        ASSERT_TRUE(eventually([&] {
-            std::istringstream found(onHost({"xdotool", "search", "--onlyvisible", "--name", "^Farsight"}).out);
-            found >> window;
-            return !window.empty() || !viewer.running();
-        })) << viewer.log();
+        ProgramOnX on;
+        ASSERT_TRUE(on.startDisplay("800x600")) << on.error();
+        FarsightProcess &viewer = on.viewer;
+        ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=x", "WINDOW", "REMOTERESIZE"}));
+        const std::string window = on.awaitWindow("^Farsight").id;
         ASSERT_TRUE(viewer.running()) << viewer.log();
-        auto size = [&] {
-            std::istringstream lines(onHost({"xdotool", "getwindowgeometry", "--shell", window}).out);
-            Size box;
-            for (std::string line; std::getline(lines, line);) {
-                std::sscanf(line.c_str(), "WIDTH=%d", &box.width);
-                std::sscanf(line.c_str(), "HEIGHT=%d", &box.height);
-            }
-            return box;
-        };
-        ASSERT_EQ(onHost({"xdotool", "windowsize", window, "250", "150"}).exitStatus, 0);
+        auto size = [&] { return on.geometry(window); };
+        ASSERT_EQ(on.xdotool({"windowsize", window, "250", "150"}), 0);
         ASSERT_TRUE(eventually([&] { return size().width == 250 && size().height == 150; }));
         resized.open();
         EXPECT_TRUE(eventually([&] { return viewer.log().find(refusal.told) != std::string::npos; })) << viewer.log();
         EXPECT_TRUE(viewer.running());
-        const Size kept = size();
+        const XWindowBox kept = size();
         EXPECT_EQ(kept.width, 250);
         EXPECT_EQ(kept.height, 150);
-        viewer.signal(SIGINT);
-        EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+        EXPECT_EQ(on.stop(), 0) << viewer.log();
         release.open();
     }
 }

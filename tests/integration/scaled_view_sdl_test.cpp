@@ -7,12 +7,11 @@
 
 #include <sstream>
 
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/run_binary.h"
 #include "support/scaled_reference.h"
 #include "support/test_desktop.h"
 #include "support/test_directory.h"
-#include "support/x11vnc_server.h"
 #include "support/xvnc_server.h"
 
 namespace {
@@ -39,15 +38,12 @@ protected:
         ASSERT_TRUE(server.start(options)) << server.error();
         ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {200, 150}, {10, 10}))
             << desktop.error();
-        ASSERT_TRUE(host.startDisplay(geometryOf(kHostWidth, kHostHeight))) << host.error();
+        ASSERT_TRUE(on.startDisplay(geometryOf(kHostWidth, kHostHeight))) << on.error();
         // Away from the window: no local cursor in the view.
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "0", "0"}), 0);
+        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
     }
     void TearDown() override { removeTestDirectory(folder); }
 
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
     // The server's pointer position, as its X server reports it.
     bool serverPointer(ULONG *x, ULONG *y) {
         const std::string out =
@@ -63,16 +59,13 @@ protected:
                                       "WIDTH=" + std::to_string(c.viewWidth),
                                       "HEIGHT=" + std::to_string(c.viewHeight)};
         if (c.smooth) args.push_back("SMOOTH");
-        ASSERT_TRUE(viewer.start(args, {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=",
-                                        "DISPLAY=" + host.display(),
-                                        "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR
-                                        "/tests/integration/sdl_libraries.supp"}));
+        ASSERT_TRUE(on.start(args, folder));
     }
 
     XvncServer server;
     TestDesktop desktop;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     std::string folder;
 };
 
@@ -90,13 +83,13 @@ TEST_P(ScaledViewOnX, ShowsTheServersScreenScaledAndClicksLandWhereTheyPoint) {
     Placement where;
     ScreenImage seen;
     const bool shown = eventually([&] {
-        seen = dumpScreen(host.display());
+        seen = dumpScreen(on.display());
         where = findPictureNear(seen, wanted, left - 40, top - 40, left + 40, top + 40, c.smooth ? 1 : 0);
         return where.found;
     });
     ASSERT_TRUE(shown) << viewer.log();
     if (const char *directory = std::getenv("FARSIGHT_ARTIFACTS"); directory != nullptr && directory[0] != '\0') {
-        std::system(("xwd -root -silent -display " + host.display() + " | convert xwd:- '" + directory + "/scaled-" +
+        std::system(("xwd -root -silent -display " + on.display() + " | convert xwd:- '" + directory + "/scaled-" +
                      c.name + ".png'")
                         .c_str());
     }
@@ -108,8 +101,7 @@ TEST_P(ScaledViewOnX, ShowsTheServersScreenScaledAndClicksLandWhereTheyPoint) {
     for (const Point p : {Point{c.viewWidth / 3, c.viewHeight / 4}, Point{c.viewWidth - 1, c.viewHeight - 1},
                           Point{7, c.viewHeight / 2}}) {
         const ULONG wantedX = p.i * kServerWidth / c.viewWidth, wantedY = p.j * kServerHeight / c.viewHeight;
-        ASSERT_EQ(onHost({"xdotool", "mousemove", std::to_string(where.x + p.i), std::to_string(where.y + p.j), "click",
-                          "1"}),
+        ASSERT_EQ(on.xdotool({"mousemove", std::to_string(where.x + p.i), std::to_string(where.y + p.j), "click", "1"}),
                   0);
         ULONG x = 0, y = 0;
         EXPECT_TRUE(eventually([&] { return serverPointer(&x, &y) && x == wantedX && y == wantedY; }))
@@ -117,8 +109,7 @@ TEST_P(ScaledViewOnX, ShowsTheServersScreenScaledAndClicksLandWhereTheyPoint) {
             << wantedY << "\n"
             << viewer.log();
     }
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(HalfAndDouble, ScaledViewOnX,

@@ -18,6 +18,7 @@
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "support/sdl_host_fixture.h"
+#include "support/test_directory.h"
 #include "support/xwd_screen.h"
 
 extern char **environ;
@@ -127,8 +128,7 @@ TEST_F(SdlWindow, ClipboardChangesByOtherProgramsAreNoticed) {
     request->io_Length = 1;
     ASSERT_EQ(DoIO(reinterpret_cast<IORequest *>(request)), 0);
 
-    std::string folder = (std::filesystem::temp_directory_path() / "farsight-clip-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string folder = makeTestDirectory("farsight-clip");
     const std::string file = folder + "/text";
     pid_t xclip = offerClipboard(file, "from another program");
     ASSERT_GT(xclip, 0);
@@ -155,8 +155,7 @@ TEST_F(SdlWindow, ClipboardChangesByOtherProgramsAreNoticed) {
     (void)DoIO(reinterpret_cast<IORequest *>(request));
     CloseDevice(reinterpret_cast<IORequest *>(request));
     DeleteIORequest(reinterpret_cast<IORequest *>(request));
-    unlink(file.c_str());
-    rmdir(folder.c_str());
+    removeTestDirectory(folder);
 }
 
 // Followed, another program's new selection is noticed once and is the clip;
@@ -180,8 +179,7 @@ TEST_F(SdlWindow, PrimarySelectionChangesByOtherProgramsAreNoticedOncePerText) {
     ASSERT_EQ(command(CBD_CHANGEHOOK, &hook, 1), 0);
     ASSERT_EQ(command(CBD_HOSTPRIMARY, nullptr, 1), 0);
 
-    std::string folder = (std::filesystem::temp_directory_path() / "farsight-clip-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string folder = makeTestDirectory("farsight-clip");
     const std::string file = folder + "/text";
     pid_t xclip = offerClipboard(file, "selected elsewhere", "primary");
     ASSERT_GT(xclip, 0);
@@ -230,8 +228,7 @@ TEST_F(SdlWindow, PrimarySelectionChangesByOtherProgramsAreNoticedOncePerText) {
     (void)command(CBD_CHANGEHOOK, &hook, 0);
     CloseDevice(reinterpret_cast<IORequest *>(request));
     DeleteIORequest(reinterpret_cast<IORequest *>(request));
-    unlink(file.c_str());
-    rmdir(folder.c_str());
+    removeTestDirectory(folder);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/farsight_process.h"
+#include "support/program_on_x.h"
 #include "support/picture_search.h"
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
@@ -32,15 +32,15 @@ std::string readFile(const std::string &path) {
 class ViewerOnX : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char *program : {"Xvnc", "Xvfb", "xdotool", "xclip", "xterm", "xwd"}) {
-            if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-        }
+        if (const std::string missing = missingProgram({"Xvnc", "Xvfb", "xdotool", "xclip", "xterm", "xwd"});
+            !missing.empty())
+            GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-viewer-x");
         ASSERT_TRUE(server.start(serverOptions())) << server.error();
-        ASSERT_TRUE(host.startDisplay("1024x768")) << host.error();
+        ASSERT_TRUE(on.startDisplay("1024x768")) << on.error();
         // The X pointer starts in the middle of the screen, where the viewer
         // window will be; moved away, it draws no cursor in the view.
-        ASSERT_EQ(onHost({"xdotool", "mousemove", "0", "0"}), 0);
+        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
     }
     void TearDown() override {
         stopProcess(&terminal);
@@ -56,20 +56,13 @@ protected:
         options.password = "secret";
         return options;
     }
-    int onHost(const std::vector<std::string> &command) {
-        return runBinary("/usr/bin/env", command, {"DISPLAY=" + host.display()}).exitStatus;
-    }
     std::string output(const std::string &display, const std::vector<std::string> &command) {
         return runBinary("/usr/bin/env", command, {"DISPLAY=" + display}).out;
-    }
-    std::vector<std::string> environment() const {
-        return {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + host.display(),
-                "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"};
     }
     void startViewer(const std::string &kind = "WINDOW", const std::vector<std::string> &more = {}) {
         std::vector<std::string> arguments = {"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", kind};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        ASSERT_TRUE(viewer.start(arguments, environment()));
+        ASSERT_TRUE(on.start(arguments, folder));
     }
     // xclip holding text as the display's selection ("primary" or
     // "clipboard") until it is stopped or another program takes it.
@@ -94,7 +87,7 @@ protected:
         int copies = 0;
         bool arrived = false;
         while (copies < 3 && !arrived) {
-            offerSelection(host.display(), selection, text, owner);
+            offerSelection(on.display(), selection, text, owner);
             ++copies;
             arrived = eventuallyWithin(10, [&] { return selectionOf(server.display(), "clipboard") == text; });
         }
@@ -112,7 +105,7 @@ protected:
         const bool shown = eventually([&] {
             const ScreenImage now = dumpScreen(server.display());
             if (now.ok() && now.width == wanted.width && now.height == wanted.height) wanted = now;
-            const ScreenImage seen = dumpScreen(host.display());
+            const ScreenImage seen = dumpScreen(on.display());
             where = findPicture(seen, wanted, x0, y0, x1, y1);
             return where.found;
         });
@@ -122,7 +115,7 @@ protected:
     void keepScreenshot(const std::string &name) {
         const char *directory = std::getenv("FARSIGHT_ARTIFACTS");
         if (directory == nullptr || directory[0] == '\0') return;
-        const std::string command = "xwd -root -silent -display " + host.display() + " | convert xwd:- '" +
+        const std::string command = "xwd -root -silent -display " + on.display() + " | convert xwd:- '" +
                                     std::string(directory) + "/" + name + "'";
         if (std::system(command.c_str()) != 0) ADD_FAILURE() << "could not keep " << name;
     }
@@ -137,7 +130,7 @@ protected:
         bool arrived = false;
         for (int copy = 0; copy < 3 && !arrived; ++copy) {
             stopProcess(&clipboardOwner);
-            ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+            ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", on.display(), "-selection", "clipboard", "-i", file},
                                   folder + "/xclip.log", -1, nullptr, &clipboardOwner),
                       0);
             arrived = eventuallyWithin(10, [&] {
@@ -152,14 +145,14 @@ protected:
                               folder + "/xclip.log", -1, nullptr, &clipboardOwner),
                   0);
         EXPECT_TRUE(eventually([&] {
-            return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == fromServer;
-        })) << output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
+            return output(on.display(), {"xclip", "-o", "-selection", "clipboard"}) == fromServer;
+        })) << output(on.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
         stopProcess(&clipboardOwner);
     }
 
     XvncServer server;
-    X11vncServer host;  // only its X server: the user's screen
-    FarsightProcess viewer;
+    ProgramOnX on;
+    FarsightProcess &viewer = on.viewer;
     pid_t terminal = -1;
     pid_t clipboardOwner = -1;
     pid_t selectionOwner = -1;
@@ -190,17 +183,16 @@ TEST_F(ViewerOnX, ShowsTheServersPixelsAndPassesTypingAndClicks) {
 
     // Into the terminal's area on the server, through the viewer.
     const std::string x = std::to_string(where.x + 60), y = std::to_string(where.y + 50);
-    ASSERT_EQ(onHost({"xdotool", "mousemove", x, y}), 0);
-    ASSERT_EQ(onHost({"xdotool", "click", "1"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "type", "--delay", "20", "hello farsight"}), 0);
-    ASSERT_EQ(onHost({"xdotool", "key", "Return"}), 0);
+    ASSERT_EQ(on.xdotool({"mousemove", x, y}), 0);
+    ASSERT_EQ(on.xdotool({"click", "1"}), 0);
+    ASSERT_EQ(on.xdotool({"type", "--delay", "20", "hello farsight"}), 0);
+    ASSERT_EQ(on.xdotool({"key", "Return"}), 0);
     EXPECT_TRUE(eventually([&] { return readFile(typed).find("hello farsight") != std::string::npos; }))
         << readFile(typed) << viewer.log();
     // The click came first, as the terminal's mouse report (ESC [ M ...).
     EXPECT_NE(readFile(typed).find("^[[M"), std::string::npos) << readFile(typed);
 
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 TEST_F(ViewerOnX, ClipboardGoesBothWays) {
@@ -208,8 +200,7 @@ TEST_F(ViewerOnX, ClipboardGoesBothWays) {
     ScreenImage serverScreen = dumpScreen(server.display());
     ASSERT_TRUE(awaitServerPicture(serverScreen).found);
     exchangeClipboard(server.display(), "from the host", "from the server");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // Xvnc exchanges UTF-8 (the extended clipboard); text ISO 8859-1 cannot hold
@@ -218,8 +209,7 @@ TEST_F(ViewerOnX, UnicodeClipboardGoesBothWaysWithXvnc) {
     startViewer();
     ASSERT_TRUE(awaitServerPicture(dumpScreen(server.display())).found);
     exchangeClipboard(server.display(), "Grüße €\nzwei Zeilen", "Ελληνικά €\n");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // Text selected on the user's desktop is the server's to paste (Xvnc makes
@@ -233,11 +223,10 @@ TEST_F(ViewerOnX, PrimarySelectionGoesBothWaysWithXvnc) {
 
     offerSelection(server.display(), "primary", "selected there\nzwei", &clipboardOwner);
     // The selection is set before the clipboard: wait for the clipboard.
-    EXPECT_TRUE(eventually([&] { return selectionOf(host.display(), "clipboard") == "selected there\nzwei"; }))
-        << selectionOf(host.display(), "clipboard") << viewer.log();
-    EXPECT_EQ(selectionOf(host.display(), "primary"), "selected there\nzwei");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_TRUE(eventually([&] { return selectionOf(on.display(), "clipboard") == "selected there\nzwei"; }))
+        << selectionOf(on.display(), "clipboard") << viewer.log();
+    EXPECT_EQ(selectionOf(on.display(), "primary"), "selected there\nzwei");
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // With NOPRIMARY the clipboard alone is exchanged. What the server was told
@@ -258,7 +247,7 @@ TEST_F(ViewerOnX, NoPrimaryExchangesTheClipboardAlone) {
         return count;
     };
     const int before = announcements();
-    offerSelection(host.display(), "primary", "selected here", &selectionOwner);
+    offerSelection(on.display(), "primary", "selected here", &selectionOwner);
     // A copy after the selection: once the server has it, the selection
     // would have been told before it.
     const int copies = offerUntilTheServerHasIt("clipboard", "copied here", &clipboardOwner);
@@ -266,12 +255,11 @@ TEST_F(ViewerOnX, NoPrimaryExchangesTheClipboardAlone) {
     EXPECT_EQ(selectionOf(server.display(), "primary"), "copied here");
 
     offerSelection(server.display(), "primary", "selected there", &clipboardOwner);
-    EXPECT_TRUE(eventually([&] { return selectionOf(host.display(), "clipboard") == "selected there"; }))
-        << selectionOf(host.display(), "clipboard") << viewer.log();
+    EXPECT_TRUE(eventually([&] { return selectionOf(on.display(), "clipboard") == "selected there"; }))
+        << selectionOf(on.display(), "clipboard") << viewer.log();
     // The clipboard and the selection are set together, the selection first.
-    EXPECT_EQ(selectionOf(host.display(), "primary"), "selected here");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(selectionOf(on.display(), "primary"), "selected here");
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // x11vnc takes and hands out cut text in ISO 8859-1 (its desktop's UTF-8
@@ -283,8 +271,7 @@ TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
     ASSERT_TRUE(peer.startDisplay(geometryOf(kServerWidth, kServerHeight))) << peer.error();
     ASSERT_TRUE(peer.startServer({"-noquiet", "-seldir", "send,recv,debug"})) << peer.error();
     // x11vnc asks for no password; the viewer needs one to connect at once.
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(peer.port()), "PASS=unused", "WINDOW"},
-                             environment()));
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(peer.port()), "PASS=unused", "WINDOW"}, folder));
     const std::string file = folder + "/clip.txt";
     std::ofstream(file) << "Straße ½ ©";
     ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", peer.display(), "-selection", "clipboard", "-i", file},
@@ -292,19 +279,18 @@ TEST_F(ViewerOnX, ClipboardGoesBothWaysWithX11vnc) {
               0);
     // x11vnc looks at its selection only now and then.
     EXPECT_TRUE(eventuallyWithin(150, [&] {
-        return output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) == "Straße ½ ©";
-    })) << output(host.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
+        return output(on.display(), {"xclip", "-o", "-selection", "clipboard"}) == "Straße ½ ©";
+    })) << output(on.display(), {"xclip", "-o", "-selection", "clipboard"}) << viewer.log();
     stopProcess(&clipboardOwner);
 
     std::ofstream(file) << "Grüße à la carte";
-    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", host.display(), "-selection", "clipboard", "-i", file},
+    ASSERT_EQ(spawnLogged({"xclip", "-quiet", "-display", on.display(), "-selection", "clipboard", "-i", file},
                           folder + "/xclip.log", -1, nullptr, &clipboardOwner),
               0);
     EXPECT_TRUE(eventually([&] {
         return peer.log().find("xcut_receive: 'Gr\xFC\xDF" "e \xE0 la carte'") != std::string::npos;
     })) << peer.log() << viewer.log();
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // The server's desktop grows and shrinks (xrandr on its screen): the window
@@ -326,7 +312,7 @@ TEST_F(ViewerOnX, WindowFollowsTheServersDesktopSize) {
         ScreenImage seen;
         const bool shown = eventually([&] {
             const ScreenImage screen = dumpScreen(server.display());
-            seen = dumpScreen(host.display());
+            seen = dumpScreen(on.display());
             if (!screen.ok() || !seen.ok() || screen.width != width) return false;
             where = findPicture(seen, screen, 0, 0, 1024 - width, 768 - height);
             return where.found;
@@ -337,8 +323,7 @@ TEST_F(ViewerOnX, WindowFollowsTheServersDesktopSize) {
         EXPECT_EQ(seen.at(where.x + width + 30, where.y + 50), seen.at(seen.width - 1, seen.height - 1));
     }
     keepScreenshot("followed.png");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // The overlay on the SDL host: the server's picture stretched by half again
@@ -361,13 +346,11 @@ TEST_F(ViewerOnX, OverlayStretchesThePictureIntoTheWindow) {
                                        ((b << 3) | (b >> 2)));
         }
     }
-    ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "SCALE",
-                              "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)},
-                             environment()));
+    ASSERT_TRUE(on.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret", "WINDOW", "SCALE",
+                          "OVERLAY=100", "WIDTH=" + std::to_string(kWidth), "HEIGHT=" + std::to_string(kHeight)}, folder));
     awaitServerPicture(stretched, 0, 0, 60, 60);
     keepScreenshot("overlay.png");
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
@@ -382,23 +365,21 @@ TEST_F(ViewerOnX, OwnScreenShowsTheDesktopOverTheWholeDisplay) {
     const Placement where = awaitServerPicture(serverScreen, 0, 0, 0, 60);
     EXPECT_EQ(where.y, 32u);
     // The screen covers the whole display, black beside and below the picture.
-    const ScreenImage seen = dumpScreen(host.display());
+    const ScreenImage seen = dumpScreen(on.display());
     ASSERT_TRUE(seen.ok());
     for (const auto &[x, y] : {std::pair<ULONG, ULONG>{kServerWidth, 100}, {1023, 0}, {1023, 767}, {0, 767},
                                {kServerWidth - 1, where.y + kServerHeight}}) {
         EXPECT_EQ(seen.at(x, y), 0u) << x << "," << y;
     }
-    viewer.signal(SIGINT);
-    EXPECT_EQ(viewer.waitForExit(), 0) << viewer.log();
+    EXPECT_EQ(on.stop(), 0) << viewer.log();
 }
 
 // A display with several modes (Xvnc's RandR, where Xvfb has one): an own
 // screen for a desktop smaller than the user's switches the display to the
 // mode that fits it, and shows the picture over all of it.
 TEST(OwnScreenOnAMultiModeDisplay, SwitchesToTheModeThatFitsTheDesktop) {
-    for (const char *program : {"Xvnc", "xwd"}) {
-        if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
-    }
+    if (const std::string missing = missingProgram({"Xvnc", "xwd"}); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
     const std::string folder = makeTestDirectory("farsight-own-screen-mode");
     XvncServer server, user;
     XvncOptions options;
@@ -413,8 +394,7 @@ TEST(OwnScreenOnAMultiModeDisplay, SwitchesToTheModeThatFitsTheDesktop) {
 
     FarsightProcess viewer;
     ASSERT_TRUE(viewer.start({"127.0.0.1", "PORT=" + std::to_string(server.port()), "PASS=secret"},
-                             {"XDG_CONFIG_HOME=" + folder, "FarsightKey=", "FARSIGHT_HOST=", "DISPLAY=" + user.display(),
-                              "LSAN_OPTIONS=print_suppressions=0:suppressions=" FARSIGHT_SOURCE_DIR "/tests/integration/sdl_libraries.supp"}));
+                             programEnvironment(user.display(), folder)));
     ScreenImage seen;
     EXPECT_TRUE(eventually([&] {
         seen = dumpScreen(user.display());

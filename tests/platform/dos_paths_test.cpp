@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "farsight-dos-XXXXXX").string();
-        path = fs::canonical(mkdtemp(&pattern[0]));
+        path = fs::canonical(makeTestDirectory("farsight-dos"));
     }
     ~TempFolder() { fs::remove_all(path); }
 };

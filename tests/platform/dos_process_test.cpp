@@ -10,6 +10,7 @@
 
 #include "platform/dos.h"
 #include "platform/workbench.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ TEST(Process, ProgramDirIsTheFolderOfTheExecutable) {
 
 TEST(Process, DesktopStartDescribesTheProgramAndEachIcon) {
     const fs::path executable = fs::canonical("/proc/self/exe");
-    std::string pattern = (fs::temp_directory_path() / "farsight-wb-XXXXXX").string();
-    const fs::path folder = fs::canonical(mkdtemp(&pattern[0]));
+    const fs::path folder = fs::canonical(makeTestDirectory("farsight-wb"));
     fs::create_directory(folder / "sub");
     const std::string before = fs::current_path().string();
     fs::current_path(folder);

@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "support/run_binary.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ constexpr char kChildFlag[] = "FARSIGHT_TEST_EXPECT_VARIABLE";
 class DosVars : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "farsight-env-XXXXXX").string();
-        folder = mkdtemp(&pattern[0]);
+        folder = makeTestDirectory("farsight-env");
         const char *old = std::getenv("XDG_CONFIG_HOME");
         hadConfig = old != nullptr;
         if (hadConfig) oldConfig = old;

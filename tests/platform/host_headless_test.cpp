@@ -14,6 +14,7 @@
 #include "intuition_fixture.h"
 #include "platform/cybergraphics.h"
 #include "platform/host/headless_private.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -40,17 +41,14 @@ TEST(HeadlessSnapshotName, EveryCharacterButLettersAndDigitsBecomesAnUnderscore)
 class HeadlessSnapshots : public HeadlessIntuition {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "farsight-snapshots-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = makeTestDirectory("farsight-snapshots");
         setenv("FARSIGHT_SNAPSHOT", folder.c_str(), 1);
         HeadlessIntuition::SetUp();
     }
     void TearDown() override {
         HeadlessIntuition::TearDown();
         unsetenv("FARSIGHT_SNAPSHOT");
-        for (const std::string &file : files()) unlink((folder + "/" + file).c_str());
-        rmdir(folder.c_str());
+        removeTestDirectory(folder);
     }
     std::set<std::string> files() const {
         std::set<std::string> names;

@@ -14,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/icon.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ namespace fs = std::filesystem;
 struct IconFolder {
     fs::path path;
     IconFolder() {
-        std::string pattern = (fs::temp_directory_path() / "farsight-icon-XXXXXX").string();
-        path = mkdtemp(&pattern[0]);
+        path = makeTestDirectory("farsight-icon");
     }
     ~IconFolder() { fs::remove_all(path); }
     std::string name(const char *base) const { return (path / base).string(); }

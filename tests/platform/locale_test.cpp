@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/resources.h"
 #include "platform/host/host.h"
 #include "platform/intuition.h"
 #include "platform/locale.h"
-#include "base/resources.h"
 #include "support/run_binary.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ const std::string kGermanSource = std::string(FARSIGHT_SOURCE_DIR) + "/tests/pla
 struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "farsight-locale-XXXXXX").string();
-        path = mkdtemp(&pattern[0]);
+        path = makeTestDirectory("farsight-locale");
     }
     ~ScratchFolder() { fs::remove_all(path); }
 };

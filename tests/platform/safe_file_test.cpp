@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ std::vector<std::string> namesIn(const fs::path &folder) {
 class SafeFile : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "farsight-safe-XXXXXX").string();
-        root = mkdtemp(&pattern[0]);
+        root = makeTestDirectory("farsight-safe");
         folder = root / "config";
         fs::create_directory(folder);
         chmod(folder.c_str(), 0700);

@@ -60,7 +60,7 @@ protected:
         initDisplay(&context->display, afterDisplayOpen, beforeDisplayClose, context, context->sharedPort, -1, -1, -1,
                     -1);
         context->display.afterRedrawHook = redrawCursorOver;
-        clearInput();
+        clearInput(&context->userInput);
         context->viewer.displayKind = kDisplayWindow;
         context->viewer.screenDepth = 24;  // as a session sets it from the pixel format
         ASSERT_GT(openSessionDisplay(context), 0);

@@ -67,12 +67,12 @@ protected:
         setHostForTesting(&headlessHost());
         hookData_ = {FindTask(nullptr), AllocSignal(-1)};
         ASSERT_GE(hookData_.signal, 0);
-        ASSERT_TRUE(openClipboard(&hookData_));
+        ASSERT_TRUE(openClipboard(&clipboard_, &hookData_));
         headlessClipboardSetByOtherProgram("before");
         SetSignal(0, signalMask());
     }
     void TearDown() override {
-        closeClipboard();
+        closeClipboard(&clipboard_);
         FreeSignal(hookData_.signal);
         setHostForTesting(nullptr);
         setDisplayHooks(nullptr);
@@ -84,6 +84,7 @@ protected:
         peer_ = std::make_unique<ScriptedConnection>(bytes);
         EXPECT_TRUE(peer_->connected());
         ClientContext *context = peer_->context();
+        context->clipboard = &clipboard_;
         format_ = kFormat16MColours;
         context->serverWidth = 4;
         context->serverHeight = 2;
@@ -103,6 +104,7 @@ protected:
     }
 
     ClipboardHookData hookData_{};
+    ClipboardState clipboard_{};
     PixelFormat format_{};
     std::unique_ptr<ScriptedConnection> peer_;
 };

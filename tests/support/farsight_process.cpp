@@ -22,8 +22,9 @@ FarsightProcess::~FarsightProcess() {
 
 bool FarsightProcess::start(const std::vector<std::string> &args, const std::vector<std::string> &environment) {
     // A log of each run's own: runs of one test program share the folder.
+    static const std::string folder = makeTestDirectory("farsight-run");
     static int runs = 0;
-    log_ = makeTestDirectory("farsight-run") + "/farsight-" + std::to_string(++runs) + ".log";
+    log_ = folder + "/farsight-" + std::to_string(++runs) + ".log";
     std::filesystem::remove(log_);
     std::vector<std::string> argv{FARSIGHT_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());

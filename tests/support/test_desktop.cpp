@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "support/eventually.h"
 #include "support/root_picture.h"
 #include "support/run_binary.h"
 #include "support/spawn_logged.h"
+#include "support/test_directory.h"
 
 extern char **environ;
 
@@ -102,12 +104,12 @@ bool TestDesktop::terminalTextShown(const ScreenImage &screen) const {
 bool TestDesktop::populate(const std::string &display, ULONG width, ULONG height, Spot image, Spot terminal,
                            PictureSize picture) {
     display_ = display;
-    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-desktop-XXXXXX").string();
-    if (mkdtemp(directoryTemplate.data()) == nullptr) {
-        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+    try {
+        directory_ = makeTestDirectory("farsight-desktop");
+    } catch (const std::system_error &failure) {
+        error_ = failure.what();
         return false;
     }
-    directory_ = directoryTemplate;
     // Cursor themes draw shapes with soft edges; the X server's own cursor
     // font gives the two-colour shapes whose every pixel can be compared.
     std::filesystem::create_directory(directory_ + "/no-cursor-themes");

@@ -16,10 +16,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "support/eventually.h"
 #include "support/loopback.h"
 #include "support/spawn_logged.h"
+#include "support/test_directory.h"
 
 namespace {
 
@@ -30,12 +32,12 @@ constexpr int kStartPatienceSeconds = 120;
 }  // namespace
 
 bool X11vncServer::startDisplay(const std::string &geometry) {
-    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-x11vnc-XXXXXX").string();
-    if (mkdtemp(directoryTemplate.data()) == nullptr) {
-        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+    try {
+        directory_ = makeTestDirectory("farsight-x11vnc");
+    } catch (const std::system_error &failure) {
+        error_ = failure.what();
         return false;
     }
-    directory_ = directoryTemplate;
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         error_ = std::string("pipe: ") + std::strerror(errno);

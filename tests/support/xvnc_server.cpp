@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
 #include "support/loopback.h"
 #include "support/run_binary.h"
+#include "support/test_directory.h"
 
 extern char **environ;
 
@@ -27,12 +29,12 @@ bool programOnPath(const std::string &program) {
 }
 
 bool XvncServer::start(const XvncOptions &options) {
-    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "farsight-xvnc-XXXXXX").string();
-    if (mkdtemp(directoryTemplate.data()) == nullptr) {
-        error_ = std::string("mkdtemp: ") + std::strerror(errno);
+    try {
+        directory_ = makeTestDirectory("farsight-xvnc");
+    } catch (const std::system_error &failure) {
+        error_ = failure.what();
         return false;
     }
-    directory_ = directoryTemplate;
 
     std::vector<std::string> args = {"Xvnc", "-displayfd", "1", "-interface", options.interface,
                                      "-nolisten", "tcp", "-geometry", options.geometry, "-depth",
