@@ -84,7 +84,8 @@ TEST_F(SshTunnel, TheServerIsReachedThroughTheGatewayAndNamedAsTheUserWroteIt) {
 
 // No server is needed: the tunnel fails before anything is connected.
 TEST_F(SshTunnel, AGatewayThatRefusesEndsWithSshsReason) {
-    const UWORD nobody = freeLoopbackPort();
+    const RefusingPort refusing;
+    const UWORD nobody = refusing.port();
     struct Case {
         const char *what;
         std::string via, command, reason;

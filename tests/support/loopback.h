@@ -9,3 +9,19 @@ UWORD freeLoopbackPort();
 bool loopbackAccepts(UWORD port);
 // The same on ::1, the IPv6 loopback address.
 bool loopback6Accepts(UWORD port);
+
+// A port on 127.0.0.1 held bound but not listening for as long as the record
+// lives: a connection to it is refused, and no other program can take it
+// meanwhile (a port that was merely free may be taken by then).
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    UWORD port() const { return port_; }
+
+private:
+    int socket_ = -1;
+    UWORD port_ = 0;
+};

@@ -82,6 +82,16 @@ bool SshGateway::start(const std::string &folder) {
     // Where sshd keeps its unprivileged children; it insists on it existing.
     if (getuid() == 0) mkdir("/run/sshd", 0755);
 
+    // A port found free may be taken by another test's server before sshd
+    // binds it: then sshd ends at once, and another port is tried.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (startOnFreePort()) return true;
+        if (log().find("Address already in use") == std::string::npos) return false;
+    }
+    return false;
+}
+
+bool SshGateway::startOnFreePort() {
     port_ = freeLoopbackPort();
     const std::string config = folder_ + "/sshd_config";
     std::ofstream(config) << "ListenAddress 127.0.0.1:" << port_ << "\n"

@@ -36,6 +36,7 @@ public:
     const std::string &error() const { return error_; }
 
 private:
+    bool startOnFreePort();
     bool makeKeys();
 
     std::string folder_, user_, error_;
