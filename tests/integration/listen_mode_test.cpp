@@ -28,7 +28,7 @@ protected:
         std::filesystem::create_directories(snapshots);
     }
     void TearDown() override {
-        for (pid_t &pid : callers) stopProcess(&pid, SIGKILL);
+        for (pid_t &pid : callers) stopCaller(&pid);
         if (viewer.running()) {
             viewer.signal(SIGINT);
             viewer.waitForExit();
@@ -84,6 +84,13 @@ protected:
         callers.push_back(pid);
         return pid;
     }
+    // Calling x11vnc processes are killed (see X11vncServer::stop), and take
+    // their shared memory with them.
+    static void stopCaller(pid_t *pid) {
+        const pid_t caller = *pid;
+        stopProcess(pid, SIGKILL);
+        if (caller > 0) removeSharedMemoryOf(caller);
+    }
     pid_t x11vncCalls(const std::string &display) {
         return call({"x11vnc", "-display", display, "-connect", "127.0.0.1:" + std::to_string(port), "-rfbport",
                      std::to_string(freeLoopbackPort()), "-localhost", "-noipv6", "-nopw", "-quiet", "-noxdamage",
@@ -120,7 +127,7 @@ TEST_F(ListenMode, ServersThatCallAreServedOneAfterTheOtherAndASecondCallerIsTur
     EXPECT_TRUE(shows(first.display())) << viewer.log();
 
     // The first server goes: the viewer waits again, and the next caller is served.
-    stopProcess(&calling, SIGKILL);
+    stopCaller(&calling);
     ASSERT_TRUE(waitsForACall()) << viewer.log();
     ProgramRun connect = runBinary("/usr/bin/env", {"vncconfig", "-display", second.display(), "-connect", "127.0.0.1::" + std::to_string(port)});
     EXPECT_EQ(connect.exitStatus, 0) << connect.err;

@@ -64,6 +64,8 @@ bool X11vncServer::startDisplay(const std::string &geometry) {
 
 namespace {
 
+}  // namespace
+
 // A killed x11vnc leaves the shared memory it grabbed the screen through;
 // after a few hundred runs the system's table is full and the next x11vnc
 // cannot start. The segments it created go.
@@ -82,7 +84,6 @@ void removeSharedMemoryOf(pid_t creator) {
     }
 }
 
-}  // namespace
 
 bool X11vncServer::showImage(const std::string &xwdFile) {
     spawnLogged({"xwud", "-display", display_, "-in", xwdFile, "-noclick"}, directory_ + "/xwud.log", -1, nullptr,

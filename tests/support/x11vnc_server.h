@@ -10,6 +10,10 @@
 
 #include "platform/exec_types.h"
 
+// Removes the SysV shared memory a killed x11vnc created: x11vnc grabs the
+// screen through it and, killed, leaves it behind until the table is full.
+void removeSharedMemoryOf(pid_t creator);
+
 class X11vncServer {
 public:
     X11vncServer() = default;
