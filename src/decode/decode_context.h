@@ -22,8 +22,7 @@ struct DecodeContext : ConnectionContext {
     // (below 2: every rectangle is decoded as it comes, by the reader).
     ULONG decodeWorkers;
     ParallelDecoder *parallel;  // the workers, from set-up to clean-up; none: decoded as they come
-    FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
-    DesktopRenameHook renameHook;  // and to DesktopName
+    UpdateHooks updateHooks;  // the shell's answers to DesktopSize and DesktopName
 
     // decoder scratch buffers, grow-only within one update
     UBYTE *readBuffer;
@@ -69,9 +68,6 @@ struct DecodeContext : ConnectionContext {
 
 inline void beginShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->begin(context->sinkTarget);
-}
-inline void catchUpShownUpdate(DecodeContext *context) {
-    if (context->sink != nullptr) context->sink->catchUp(context->sinkTarget);
 }
 inline void finishShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->finish(context->sinkTarget);

@@ -50,6 +50,9 @@ struct ClientContext : GuiContext {
     LONG lastErrorNumber;
 };
 
-// The connection handed back to the shell by a hook it installed is the one
-// its client context is built on.
-inline ClientContext *clientContextOf(ConnectionContext *connection) { return static_cast<ClientContext *>(connection); }
+// The owner the shell sets in the layers' hook tables is its client context
+// (installClientHooks), which each hook is handed back.
+inline ClientContext *clientOfHook(void *owner) { return static_cast<ClientContext *>(owner); }
+
+// Hands the layers below the shell's answers, with the context as their owner.
+void installClientHooks(ClientContext *context);

@@ -24,8 +24,8 @@
 
 namespace {
 
-void showProgress(ConnectionContext *connection, CONST_STRPTR text, CONST_STRPTR detail) {
-    showStatus(&clientContextOf(connection)->statusWindow, text, detail);
+void showProgress(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail) {
+    showStatus(&context->statusWindow, text, detail);
 }
 
 [[nodiscard]] LONG connectThroughStack(ClientContext *context, SessionRunner session);
@@ -108,7 +108,10 @@ LONG runOnConnection(ClientContext *context, SessionRunner session) {
     LONG status = kStatusNoMemory;
     context->decodeWorkers = context->viewer.noThreads ? 0 : decodeWorkersFor(onlineProcessors());
     if (setUpDecoders(context)) {
-        status = negotiate(context, showProgress);
+        const ProgressReporter progress = {
+            [](void *owner, CONST_STRPTR text, CONST_STRPTR detail) { showProgress(clientOfHook(owner), text, detail); },
+            context};
+        status = negotiate(context, &progress);
         if (status > 0) {
             // Visible only while connecting.
             closeStatusWindow(&context->statusWindow);
@@ -139,7 +142,7 @@ LONG awaitCaller(ClientContext *context) {
             return kStatusQuit;
         }
         if (signals != 0) {
-            const LONG status = context->dispatchEvents(context, signals);
+            const LONG status = dispatchWaitEvents(context, signals);
             if (status <= 0) return status;
         }
         if (ready > 0 && FD_ISSET(context->listener->descriptor, &context->readSet)) {

@@ -141,6 +141,6 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     return result;
 }
 
-LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals) {
-    return dispatchEvents(clientContextOf(connection), signals);
+LONG serveWhileWaiting(void *owner, ULONG signals) {
+    return dispatchEvents(clientOfHook(owner), signals);
 }

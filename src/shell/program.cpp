@@ -111,10 +111,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initConnectionWindow(&context->connectionWindow);
         initDialogWindow(&context->information.dialog);
         initOptionsWindow(&context->options);
-        context->dispatchEvents = serveWhileWaiting;
-        context->checkCertificate = confirmCertificate;
-        context->resizeHook = resizeOnDesktopSize;
-        context->renameHook = renameOnDesktopName;
+        installClientHooks(context);
         installDisplayHooks();
         if (optionProblem()[0] != '\0') {
             // A link opened from a desktop has no shell to read; one typed in a shell does.

@@ -174,12 +174,12 @@ LONG readFileList(ClientContext *context, const UBYTE fixed[8]) {
     return status;
 }
 
-LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height) {
-    return resizeFramebuffer(clientContextOf(context), width, height);
+LONG resizeOnDesktopSize(void *owner, ULONG width, ULONG height) {
+    return resizeFramebuffer(clientOfHook(owner), width, height);
 }
 
-void renameOnDesktopName(DecodeContext *context) {
-    ClientContext *client = clientContextOf(context);
+void renameOnDesktopName(void *owner) {
+    ClientContext *client = clientOfHook(owner);
     displayUpdateTitle(client);
     refreshInformationWindow(&client->information);
 }

@@ -29,8 +29,7 @@ LONG waitForEvents(ClientContext *context, ULONG *signals) { return waitForSocke
 namespace {
 
 LONG serveSignals(ClientContext *context, ULONG signals) {
-    if (context->dispatchEvents == nullptr) return kStatusOk;
-    return context->dispatchEvents(context, signals);
+    return dispatchWaitEvents(context, signals);
 }
 
 }  // namespace

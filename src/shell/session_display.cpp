@@ -105,4 +105,4 @@ LONG applyDisplayOptions(ClientContext *context) {
 
 void installDisplayHooks() { setDisplayHooks(&kViewerDisplayHooks); }
 
-void redrawCursorOver(void *hookContext) { redrawCursor(static_cast<ClientContext *>(hookContext)); }
+void redrawCursorOver(void *hookContext) { redrawCursor(clientOfHook(hookContext)); }

@@ -347,6 +347,6 @@ TEST(UpdateLoop, WhileTheReaderWaitsWhatCameSoFarIsDrawn) {
     EXPECT_NE(std::find(seen.events.begin() + firstBand, seen.events.begin() + secondBand, "catch up"),
               seen.events.begin() + secondBand);
     EXPECT_EQ(seen.events.back(), "finish");
-    EXPECT_EQ(context->beforeWait, nullptr);  // only an update's waits draw
+    EXPECT_EQ(context->beforeWait.call, nullptr);  // only an update's waits draw
     EXPECT_EQ(nextBytes(context), kTrailer);
 }

@@ -102,7 +102,7 @@ struct DispatchRecord {
 };
 DispatchRecord dispatched;
 
-LONG recordDispatch(ConnectionContext *, ULONG signals) {
+LONG recordDispatch(void *, ULONG signals) {
     ++dispatched.calls;
     dispatched.signals |= signals;
     if (dispatched.result > 0 && dispatched.release != nullptr) dispatched.release->open();
@@ -141,7 +141,7 @@ TEST_P(SignalDuringReadTest, ServesTheSignalBeforeTheRest) {
                                 .close());
     ASSERT_TRUE(peer.connected());
     peer.context()->sharedPort = port;
-    peer.context()->dispatchEvents = recordDispatch;
+    peer.context()->connectionHooks.dispatchEvents = recordDispatch;
 
     std::vector<UBYTE> buffer(12);
     EXPECT_EQ(readExactly(peer.context(), buffer.data(), 12), c.expected);

@@ -49,7 +49,7 @@ protected:
         openDialogFont(&context->dialogFont, nullptr, 0);
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = serveWhileWaiting;
+        context->connectionHooks = {serveWhileWaiting, nullptr, context};
         installDisplayHooks();
         context->serverWidth = 64;
         context->serverHeight = 48;

@@ -349,7 +349,7 @@ TEST_F(ServerDispatch, ADesktopNameRenamesTheDesktopAndTheTitlesFollow) {
         bytes.rectangle(0, 0, 1, 1, kEncodingRaw).pixel(kFormat16MColours, 0x123456).u8(2);
         ScriptedConnection *peer = connect(bytes);
         ClientContext *context = peer->context();
-        context->renameHook = renameOnDesktopName;
+        context->updateHooks.rename = renameOnDesktopName;
         std::strcpy(context->desktopName, "first");
         EXPECT_GT(dispatchServerMessage(context), 0);
         EXPECT_EQ(std::string(context->desktopName), c.kept);
