@@ -32,6 +32,9 @@ struct DecodeContext : ConnectionContext {
 
     ULONG updateOutstanding;  // UpdateOutstanding
     UWORD incrementalAllowed;
+    // Set by the shell from the options: nothing shows the framebuffer, so
+    // only full updates are asked for and the server's pointer is not followed.
+    UWORD noDisplay;
     // New protocol settings wait to be sent; no update request may go before them.
     UWORD settingsChanged;
     // The origin pixel alone was asked for, to have the server answer an

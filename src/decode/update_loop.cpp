@@ -105,7 +105,7 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         case kEncodingRichCursor: status = decodeRichCursor(context, in, x, y, width, height); break;
         case kEncodingXCursor: status = decodeXCursor(context, in, x, y, width, height); break;
         case kEncodingPointerPos:
-            if (context->viewer.displayKind != kDisplayNone) moveCursor(context, x + 1, y + 1);
+            if (!context->noDisplay) moveCursor(context, x + 1, y + 1);
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
         case kEncodingDesktopName: status = takeDesktopName(context, in); break;

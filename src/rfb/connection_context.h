@@ -82,10 +82,13 @@ struct ConnectionContext {
     // The server answered that it takes key events with the key's place.
     UWORD qemuKeyEvents;
 
-    // The options in force: the connection reads how to wait and what to ask
-    // for, the layers above the rest.
+    // The options in force: the connection reads what to ask for, the layers
+    // above the rest.
     ProtocolOptions protocol;
     ViewerOptions viewer;
+    // Set by the shell from the options: reads block and the GUI waits for
+    // them (FLAG), else a wait serves the program's windows too.
+    UWORD blockingReads;
 
     // event sources of the one wait
     MsgPort *sharedPort;

@@ -154,7 +154,7 @@ LONG receiveBlocking(ConnectionContext *context, UBYTE *buffer, ULONG need, ULON
 
 LONG receive(ConnectionContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
     *got = 0;
-    if (context->viewer.blockingReads) return receiveBlocking(context, buffer, need, room, got);
+    if (context->blockingReads) return receiveBlocking(context, buffer, need, room, got);
     return receiveServingEvents(context, buffer, need, room, got);
 }
 

@@ -10,6 +10,7 @@
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/options_dialog.h"
+#include "shell/viewer_options.h"
 #include "base/resources.h"
 
 namespace {
@@ -35,6 +36,7 @@ LONG toggleDisplayOption(ClientContext *context, Field ViewerOptions::*field, Fi
     const LONG released = releaseHeldInput(&context->userInput, context);
     if (released <= 0) return released;
     context->viewer.*field = newValue;
+    handOptionsToLayers(context);
     context->viewerBackup.*field = newValue;
     context->viewerEdit.*field = newValue;
     refreshOptionsWindow(&context->options);

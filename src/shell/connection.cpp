@@ -21,6 +21,7 @@
 #include "base/resources.h"
 #include "shell/session.h"
 #include "shell/tunnel.h"
+#include "shell/viewer_options.h"
 
 namespace {
 
@@ -107,6 +108,7 @@ LONG runOnConnection(ClientContext *context, SessionRunner session) {
     setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     LONG status = kStatusNoMemory;
     context->decodeWorkers = context->viewer.noThreads ? 0 : decodeWorkersFor(onlineProcessors());
+    handOptionsToLayers(context);
     if (setUpDecoders(context)) {
         const ProgressReporter progress = {
             [](void *owner, CONST_STRPTR text, CONST_STRPTR detail) { showProgress(clientOfHook(owner), text, detail); },

@@ -62,7 +62,7 @@ TEST_P(ReadExactlyTest, GathersPiecesOrReportsTheClose) {
     if (!c.closeAfterFirstPiece) script.send(slice(message, 5, 12));
     ScriptedConnection peer(script.close());
     ASSERT_TRUE(peer.connected());
-    peer.context()->viewer.blockingReads = c.blocking;
+    peer.context()->blockingReads = c.blocking;
 
     std::vector<UBYTE> buffer(12, 0xEE);
     EXPECT_EQ(readExactly(peer.context(), buffer.data(), c.n), c.expected);
@@ -86,7 +86,7 @@ TEST(ReadExactly, ReadsNothingWithoutTouchingTheSocket) {
     for (bool blocking : {false, true}) {
         ScriptedConnection peer(Script().close());
         ASSERT_TRUE(peer.connected());
-        peer.context()->viewer.blockingReads = blocking;
+        peer.context()->blockingReads = blocking;
         UBYTE byte = 0;
         EXPECT_EQ(readExactly(peer.context(), &byte, 0), kReadNothing);
         EXPECT_EQ(readAndSkip(peer.context(), &byte, 1, 0), kReadNothing);
