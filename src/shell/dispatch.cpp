@@ -63,7 +63,10 @@ WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
         if (statusWindowEvent(&context->statusWindow, message) == 1) outcome.result = kStatusQuit;
     } else if (window != nullptr && window == context->connectionWindow.dialog.window) {
         // Its loop takes the result; Options is the command of the same name.
-        switch (connectionWindowEvent(&context->connectionWindow, message)) {
+        const LONG event = connectionWindowEvent(&context->connectionWindow, message);
+        // "View only" changes the options in force at once.
+        handOptionsToLayers(context);
+        switch (event) {
         case kConnectionEventConnect: context->connectionWindowResult = kConnectionWindowConnect; break;
         case kConnectionEventQuit: context->connectionWindowResult = kConnectionWindowQuit; break;
         case kConnectionEventOptions: outcome.action = kActionOptions; break;

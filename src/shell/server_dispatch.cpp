@@ -79,7 +79,8 @@ LONG dispatchServerMessage(ClientContext *context) {
         case kServerFramebufferUpdate: return decodeFramebufferUpdate(context, fixed);
         case kServerSetColourMapEntries: return readColourMap(context, fixed);
         case kServerBell: DisplayBeep(nullptr); return kStatusOk;
-        case kServerCutText: return readServerCutText(context->clipboard, context, fixed);
+        case kServerCutText:
+            return readServerCutText(context->clipboard, context, fixed, context->viewer.noClipboard != 0);
         case kServerResize:
             status = resizeFramebuffer(context, loadBigEndian16(fixed + 2), loadBigEndian16(fixed + 4));
             if (status > 0) context->incrementalAllowed = 0;

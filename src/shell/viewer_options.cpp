@@ -47,6 +47,8 @@ void handOptionsToLayers(ClientContext *context) {
     const ViewerOptions &viewer = context->viewer;
     context->blockingReads = viewer.blockingReads;
     context->noDisplay = viewer.displayKind == kDisplayNone ? 1 : 0;
+    context->userInput.settings = {viewer.viewOnly, viewer.amigaCursor, viewer.keyboardEmulation, viewer.noLeftAmigaKey,
+                                   context->noDisplay};
 }
 
 LONG applyViewerOptions(ClientContext *context, const ViewerOptions &changed) {

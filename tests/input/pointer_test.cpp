@@ -95,7 +95,7 @@ TEST(PointerInput, TheCursorGoesWhileThePointerIsOutsideTheView) {
         InputSession session;
         ClientContext *context = session.context();
         showWhole(&context->display);
-        context->viewer.viewOnly = viewOnly ? 1 : 0;
+        context->userInput.settings.viewOnly = viewOnly ? 1 : 0;
         session.move(wx(3), wy(4));
         EXPECT_EQ(context->display.cursor.away, 0);
         session.move(wx(3), wy(-1));  // toolbar
@@ -173,7 +173,7 @@ TEST(PointerInput, ViewOnlySendsNothing) {
     InputSession session;
     ClientContext *context = session.context();
     showWhole(&context->display);
-    context->viewer.viewOnly = 1;
+    context->userInput.settings.viewOnly = 1;
     session.move(wx(1), wy(1));
     session.button(SELECTDOWN, wx(1), wy(1));
     session.type(0x20, 0);
