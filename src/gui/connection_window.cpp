@@ -320,10 +320,10 @@ bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONS
     return true;
 }
 
-bool showConnectionWindow(GuiContext *context) {
+bool showConnectionWindow(GuiContext *context, ViewerOptions *viewer) {
     ConnectionWindow *record = &context->connectionWindow;
     if (bringDialogForward(&record->dialog)) return true;
-    return openConnectionWindow(record, context, context->host, context->port, context->password, &context->viewer,
+    return openConnectionWindow(record, context, context->host, context->port, context->password, viewer,
                                 kDefaultPort, &context->dialogFont);
 }
 

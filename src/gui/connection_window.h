@@ -41,8 +41,9 @@ enum ConnectionWindowEvent : LONG {
 };
 
 void initConnectionWindow(ConnectionWindow *record);
-// Opens it with the context's host, port and password, or brings it forward.
-[[nodiscard]] bool showConnectionWindow(GuiContext *context);
+// Opens it with the context's host, port and password and the viewer options
+// in force (whose View only it changes at once), or brings it forward.
+[[nodiscard]] bool showConnectionWindow(GuiContext *context, ViewerOptions *viewer);
 [[nodiscard]] bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONST_STRPTR host,
                                         ULONG port, CONST_STRPTR password, ViewerOptions *viewer,
                                         ULONG defaultPort, const DialogFont *font);

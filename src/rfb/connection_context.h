@@ -82,10 +82,8 @@ struct ConnectionContext {
     // The server answered that it takes key events with the key's place.
     UWORD qemuKeyEvents;
 
-    // The options in force: the connection reads what to ask for, the layers
-    // above the rest.
+    // The protocol options in force (the viewer's are the shell's).
     ProtocolOptions protocol;
-    ViewerOptions viewer;
     // Set by the shell from the options: reads block and the GUI waits for
     // them (FLAG), else a wait serves the program's windows too.
     UWORD blockingReads;

@@ -28,8 +28,11 @@ struct ClientContext : GuiContext {
     // the system clipboard, opened by the program for its run (none: closed)
     ClipboardState *clipboard;
 
+    // The viewer options in force: the shell hands each layer below what they
+    // say of it (handOptionsToLayers).
+    ViewerOptions viewer;
     // options: backups and edit copies for the options window, and what the
-    // server was last told (those in force are the connection's)
+    // server was last told (the protocol options in force are the connection's)
     ProtocolOptions sentSettings;
     ProtocolOptions protocolBackup;
     ProtocolOptions protocolEdit;

@@ -194,7 +194,7 @@ bool listensAgain(const ClientContext *context, LONG status) {
 }
 
 LONG runConnectionWindow(ClientContext *context) {
-    if (!showConnectionWindow(context)) return kStatusNoMemory;
+    if (!showConnectionWindow(context, &context->viewer)) return kStatusNoMemory;
     ConnectionWindow *record = &context->connectionWindow;
     const ULONG portSignal = 1UL << context->sharedPort->mp_SigBit;
     LONG status = kStatusOk;

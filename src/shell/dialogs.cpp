@@ -24,7 +24,7 @@ struct DialogEntry {
 const DialogEntry kDialogs[] = {
     {kDialogConnection, [](ClientContext *c) { return c->connectionWindow.dialog.window; },
      [](ClientContext *c) { closeConnectionWindow(&c->connectionWindow); },
-     [](ClientContext *c) { return showConnectionWindow(c); }},
+     [](ClientContext *c) { return showConnectionWindow(c, &c->viewer); }},
     {kDialogStatus, [](ClientContext *c) { return c->statusWindow.window; },
      [](ClientContext *c) { closeStatusWindow(&c->statusWindow); }, [](ClientContext *c) { return showStatusWindow(c); }},
     {kDialogInformation, [](ClientContext *c) { return c->information.dialog.window; },
