@@ -14,6 +14,7 @@
 #include "gui/gui_context.h"
 #include "input/input_state.h"
 #include "platform/exec.h"
+#include "platform/icon.h"
 
 constexpr size_t kTitleCapacity = 256;
 
@@ -22,6 +23,10 @@ enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindo
 struct ClientContext : GuiContext {
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
+    // what it shows when the program has no icon of its own, while iconified
+    DiskObject builtInIcon;
+    // the viewer display's operations, once it exists (none: they do nothing)
+    const struct DisplayHooks *displayHooks;
 
     // the viewer window's input between its messages and the server
     InputState userInput;

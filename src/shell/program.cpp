@@ -27,9 +27,6 @@
 
 namespace {
 
-// The one client context of the run.
-ClientContext theContext;
-
 enum ExitStatus : int { kExitNormal = 0, kExitFailure = 1 };
 
 constexpr size_t kFaultCapacity = 128;
@@ -112,7 +109,7 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initDialogWindow(&context->information.dialog);
         initOptionsWindow(&context->options);
         installClientHooks(context);
-        installDisplayHooks();
+        installDisplayHooks(context);
         if (optionProblem()[0] != '\0') {
             // A link opened from a desktop has no shell to read; one typed in a shell does.
             if (Cli() != nullptr) std::fprintf(stderr, "%s\n", optionProblem());
@@ -133,16 +130,16 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
 // step skips to the release of what the earlier ones obtained.
 int runWithClasses(WBStartup *startup) {
     int exitStatus = kExitFailure;
-    ClientContext *context = &theContext;
-    std::memset(context, 0, sizeof *context);
+    // The one client context of the run.
+    auto *context = static_cast<ClientContext *>(allocClear(sizeof(ClientContext)));
+    if (context == nullptr) return exitStatus;
     attachDisplay(context);
     context->clipboardSignal = -1;
     context->sharedPort = CreateMsgPort();
     context->appIconPort = CreateMsgPort();
     if (context->sharedPort != nullptr && context->appIconPort != nullptr) context->clipboardSignal = AllocSignal(-1);
     if (context->clipboardSignal >= 0) {
-        static ClipboardHookData hookData;
-        hookData = ClipboardHookData{FindTask(nullptr), context->clipboardSignal};
+        ClipboardHookData hookData{FindTask(nullptr), context->clipboardSignal};
         ClipboardState clipboard{};
         if (openClipboard(&clipboard, &hookData)) {
             context->clipboard = &clipboard;
@@ -157,6 +154,7 @@ int runWithClasses(WBStartup *startup) {
     }
     DeleteMsgPort(context->appIconPort);
     DeleteMsgPort(context->sharedPort);
+    freeMemory(context);
     return exitStatus;
 }
 

@@ -50,7 +50,7 @@ protected:
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
         context->connectionHooks = {serveWhileWaiting, nullptr, context};
-        installDisplayHooks();
+        installDisplayHooks(context);
         context->serverWidth = 64;
         context->serverHeight = 48;
         serialisePixelFormat(kFormat16MColours, context->serverFormat);
@@ -75,7 +75,7 @@ protected:
         while (Message *message = GetMsg(context->sharedPort)) ReplyMsg(message);
         DeleteMsgPort(context->sharedPort);
         DeleteMsgPort(context->appIconPort);
-        setDisplayHooks(nullptr);
+        setDisplayHooks(context, nullptr);
         host().pumpEvents();
         freeClasses(toolbarClassTable);
         setHostForTesting(nullptr);

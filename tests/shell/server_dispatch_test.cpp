@@ -63,7 +63,6 @@ class ServerDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         calls = DisplayCalls{};
-        setDisplayHooks(&kRecordingHooks);
         setHostForTesting(&headlessHost());
         hookData_ = {FindTask(nullptr), AllocSignal(-1)};
         ASSERT_GE(hookData_.signal, 0);
@@ -75,7 +74,6 @@ protected:
         closeClipboard(&clipboard_);
         FreeSignal(hookData_.signal);
         setHostForTesting(nullptr);
-        setDisplayHooks(nullptr);
     }
     ULONG signalMask() const { return 1UL << hookData_.signal; }
 
@@ -84,6 +82,7 @@ protected:
         peer_ = std::make_unique<ScriptedConnection>(bytes);
         EXPECT_TRUE(peer_->connected());
         ClientContext *context = peer_->context();
+        setDisplayHooks(context, &kRecordingHooks);
         context->clipboard = &clipboard_;
         format_ = kFormat16MColours;
         context->serverWidth = 4;
