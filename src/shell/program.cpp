@@ -86,15 +86,17 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
     bool passwordGiven = false;
     int exitStatus = kExitFailure;
     CONST_STRPTR subject = nullptr;
+    OptionProblem problem;
     const LONG result = readOptions(startup, &context->programPath, context->host, &context->port, context->password,
-                                    &context->viewer, &context->protocol, &hostGiven, &passwordGiven, &subject);
+                                    &context->viewer, &context->protocol, &hostGiven, &passwordGiven, &problem,
+                                    &subject);
     if (result == kOptionRefused) {
         // Said where the start can be read: the shell's error output, or a
         // requester for a start from the desktop.
         if (Cli() != nullptr) {
-            std::fprintf(stderr, "%s\n", optionProblem());
+            std::fprintf(stderr, "%s\n", problem.text);
         } else {
-            showErrorRequester(optionProblem(), nullptr);
+            showErrorRequester(problem.text, nullptr);
         }
     } else if (result > 0) {
         PrintFault(result, subject);
@@ -110,12 +112,12 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initOptionsWindow(&context->options);
         installClientHooks(context);
         installDisplayHooks(context);
-        if (optionProblem()[0] != '\0') {
+        if (problem.text[0] != '\0') {
             // A link opened from a desktop has no shell to read; one typed in a shell does.
-            if (Cli() != nullptr) std::fprintf(stderr, "%s\n", optionProblem());
-            showErrorRequester(optionProblem(), nullptr);
+            if (Cli() != nullptr) std::fprintf(stderr, "%s\n", problem.text);
+            showErrorRequester(problem.text, nullptr);
         }
-        context->connectionWindow.leaveHostEmpty = optionHostRefused();
+        context->connectionWindow.leaveHostEmpty = problem.hostRefused;
         // A listening viewer asks nobody: the server that calls is the one.
         exitStatus = exitStatusFor(connectionCycle(context, context->viewer.listen || (hostGiven && passwordGiven)));
     }
