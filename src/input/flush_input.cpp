@@ -6,7 +6,8 @@
 #include "input/input_state.h"
 #include "input/keyboard.h"
 #include "rfb/client_messages.h"
-#include "display/viewer_context.h"
+#include "decode/decode_context.h"
+#include "display/display.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ LONG pointerStateWanted(const InputSettings &settings) {
 
 }  // namespace
 
-bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
-    const Display &display = context->display;
+bool mapPointer(const Display *shown, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
+    const Display &display = *shown;
     const auto width = static_cast<LONG>(display.framebuffer.width);
     const auto height = static_cast<LONG>(display.framebuffer.height);
     int64_t fx, fy;
@@ -43,7 +44,7 @@ bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX
            y >= display.marginTop && int64_t{y} < int64_t{display.marginTop} + display.viewHeight;
 }
 
-LONG flushInput(InputState *input, ViewerContext *context) {
+LONG flushInput(InputState *input, DecodeContext *context, Display *display) {
     const InputSettings &settings = input->settings;
     LONG result = 1;
     bool moved = false, inside = false;
@@ -51,10 +52,10 @@ LONG flushInput(InputState *input, ViewerContext *context) {
     QueuedInput event;
     while (result > 0 && takeInputEvent(&input->queue, &event)) {
         if (event.type == kPointerInput) {
-            setPointerState(&context->display, pointerStateWanted(settings), event.x, event.y, false);
+            setPointerState(display, pointerStateWanted(settings), event.x, event.y, false);
             LONG x, y;
             moved = true;
-            inside = mapPointer(context, event.x, event.y, &x, &y);
+            inside = mapPointer(display, event.x, event.y, &x, &y);
             if (inside && !settings.viewOnly) {
                 lastX = x;
                 lastY = y;
@@ -79,7 +80,7 @@ LONG flushInput(InputState *input, ViewerContext *context) {
     return result > 0 ? 1 : result;
 }
 
-LONG releaseHeldInput(InputState *input, ViewerContext *context) {
+LONG releaseHeldInput(InputState *input, DecodeContext *context, Display *display) {
     releaseHeldKeys(input);
-    return flushInput(input, context);
+    return flushInput(input, context, display);
 }

@@ -45,7 +45,8 @@ WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
     default:
         outcome.action = shortcutAction(message);
         if (outcome.action != kActionNone) break;
-        if (classifyInput(&context->userInput, context, message)) outcome.result = flushInput(&context->userInput, context);
+        if (classifyInput(&context->userInput, context, message))
+            outcome.result = flushInput(&context->userInput, context, &context->display);
         // A size the program asked for itself is not the user's.
         if (message->Class == IDCMP_NEWSIZE && context->display.resizePending == 0) noteUserResize(context);
         if (!handleDisplayMessage(&context->display, message)) outcome.result = kStatusNoMemory;

@@ -94,7 +94,8 @@ LONG runSession(ClientContext *context) {
     }
     // A user who quits or reconnects with a key held must not leave it down
     // on the server; after a failed connection this send fails quietly.
-    if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(&context->userInput, context);
+    if (status == kStatusQuit || status == kStatusReconnect)
+        (void)releaseHeldInput(&context->userInput, context, &context->display);
     context->sessionRunning = 0;
     resetRemoteResize(context);
     context->requestBeforeDrawing = 0;

@@ -163,7 +163,7 @@ TEST(MapPointer, WindowPointToFramebuffer) {
         display.marginLeft = kLeft;
         display.marginTop = kTop;
         LONG fx = -1, fy = -1;
-        EXPECT_EQ(mapPointer(context.get(), c.x, c.y, &fx, &fy), c.inside);
+        EXPECT_EQ(mapPointer(&context->display, c.x, c.y, &fx, &fy), c.inside);
         EXPECT_EQ(fx, c.fx);
         EXPECT_EQ(fy, c.fy);
     }
@@ -190,7 +190,7 @@ TEST(InputQueue, EventsBeyondThirtyTwoAreLost) {
         session.move(wx(i), wy(0));
         if (i < 32) expected.push_back({static_cast<ULONG>(i), 0, 0});
     }
-    EXPECT_EQ(flushInput(&session.context()->userInput, session.context()), 1);
+    EXPECT_EQ(flushInput(&session.context()->userInput, session.context(), &session.context()->display), 1);
     // The queue takes events again once flushed, and from where it stands.
     session.setFlushing(true);
     session.type(0x44, 0);  // Return, the same in every layout
