@@ -93,7 +93,7 @@ struct OurSession {
     explicit OurSession(const recording::Recording &r) : feeder(r.stream) {
         ClientContext *c = context.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
-        c->resizeHook = resizeOnDesktopSize;
+        c->updateHooks = {resizeOnDesktopSize, nullptr, c};
         attachDisplay(c);
         c->clipboardSignal = -1;
         c->viewer.noClipboard = 1;

@@ -72,7 +72,7 @@ public:
         ClientContext *c = context_.get();
         setOptionDefaults(c->host, &c->port, c->password, &c->viewer, &c->protocol);
         c->clipboardSignal = -1;
-        c->resizeHook = resizeOnDesktopSize;
+        c->updateHooks = {resizeOnDesktopSize, nullptr, c};
         attachDisplay(c);
         connection_.descriptor = AnswerSink::get().descriptor();
         c->connection = &connection_;

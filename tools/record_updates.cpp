@@ -305,7 +305,7 @@ int main(int argc, char **argv) {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
-    context->resizeHook = resizeOnDesktopSize;
+    context->updateHooks = {resizeOnDesktopSize, nullptr, context.get()};
     attachDisplay(context.get());
     context->viewer.noClipboard = 1;  // cut text from the server stays out of our clipboard
     if (!preferredIndex(arguments.encoding, &context->protocol.encoderId)) {

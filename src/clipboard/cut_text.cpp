@@ -47,8 +47,8 @@ bool hasNonAscii(const UBYTE *text, ULONG length) {
     return false;
 }
 
-LONG readLegacyText(ClipboardState *clipboard, ConnectionContext *context, ULONG length) {
-    if (context->viewer.noClipboard || length > kLargestCutTextKept) return skip(context, length);
+LONG readLegacyText(ClipboardState *clipboard, ConnectionContext *context, ULONG length, bool noClipboard) {
+    if (noClipboard || length > kLargestCutTextKept) return skip(context, length);
     auto *text = static_cast<UBYTE *>(allocClear(length + 1));
     if (text == nullptr) return skip(context, length);
     const LONG status = readExactly(context, text, length);
@@ -185,8 +185,9 @@ Inflated inflateText(ConnectionContext *context, ULONG remaining, LONG *status) 
     return result;
 }
 
-LONG readProvide(ClipboardState *clipboard, ConnectionContext *context, ULONG flags, ULONG remaining) {
-    if (context->viewer.noClipboard || (flags & kFormatText) == 0) return skip(context, remaining);
+LONG readProvide(ClipboardState *clipboard, ConnectionContext *context, ULONG flags, ULONG remaining,
+                 bool noClipboard) {
+    if (noClipboard || (flags & kFormatText) == 0) return skip(context, remaining);
     LONG status = kStatusOk;
     Inflated text = inflateText(context, remaining, &status);
     if (status > 0 && text.complete) {
@@ -228,7 +229,7 @@ LONG readCaps(ConnectionContext *context, ULONG flags, ULONG remaining) {
     return sendCaps(context);
 }
 
-LONG readExtended(ClipboardState *clipboard, ConnectionContext *context, ULONG length) {
+LONG readExtended(ClipboardState *clipboard, ConnectionContext *context, ULONG length, bool noClipboard) {
     if (length < 4) return kStatusCorruptedData;  // not even the flags word
     UBYTE flagBytes[4];
     LONG status = readExactly(context, flagBytes, sizeof flagBytes);
@@ -236,9 +237,9 @@ LONG readExtended(ClipboardState *clipboard, ConnectionContext *context, ULONG l
     const ULONG flags = loadBigEndian32(flagBytes);
     const ULONG remaining = length - 4;
     if (flags & kActionCaps) return readCaps(context, flags, remaining);
-    if (flags & kActionProvide) return readProvide(clipboard, context, flags, remaining);
+    if (flags & kActionProvide) return readProvide(clipboard, context, flags, remaining, noClipboard);
     status = skip(context, remaining);
-    if (status <= 0 || context->viewer.noClipboard) return status;
+    if (status <= 0 || noClipboard) return status;
     if ((flags & kActionRequest) && (flags & kFormatText)) return provideText(clipboard, context);
     if (flags & kActionPeek) return sendNotice(clipboard, context);
     if ((flags & kActionNotify) && (flags & kFormatText) && (context->serverClipboardFlags & kActionRequest))
@@ -248,12 +249,12 @@ LONG readExtended(ClipboardState *clipboard, ConnectionContext *context, ULONG l
 
 }  // namespace
 
-LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8]) {
+LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8], bool noClipboard) {
     const ULONG length = loadBigEndian32(fixed + 4);
     if (length == 0) return kStatusOk;
     // A negative length is the extended form: its size is the length's magnitude.
-    if (length & 0x80000000UL) return readExtended(clipboard, context, 0UL - length);
-    return readLegacyText(clipboard, context, length);
+    if (length & 0x80000000UL) return readExtended(clipboard, context, 0UL - length, noClipboard);
+    return readLegacyText(clipboard, context, length, noClipboard);
 }
 
 LONG sendClipboard(ClipboardState *clipboard, ConnectionContext *context, bool noClipboard) {

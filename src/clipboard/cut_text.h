@@ -9,8 +9,10 @@
 struct ClipboardState;
 struct ConnectionContext;
 
-// ServerCutText after its 8 fixed bytes (type, padding, length).
-[[nodiscard]] LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8]);
+// ServerCutText after its 8 fixed bytes (type, padding, length); with
+// noClipboard its text is read past and requests for ours go unanswered.
+[[nodiscard]] LONG readServerCutText(ClipboardState *clipboard, ConnectionContext *context, const UBYTE fixed[8],
+                                     bool noClipboard);
 // The clipboard changed: tells the server, unless noClipboard; 1 when nothing
 // was sent (also for an empty or unreadable clipboard).
 [[nodiscard]] LONG sendClipboard(ClipboardState *clipboard, ConnectionContext *context, bool noClipboard);

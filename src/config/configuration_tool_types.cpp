@@ -155,6 +155,7 @@ void writeOwnEntries(const SavedConfiguration &values, EntryWriter *out) {
                                    const_cast<ProtocolOptions *>(values.protocol),
                                    nullptr,
                                    nullptr,
+                                   nullptr,
                                    nullptr};
     SaveWalk{values, records, out}.writeAll();
 }

@@ -5,7 +5,14 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "config/host_address.h"
 #include "config/options.h"
+
+// Why a reader did not take a value or a host: empty text when it took all.
+struct OptionProblem {
+    char text[kHostProblemCapacity];
+    bool hostRefused;  // a host was given and refused: no other may be offered in its place
+};
 
 // What a reader fills: the records and the marks that say what was given.
 struct OptionTargets {
@@ -17,6 +24,7 @@ struct OptionTargets {
     bool *hostGiven;
     bool *passwordGiven;
     CONST_STRPTR *faultSubject;  // what an error is about (a tool type's name), or none
+    OptionProblem *problem;  // why something was not taken, or none
 };
 
 enum class FieldType : UBYTE { kNone, kFlag, kUnsigned, kSigned, kText };

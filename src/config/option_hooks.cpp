@@ -17,8 +17,8 @@ namespace option_hooks {
 
 namespace {
 
-LONG refused(const char *problem) {
-    noteOptionProblem(problem, false);
+LONG refused(const OptionTargets &targets, const char *problem) {
+    noteOptionProblem(targets.problem, problem, false);
     return kOptionRefused;
 }
 
@@ -28,7 +28,7 @@ LONG takePort(const OptionSource &source, size_t row, const OptionTargets &targe
     LONG port = 0;
     if (!source.number(row, &port)) return 0;
     char problem[kHostProblemCapacity];
-    if (!checkPortNumber(port, problem, sizeof problem)) return refused(problem);
+    if (!checkPortNumber(port, problem, sizeof problem)) return refused(targets, problem);
     *targets.port = static_cast<ULONG>(port);
     return 0;
 }
@@ -43,16 +43,16 @@ LONG takeHost(const OptionSource &source, size_t row, const OptionTargets &targe
         case kVncUrlRead: *targets.hostGiven = true; return 0;
         case kVncUrlRefused:
             // Not some other host in its place: the user is told and asked.
-            noteOptionProblem(problem, true);
+            noteOptionProblem(targets.problem, problem, true);
             return 0;
-        case kVncUrlBadPort: return refused(problem);
+        case kVncUrlBadPort: return refused(targets, problem);
         case kNotVncUrl: break;
         }
     } else if (host[0] == '\0') {
         return 0;
     }
     if (!splitHostForm(host, targets.host, kHostCapacity, targets.port, problem, sizeof problem))
-        return refused(problem);
+        return refused(targets, problem);
     *targets.hostGiven = true;
     return 0;
 }
@@ -100,7 +100,7 @@ LONG takeOverlay(const OptionSource &source, size_t row, const OptionTargets &ta
 }
 
 LONG takeVia(const OptionSource &source, size_t row, const OptionTargets &targets) {
-    return takeViaOption(source.text(row), targets.protocol) ? 0 : kOptionRefused;
+    return takeViaOption(source.text(row), targets.protocol, targets.problem) ? 0 : kOptionRefused;
 }
 
 // Listening waits on PORT, else on the listening port; a port in HOST (taken

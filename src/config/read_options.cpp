@@ -10,24 +10,20 @@ namespace {
 constexpr ULONG kPathCapacity = 1024;
 constexpr LONG kPathHalf = 512;
 
-struct OptionProblem {
-    char text[kHostProblemCapacity];
-    bool hostRefused;
-};
-OptionProblem lastProblem = {};
 
 }  // namespace
 
 LONG readOptions(const WBStartup *startup, char **programPath, char *host, ULONG *port, char *password,
                  ViewerOptions *viewer, ProtocolOptions *protocol, bool *hostGiven, bool *passwordGiven,
-                 CONST_STRPTR *faultSubject) {
+                 OptionProblem *problem, CONST_STRPTR *faultSubject) {
     setOptionDefaults(host, port, password, viewer, protocol);
     CONST_STRPTR subject = nullptr;
-    lastProblem = {};
+    *problem = {};
     *programPath = nullptr;
     *hostGiven = false;
     *passwordGiven = false;
-    const OptionTargets targets = {host, port, password, viewer, protocol, hostGiven, passwordGiven, &subject};
+    const OptionTargets targets = {host,      port,          password, viewer, protocol,
+                                   hostGiven, passwordGiven, &subject, problem};
     const LONG result = Cli() != nullptr ? readCommandLineOptions(programPath, targets)
                                          : readToolTypeOptions(startup, programPath, targets);
     normaliseOptions(viewer, protocol);
@@ -71,20 +67,19 @@ bool readNumber(CONST_STRPTR text, LONG *value) {
     return true;
 }
 
-void noteOptionProblem(CONST_STRPTR problem, bool hostRefused) {
-    copyString(lastProblem.text, problem, sizeof lastProblem.text);
-    lastProblem.hostRefused = lastProblem.hostRefused || hostRefused;
+void noteOptionProblem(OptionProblem *kept, CONST_STRPTR problem, bool hostRefused) {
+    if (kept == nullptr) return;
+    copyString(kept->text, problem, sizeof kept->text);
+    kept->hostRefused = kept->hostRefused || hostRefused;
 }
 
-CONST_STRPTR optionProblem() { return lastProblem.text; }
-
-bool takeViaOption(CONST_STRPTR text, ProtocolOptions *protocol) {
+bool takeViaOption(CONST_STRPTR text, ProtocolOptions *protocol, OptionProblem *kept) {
     if (text == nullptr) return true;
     if (text[0] != '\0') {
         ViaGateway gateway;
         char problem[kHostProblemCapacity];
         if (!readViaGateway(text, &gateway, problem, sizeof problem)) {
-            noteOptionProblem(problem, false);
+            noteOptionProblem(kept, problem, false);
             return false;
         }
     }
@@ -92,4 +87,3 @@ bool takeViaOption(CONST_STRPTR text, ProtocolOptions *protocol) {
     return true;
 }
 
-bool optionHostRefused() { return lastProblem.hostRefused; }

@@ -2,6 +2,7 @@
 // started from a shell, else the tool types of the icon it was opened with.
 #pragma once
 
+#include "config/option_field.h"
 #include "config/options.h"
 #include "platform/dos.h"
 
@@ -12,9 +13,9 @@ struct WBStartup;
 // program's path, allocated (free it with freeMemory), or none. The marks tell
 // whether a host and a password were given.
 //
-// Result 0: read (optionProblem() may still say why a given host was not
+// Result 0: read (*problem may still say why a given host was not
 // taken: the program then shows it and asks for the server). kOptionRefused: a
-// value was refused (a port outside 1 to 65535): optionProblem() names it and
+// value was refused (a port outside 1 to 65535): *problem names it and
 // the program ends with a failure. Greater than 0: a dos error code to print
 // with PrintFault, with *faultSubject (when given) as its header: the name of
 // the tool type that was no number, else none; the options are the defaults.
@@ -23,15 +24,9 @@ struct WBStartup;
 // standard output and the program should end.
 [[nodiscard]] LONG readOptions(const WBStartup *startup, char **programPath, char *host, ULONG *port, char *password,
                                ViewerOptions *viewer, ProtocolOptions *protocol, bool *hostGiven,
-                               bool *passwordGiven, CONST_STRPTR *faultSubject = nullptr);
+                               bool *passwordGiven, OptionProblem *problem, CONST_STRPTR *faultSubject = nullptr);
 
 constexpr LONG kOptionRefused = 0x7F000001;
-
-// Why the last readOptions refused a value or a host: empty when it did not.
-[[nodiscard]] CONST_STRPTR optionProblem();
-// Whether the last readOptions was given a host it did not take (a vnc://
-// link it refused): the connection window must not offer some other host.
-[[nodiscard]] bool optionHostRefused();
 
 // The full path of the running program, allocated; none when it cannot be built.
 char *programPath();

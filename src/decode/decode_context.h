@@ -22,8 +22,7 @@ struct DecodeContext : ConnectionContext {
     // (below 2: every rectangle is decoded as it comes, by the reader).
     ULONG decodeWorkers;
     ParallelDecoder *parallel;  // the workers, from set-up to clean-up; none: decoded as they come
-    FramebufferResizeHook resizeHook;  // the shell's answer to DesktopSize
-    DesktopRenameHook renameHook;  // and to DesktopName
+    UpdateHooks updateHooks;  // the shell's answers to DesktopSize and DesktopName
 
     // decoder scratch buffers, grow-only within one update
     UBYTE *readBuffer;
@@ -33,6 +32,9 @@ struct DecodeContext : ConnectionContext {
 
     ULONG updateOutstanding;  // UpdateOutstanding
     UWORD incrementalAllowed;
+    // Set by the shell from the options: nothing shows the framebuffer, so
+    // only full updates are asked for and the server's pointer is not followed.
+    UWORD noDisplay;
     // New protocol settings wait to be sent; no update request may go before them.
     UWORD settingsChanged;
     // The origin pixel alone was asked for, to have the server answer an
@@ -69,9 +71,6 @@ struct DecodeContext : ConnectionContext {
 
 inline void beginShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->begin(context->sinkTarget);
-}
-inline void catchUpShownUpdate(DecodeContext *context) {
-    if (context->sink != nullptr) context->sink->catchUp(context->sinkTarget);
 }
 inline void finishShownUpdate(DecodeContext *context) {
     if (context->sink != nullptr) context->sink->finish(context->sinkTarget);

@@ -55,7 +55,7 @@ LONG decodeExtendedDesktopSize(DecodeContext *context, ByteSource *in, LONG reas
                       static_cast<LONG>(framebuffer->height) == height;
     if (same) return kStatusOk;
     *newSize = true;
-    if (context->resizeHook != nullptr)
-        status = context->resizeHook(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+    const UpdateHooks &hooks = context->updateHooks;
+    if (hooks.resize != nullptr) status = hooks.resize(hooks.owner, static_cast<ULONG>(width), static_cast<ULONG>(height));
     return status > 0 ? kStatusOk : status;
 }

@@ -5,8 +5,6 @@
 
 #include "platform/exec_types.h"
 
-struct DecodeContext;
-
 // Where the decoders' changes go, as they are made: the renderer above
 // installs itself, with the target it draws into. The framebuffer holds every
 // change already; these only bring it to the screen.
@@ -27,8 +25,16 @@ struct UpdateSink {
 
 // The server's screen now has this size (DesktopSize); returns a status. With
 // none installed the size is not taken up and the update goes on.
-typedef LONG (*FramebufferResizeHook)(DecodeContext *context, ULONG width, ULONG height);
+typedef LONG (*FramebufferResizeHook)(void *owner, ULONG width, ULONG height);
 
-// The server has named its desktop anew (the context holds the name): what
+// The server has named its desktop anew (the connection holds the name): what
 // shows the name follows.
-typedef void (*DesktopRenameHook)(DecodeContext *context);
+typedef void (*DesktopRenameHook)(void *owner);
+
+// Set by the shell with its own record as the owner, which each hook is
+// handed back.
+struct UpdateHooks {
+    FramebufferResizeHook resize;
+    DesktopRenameHook rename;
+    void *owner;
+};

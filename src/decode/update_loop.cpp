@@ -53,7 +53,7 @@ RectangleDecoder decoderFor(LONG encoding) {
 LONG takeDesktopName(DecodeContext *context, ByteSource *in) {
     LONG status = ensureBytes(in, 4);
     if (status > 0) status = readDesktopName(context, takeU32(in));
-    if (status > 0 && context->renameHook != nullptr) context->renameHook(context);
+    if (status > 0 && context->updateHooks.rename != nullptr) context->updateHooks.rename(context->updateHooks.owner);
     return status;
 }
 
@@ -70,13 +70,10 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
     beginShownUpdate(context);
     if (parallel != nullptr) {
         beginParallelUpdate(parallel, context);
-        context->beforeWait = [](ConnectionContext *connection) {
-            catchUpParallelUpdate(static_cast<DecodeContext *>(connection)->parallel);
-        };
-    } else {
-        context->beforeWait = [](ConnectionContext *connection) {
-            catchUpShownUpdate(static_cast<DecodeContext *>(connection));
-        };
+        context->beforeWait = {[](void *decoder) { catchUpParallelUpdate(static_cast<ParallelDecoder *>(decoder)); },
+                               parallel};
+    } else if (context->sink != nullptr) {
+        context->beforeWait = {context->sink->catchUp, context->sinkTarget};
     }
     for (ULONG i = 0; i < rectangles && status > 0; ++i) {
         status = ensureBytes(in, 12);
@@ -108,14 +105,15 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         case kEncodingRichCursor: status = decodeRichCursor(context, in, x, y, width, height); break;
         case kEncodingXCursor: status = decodeXCursor(context, in, x, y, width, height); break;
         case kEncodingPointerPos:
-            if (context->viewer.displayKind != kDisplayNone) moveCursor(context, x + 1, y + 1);
+            if (!context->noDisplay) moveCursor(context, x + 1, y + 1);
             break;
         case kEncodingLastRect: endOfUpdate = true; break;
         case kEncodingDesktopName: status = takeDesktopName(context, in); break;
         case kEncodingQemuExtendedKeyEvent: context->qemuKeyEvents = 1; break;  // no data
         case kEncodingDesktopSize:
-            if (context->resizeHook != nullptr)
-                status = context->resizeHook(context, static_cast<ULONG>(width), static_cast<ULONG>(height));
+            if (context->updateHooks.resize != nullptr)
+                status = context->updateHooks.resize(context->updateHooks.owner, static_cast<ULONG>(width),
+                                                     static_cast<ULONG>(height));
             context->incrementalAllowed = 0;
             // Requests for the old size are not answered any more.
             answersOriginRequest = true;
@@ -146,7 +144,7 @@ LONG decodeFramebufferUpdate(DecodeContext *context, const UBYTE header[4]) {
         if (pending <= 0) status = pending;
     }
     releaseScratch(context);
-    context->beforeWait = nullptr;
+    context->beforeWait = {};
     // Settings waiting to be sent go before the next request: the session
     // loop asks once they have.
     if (status > 0 && (!context->originRequested || answersOriginRequest)) {

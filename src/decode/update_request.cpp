@@ -43,7 +43,7 @@ LONG requestUpdate(DecodeContext *context) {
         // Without a display nothing would show the changes, so only full
         // updates (after a refresh, a resize, a new format) are worth asking for.
         // Streamed updates need no asking.
-        if (context->updateOutstanding == kNoUpdateOutstanding && context->viewer.displayKind != kDisplayNone &&
+        if (context->updateOutstanding == kNoUpdateOutstanding && !context->noDisplay &&
             !context->continuousUpdates) {
             const LONG status = sendUpdateRequest(context, true);
             context->updateOutstanding = kIncrementalOutstanding;

@@ -292,8 +292,9 @@ void initConnectionWindow(ConnectionWindow *record) {
     record->password.mask = '*';
 }
 
-bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONST_STRPTR host, ULONG port,
-                          CONST_STRPTR password, ViewerOptions *viewer, ULONG defaultPort, const DialogFont *font) {
+bool openConnectionWindow(ConnectionWindow *record, const ConnectionContext *context, const Display *display,
+                          CONST_STRPTR host, ULONG port, CONST_STRPTR password, ViewerOptions *viewer,
+                          ULONG defaultPort, const DialogFont *font) {
     record->viewer = viewer;
     record->history.longestEntry = kLongestHistoryEntry;
     record->history.typedText = record->hostText;
@@ -313,18 +314,18 @@ bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONS
     rowHeight = std::max<LONG>(kDesignRowHeight, labelFont.ta_YSize + 6);
     const DialogPlacement placement{getString(kMsgConnectionTitle, "Connection"), rowsFor(rowHeight).innerHeight,
                                     gadgets, decorations, layOut};
-    if (!openDialogOnViewerScreen(context, &record->dialog, placement)) return false;
+    if (!openDialogOnViewerScreen(display, context->sharedPort, &record->dialog, placement)) return false;
     setViewOnly(record, viewer != nullptr && viewer->viewOnly != 0);
     fillFields(record, host, port, password, defaultPort, context != nullptr ? context->protocol.user : nullptr);
     GT_RefreshWindow(windowOf(record), nullptr);
     return true;
 }
 
-bool showConnectionWindow(GuiContext *context) {
+bool showConnectionWindow(GuiContext *context, ViewerOptions *viewer) {
     ConnectionWindow *record = &context->connectionWindow;
     if (bringDialogForward(&record->dialog)) return true;
-    return openConnectionWindow(record, context, context->host, context->port, context->password, &context->viewer,
-                                kDefaultPort, &context->dialogFont);
+    return openConnectionWindow(record, context, &context->display, context->host, context->port, context->password,
+                                viewer, kDefaultPort, &context->dialogFont);
 }
 
 void closeConnectionWindow(ConnectionWindow *record) {

@@ -8,7 +8,8 @@
 #include "platform/utility.h"
 
 struct GuiContext;
-struct ViewerContext;
+struct ConnectionContext;
+struct Display;
 struct IntuiMessage;
 
 constexpr ULONG kMaskedPasswordCapacity = kPasswordCapacity;  // as long as the session may hold
@@ -41,11 +42,12 @@ enum ConnectionWindowEvent : LONG {
 };
 
 void initConnectionWindow(ConnectionWindow *record);
-// Opens it with the context's host, port and password, or brings it forward.
-[[nodiscard]] bool showConnectionWindow(GuiContext *context);
-[[nodiscard]] bool openConnectionWindow(ConnectionWindow *record, ViewerContext *context, CONST_STRPTR host,
-                                        ULONG port, CONST_STRPTR password, ViewerOptions *viewer,
-                                        ULONG defaultPort, const DialogFont *font);
+// Opens it with the context's host, port and password and the viewer options
+// in force (whose View only it changes at once), or brings it forward.
+[[nodiscard]] bool showConnectionWindow(GuiContext *context, ViewerOptions *viewer);
+[[nodiscard]] bool openConnectionWindow(ConnectionWindow *record, const ConnectionContext *context,
+                                        const Display *display, CONST_STRPTR host, ULONG port, CONST_STRPTR password,
+                                        ViewerOptions *viewer, ULONG defaultPort, const DialogFont *font);
 void closeConnectionWindow(ConnectionWindow *record);  // safe when closed
 // A ConnectionWindowEvent for one message of the window.
 LONG connectionWindowEvent(ConnectionWindow *record, const IntuiMessage *message);

@@ -2,7 +2,7 @@
 
 #include "gui/dialog_strings.h"
 #include "platform/intuition.h"
-#include "gui/gui_context.h"
+#include "display/display.h"
 
 bool bringDialogForward(DialogWindow *record) {
     if (record->window == nullptr) return false;
@@ -11,15 +11,16 @@ bool bringDialogForward(DialogWindow *record) {
     return true;
 }
 
-bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record, const DialogPlacement &placement) {
+bool openDialogOnViewerScreen(const Display *display, MsgPort *port, DialogWindow *record,
+                              const DialogPlacement &placement) {
     bool locked = false;
     bool highRes = true;
-    Screen *screen = lockDialogScreen(context->display.window, &locked, &highRes);
+    Screen *screen = lockDialogScreen(display->window, &locked, &highRes);
     if (screen == nullptr) return false;
     LONG innerHeight = placement.innerHeight;
     scaleHeight(&innerHeight, highRes);
     const LONG innerWidth = placement.layOut(highRes);
-    const bool opened = openDialogWindow(record, screen, context->sharedPort, kDialogScreenTitle, placement.title, -1,
+    const bool opened = openDialogWindow(record, screen, port, kDialogScreenTitle, placement.title, -1,
                                          -1, innerWidth, innerHeight, placement.gadgets,
                                          placement.decorations);
     if (locked) UnlockPubScreen(nullptr, screen);

@@ -4,7 +4,8 @@
 
 #include "display/gadget_layer.h"
 
-struct ViewerContext;
+struct Display;
+struct MsgPort;
 
 struct DialogPlacement {
     CONST_STRPTR title;
@@ -18,8 +19,9 @@ struct DialogPlacement {
 
 // True when the dialog was open and is now the active, frontmost window.
 bool bringDialogForward(DialogWindow *record);
-// On the viewer window's screen, else on the default public screen.
-[[nodiscard]] bool openDialogOnViewerScreen(ViewerContext *context, DialogWindow *record,
+// On the viewer window's screen, else on the default public screen; its
+// messages come to port.
+[[nodiscard]] bool openDialogOnViewerScreen(const Display *display, MsgPort *port, DialogWindow *record,
                                             const DialogPlacement &placement);
 
 // The height a line of the font really has (a font that does not open is

@@ -210,7 +210,7 @@ bool showInformationWindow(GuiContext *context) {
     rows = rowScaleFor(fontLineOf(&labelFont), kDesignGadgetHeight);
     const DialogPlacement placement{getString(kMsgInformationTitle, "Information"), scaledRow(kInnerHeight, rows),
                                     gadgets, decorations, layOut};
-    if (!openDialogOnViewerScreen(context, &record->dialog, placement)) return false;
+    if (!openDialogOnViewerScreen(&context->display, context->sharedPort, &record->dialog, placement)) return false;
     formatInformation(record);
     fillInformation(record);
     return true;

@@ -94,7 +94,7 @@ const OptionGadget kGadgets[] = {
 };
 
 OptionTargets recordsOf(const OptionsWindow *record) {
-    return OptionTargets{nullptr, nullptr, nullptr, record->viewer, record->protocol, nullptr, nullptr, nullptr};
+    return OptionTargets{nullptr, nullptr, nullptr, record->viewer, record->protocol, nullptr, nullptr, nullptr, nullptr};
 }
 
 // A gadget naming no option (a row renamed) edits nothing.

@@ -57,9 +57,10 @@ constexpr LONG kBottomButtons[] = {kSaveAsButton, kTestButton, kUseButton, kCanc
 
 // --- page 0: Codecs -------------------------------------------------------------------
 CONST_STRPTR colorChoices[7];
-CONST_STRPTR encoderChoices[] = {"Tight", "ZRle", "ZLibRaw", "ZLibHex", "Hextile", "CoRRE", "RRE", "Raw", nullptr};
+const CONST_STRPTR kEncoderChoices[] = {"Tight", "ZRle", "ZLibRaw", "ZLibHex", "Hextile", "CoRRE", "RRE", "Raw", nullptr};
 TagItem colorTags[] = {{GTCY_Labels, 0}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
-TagItem encoderTags[] = {{GTCY_Labels, reinterpret_cast<uintptr_t>(encoderChoices)}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
+const TagItem kEncoderTags[] = {
+    {GTCY_Labels, reinterpret_cast<uintptr_t>(kEncoderChoices)}, {GT_Underscore, '_'}, {TAG_DONE, 0}};
 TagItem scaleDownTags[] = {{GA_Image, 0}, {TAG_DONE, 0}};
 TagItem scaleUpTags[] = {{GA_Image, 0}, {TAG_DONE, 0}};
 const TagItem kScaleTags[] = {{GTTX_Border, TRUE}, {GTTX_Justification, GTJ_CENTER}, {TAG_DONE, 0}};
@@ -85,7 +86,7 @@ GadgetDescriptor codecsGadgets[] = {
     GADGET(NUMBER_KIND, kScaleNumber, kScaleTags, 100, 70, 30, 16, &kCodecsLabels[1]),
     GADGET(BUTTON_KIND, kScaleDown, scaleDownTags, 131, 70, 16, 16, &kCodecsLabels[2]),
     GADGET(BUTTON_KIND, kScaleUp, scaleUpTags, 147, 70, 16, 16, &kCodecsLabels[3]),
-    GADGET(CYCLE_KIND, kEncoderCycle, encoderTags, 100, 125, 160, 16, &kCodecsLabels[4]),
+    GADGET(CYCLE_KIND, kEncoderCycle, kEncoderTags, 100, 125, 160, 16, &kCodecsLabels[4]),
     CHECKBOX(kCopyRectBox, 100, 145, &kCodecsLabels[5]),
     CHECKBOX(kLocalCursorBox, 100, 165, &kCodecsLabels[6]),
     CHECKBOX(kJpegBox, 100, 220, &kCodecsLabels[7]),
@@ -124,9 +125,9 @@ const LabelRecord kMiscLabels[] = {
     LABEL(425, "Select", PLACETEXT_IN),
 };
 
-TagItem securityTags[] = {{GTST_MaxChars, kSecurityTextCapacity - 1}, {TAG_DONE, 0}};
-TagItem userTags[] = {{GTST_MaxChars, kUserCapacity - 1}, {TAG_DONE, 0}};
-TagItem caFileTags[] = {{GTST_MaxChars, kCaFileCapacity - 1}, {TAG_DONE, 0}};
+const TagItem kSecurityTags[] = {{GTST_MaxChars, kSecurityTextCapacity - 1}, {TAG_DONE, 0}};
+const TagItem kUserTags[] = {{GTST_MaxChars, kUserCapacity - 1}, {TAG_DONE, 0}};
+const TagItem kCaFileTags[] = {{GTST_MaxChars, kCaFileCapacity - 1}, {TAG_DONE, 0}};
 
 GadgetDescriptor miscGadgets[] = {
     CHECKBOX(kSharedBox, 25, 50, &kMiscLabels[0]),      CHECKBOX(kIconifyBox, 25, 70, &kMiscLabels[1]),
@@ -137,9 +138,9 @@ GadgetDescriptor miscGadgets[] = {
     CHECKBOX(kViewOnlyBox, 40, 145, &kMiscLabels[2]),   CHECKBOX(kNoClipboardBox, 40, 165, &kMiscLabels[3]),
     CHECKBOX(kKeyEmulationBox, 40, 185, &kMiscLabels[4]), CHECKBOX(kNoLeftAmigaBox, 40, 205, &kMiscLabels[5]),
     CHECKBOX(kReportMouseBox, 40, 225, &kMiscLabels[6]),
-    GADGET(STRING_KIND, kSecurityString, securityTags, 100, 280, 410, 16, &kMiscLabels[9]),
-    GADGET(STRING_KIND, kUserString, userTags, 100, 300, 100, 16, &kMiscLabels[10]),
-    GADGET(STRING_KIND, kCaFileString, caFileTags, 260, 300, 190, 16, &kMiscLabels[11]),
+    GADGET(STRING_KIND, kSecurityString, kSecurityTags, 100, 280, 410, 16, &kMiscLabels[9]),
+    GADGET(STRING_KIND, kUserString, kUserTags, 100, 300, 100, 16, &kMiscLabels[10]),
+    GADGET(STRING_KIND, kCaFileString, kCaFileTags, 260, 300, 190, 16, &kMiscLabels[11]),
     GADGET(BUTTON_KIND, kCaFileSelect, nullptr, 452, 300, 60, 16, &kMiscLabels[12]),
     END_OF_GADGETS,
 };
@@ -430,7 +431,7 @@ LONG choiceCount(UWORD id) {
     const CONST_STRPTR *choices = nullptr;
     switch (id) {
     case kColorsCycle: choices = colorChoices; break;
-    case kEncoderCycle: choices = encoderChoices; break;
+    case kEncoderCycle: choices = kEncoderChoices; break;
     case kDisplayCycle: choices = displayChoices; break;
     case kViewCycle: choices = viewChoices; break;
     case kModeTypeCycle: choices = modeTypeChoices; break;
@@ -455,7 +456,7 @@ LONG layOutOptions(const DialogFont *font, bool highRes, LONG *innerWidth) {
 
     preparePage(codecsGadgets, codecsDecorations, highRes, lineHeight);
     widenCycle(codecsGadgets, kColorsCycle, colorChoices);
-    widenCycle(codecsGadgets, kEncoderCycle, encoderChoices);
+    widenCycle(codecsGadgets, kEncoderCycle, kEncoderChoices);
     alignLabels(20, kNoLimit, codecsGadgets, nullptr);
     const GadgetDescriptor *jpeg = findDescriptor(codecsGadgets, kJpegBox);
     const LONG sliders[] = {kQualitySlider, kCompressionSlider, kEndOfIds};

@@ -100,7 +100,7 @@ bool showStatusWindow(GuiContext *context) {
     fillTextAttr(&context->dialogFont, &labelFont, 0);
     const DialogPlacement placement{getString(kMsgStatusTitle, "Connection status..."), kInnerHeight + linesGrowth(),
                                     gadgets, decorations, layOut};
-    return openDialogOnViewerScreen(context, record, placement);
+    return openDialogOnViewerScreen(&context->display, context->sharedPort, record, placement);
 }
 
 void closeStatusWindow(DialogWindow *record) { closeDialogWindow(record); }

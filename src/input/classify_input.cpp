@@ -70,7 +70,7 @@ bool classifyInput(InputState *input, ConnectionContext *context, const IntuiMes
         break;
     case IDCMP_INACTIVEWINDOW:
         // Keys let go while another window has the input never reach us.
-        releaseHeldKeys(input, context);
+        releaseHeldKeys(input);
         break;
     default:
         break;

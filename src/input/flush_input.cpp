@@ -6,7 +6,8 @@
 #include "input/input_state.h"
 #include "input/keyboard.h"
 #include "rfb/client_messages.h"
-#include "display/viewer_context.h"
+#include "decode/decode_context.h"
+#include "display/display.h"
 
 namespace {
 
@@ -16,16 +17,16 @@ LONG clamp(int64_t value, LONG size) {
     return static_cast<LONG>(value);
 }
 
-LONG pointerStateWanted(const ViewerOptions &options) {
-    if (options.viewOnly) return kPointerViewOnly;
-    if (options.amigaCursor) return kPointerSystem;
+LONG pointerStateWanted(const InputSettings &settings) {
+    if (settings.viewOnly) return kPointerViewOnly;
+    if (settings.amigaCursor) return kPointerSystem;
     return kPointerInvisible;
 }
 
 }  // namespace
 
-bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
-    const Display &display = context->display;
+bool mapPointer(const Display *shown, LONG x, LONG y, LONG *framebufferX, LONG *framebufferY) {
+    const Display &display = *shown;
     const auto width = static_cast<LONG>(display.framebuffer.width);
     const auto height = static_cast<LONG>(display.framebuffer.height);
     int64_t fx, fy;
@@ -43,24 +44,24 @@ bool mapPointer(const ViewerContext *context, LONG x, LONG y, LONG *framebufferX
            y >= display.marginTop && int64_t{y} < int64_t{display.marginTop} + display.viewHeight;
 }
 
-LONG flushInput(InputState *input, ViewerContext *context) {
-    const ViewerOptions &options = context->viewer;
+LONG flushInput(InputState *input, DecodeContext *context, Display *display) {
+    const InputSettings &settings = input->settings;
     LONG result = 1;
     bool moved = false, inside = false;
     LONG lastX = 0, lastY = 0;
     QueuedInput event;
     while (result > 0 && takeInputEvent(&input->queue, &event)) {
         if (event.type == kPointerInput) {
-            setPointerState(&context->display, pointerStateWanted(options), event.x, event.y, false);
+            setPointerState(display, pointerStateWanted(settings), event.x, event.y, false);
             LONG x, y;
             moved = true;
-            inside = mapPointer(context, event.x, event.y, &x, &y);
-            if (inside && !options.viewOnly) {
+            inside = mapPointer(display, event.x, event.y, &x, &y);
+            if (inside && !settings.viewOnly) {
                 lastX = x;
                 lastY = y;
                 result = sendPointerEvent(context, static_cast<ULONG>(x), static_cast<ULONG>(y), event.buttonMask);
             }
-        } else if (event.type == kKeyInput && !options.viewOnly) {
+        } else if (event.type == kKeyInput && !settings.viewOnly) {
             // A key without a place goes by its symbol alone, which such a
             // server also takes, rather than as a place it would ignore.
             if (context->qemuKeyEvents && event.scanCode != 0)
@@ -72,14 +73,14 @@ LONG flushInput(InputState *input, ViewerContext *context) {
     // The cursor stands for the user's pointer while that is over the view;
     // outside it the system pointer shows, and two pointers would be one too
     // many. (Watching only, the cursor is the server's and stays.)
-    if (moved && options.displayKind != kDisplayNone && !options.viewOnly) {
+    if (moved && !settings.noDisplay && !settings.viewOnly) {
         setCursorAway(context, !inside);
         if (inside) moveCursor(context, lastX, lastY);
     }
     return result > 0 ? 1 : result;
 }
 
-LONG releaseHeldInput(InputState *input, ViewerContext *context) {
-    releaseHeldKeys(input, context);
-    return flushInput(input, context);
+LONG releaseHeldInput(InputState *input, DecodeContext *context, Display *display) {
+    releaseHeldKeys(input);
+    return flushInput(input, context, display);
 }

@@ -5,9 +5,22 @@
 #include "input/input_queue.h"
 #include "platform/exec_types.h"
 
+// What the options say of the input, handed down by the shell when a
+// connection is set up and whenever they change; zero is the options'
+// defaults.
+struct InputSettings {
+    UWORD viewOnly;           // nothing goes to the server
+    UWORD amigaCursor;        // the system pointer stays over the view
+    UWORD keyboardEmulation;  // right Shift with a cursor key is a page key
+    UWORD noLeftAmigaKey;     // left Amiga is no modifier of the server's
+    UWORD noDisplay;          // nothing shows the framebuffer, nor the cursor in it
+};
+
 // Plain data: the client context starts zeroed, and clearInput empties it
-// at every session start.
+// at every session start (but for the settings).
 struct InputState {
+    InputSettings settings;
+
     InputQueue queue;
 
     // The pointer buttons held.

@@ -187,8 +187,8 @@ void resetKeyboardState(InputState *input) {
     input->levelThreeHeld = false;
 }
 
-void releaseHeldKeys(InputState *input, ConnectionContext *context) {
-    const bool leftAmigaKey = context->viewer.noLeftAmigaKey == 0;
+void releaseHeldKeys(InputState *input) {
+    const bool leftAmigaKey = input->settings.noLeftAmigaKey == 0;
     for (size_t code = 0; code < 128; ++code) {
         if (input->heldKeysyms[code] != 0)
             queueKeyEvent(&input->queue, input->heldKeysyms[code], false, input->heldScanCodes[code]);
@@ -205,8 +205,8 @@ void translateKey(InputState *input, ConnectionContext *context, const IntuiMess
     // Caps Lock only changes what the keymap gives; the server is not told.
     if (code == kCapsLockKey) return;
     ULONG qualifier = message->Qualifier;
-    const ViewerOptions &options = context->viewer;
-    const bool leftAmigaKey = options.noLeftAmigaKey == 0;
+    const InputSettings &settings = input->settings;
+    const bool leftAmigaKey = settings.noLeftAmigaKey == 0;
 
     PreviousKeys previous = {kNoPreviousKey, 0, kNoPreviousKey, 0};
     if (message->IAddress != nullptr) previous = *static_cast<const PreviousKeys *>(message->IAddress);
@@ -265,7 +265,7 @@ void translateKey(InputState *input, ConnectionContext *context, const IntuiMess
             keysym = lookUpCharacter(kKeypadCharacters, keysym).keysym;
         }
     } else if (count >= 2 && count <= 4) {
-        const EscapeResult result = escapeSequence(characters, count, qualifier, options.keyboardEmulation != 0);
+        const EscapeResult result = escapeSequence(characters, count, qualifier, settings.keyboardEmulation != 0);
         keysym = result.keysym;
         suppressRightShift = result.suppressRightShift;
     }

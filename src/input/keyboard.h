@@ -12,4 +12,4 @@ void translateKey(InputState *input, ConnectionContext *context, const IntuiMess
 void resetKeyboardState(InputState *input);
 // Queues the releases of every key and emulated modifier still down on the
 // server: the window lost the input, or the display goes away.
-void releaseHeldKeys(InputState *input, ConnectionContext *context);
+void releaseHeldKeys(InputState *input);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/limits.h"
+#include "base/status.h"
 
 #include <sys/select.h>
 
@@ -19,17 +20,31 @@ struct ConnectionContext;
 constexpr size_t kDesktopNameCapacity = kDesktopNameKept + 1;
 constexpr size_t kFailureReasonCapacity = kFailureReasonKept + 1;
 
+// What the connection asks of the layer above it, which sets the table with
+// its own record as the owner: each hook is handed that owner back, never
+// this record.
+//
 // Serves the program's windows, AppIcon and clipboard while a read waits for
 // the server; returns a status (greater than 0 goes on). The shell installs its
 // dispatcher here; the protocol engine only calls it.
-typedef LONG (*EventDispatcher)(ConnectionContext *context, ULONG signals);
-// Called when a read is about to wait: the layers above use the idle moment
-// (what an update has changed so far is drawn).
-typedef void (*WaitHook)(ConnectionContext *context);
+typedef LONG (*EventDispatcher)(void *owner, ULONG signals);
 // Asked when the server's certificate is not trusted by the system or the
 // authority file: kStatusOk to go on with it, else the status that ends the
 // attempt. None: such a certificate is refused.
-typedef LONG (*CertificateHook)(ConnectionContext *context, const TlsCertificateReport *report);
+typedef LONG (*CertificateHook)(void *owner, const TlsCertificateReport *report);
+struct ConnectionHooks {
+    EventDispatcher dispatchEvents;  // none: a wait serves nothing besides the server
+    CertificateHook checkCertificate;
+    void *owner;
+};
+
+// Called when a read is about to wait: the layer reading an update uses the
+// idle moment (what the update has changed so far is drawn). It sets the hook
+// with what it draws as the owner.
+struct WaitHook {
+    void (*call)(void *owner);
+    void *owner;
+};
 
 // What protects the session: filled in by the handshake, shown by the
 // information window.
@@ -67,26 +82,33 @@ struct ConnectionContext {
     // The server answered that it takes key events with the key's place.
     UWORD qemuKeyEvents;
 
-    // The options in force: the connection reads how to wait and what to ask
-    // for, the layers above the rest.
+    // The protocol options in force (the viewer's are the shell's).
     ProtocolOptions protocol;
-    ViewerOptions viewer;
+    // Set by the shell from the options: reads block and the GUI waits for
+    // them (FLAG), else a wait serves the program's windows too.
+    UWORD blockingReads;
 
     // event sources of the one wait
     MsgPort *sharedPort;
     MsgPort *appIconPort;
     BYTE clipboardSignal;
-    EventDispatcher dispatchEvents;
-    WaitHook beforeWait;  // none: a wait only waits
+    ConnectionHooks connectionHooks;
+    WaitHook beforeWait;  // no call: a wait only waits
     // A wait ends by this time of waitClockMs as if woken without signals, so
     // that the dispatcher can serve a timer; 0: waits are not limited.
     long long wakeAtMs;
     // When the last real wait ended (monotonicMs): reads between waits take
     // what is there without one until kServeEventsEveryMs have passed.
     long long lastWaitMs;
-    CertificateHook checkCertificate;
     SessionSecurity security;
 };
+
+// Hands the signals that woke a wait to the layer above; without a dispatcher
+// they are served by no one and the session goes on.
+inline LONG dispatchWaitEvents(ConnectionContext *context, ULONG signals) {
+    const ConnectionHooks &hooks = context->connectionHooks;
+    return hooks.dispatchEvents != nullptr ? hooks.dispatchEvents(hooks.owner, signals) : kStatusOk;
+}
 
 // The signals the GUI side of a wait listens to: both ports and the clipboard.
 inline ULONG guiSignalMask(const ConnectionContext *context) {

@@ -62,12 +62,12 @@ constexpr HandshakeStep kSteps[] = {
 
 }  // namespace
 
-LONG negotiate(ConnectionContext *context, StatusTextFunction showStatus) {
+LONG negotiate(ConnectionContext *context, const ProgressReporter *progress) {
     // A reason belongs to the connection that sent it.
     context->failureReason[0] = '\0';
     LONG result = kStatusOk;
     for (const HandshakeStep &step : kSteps) {
-        if (showStatus != nullptr) showStatus(context, getString(step.catalogId, step.text), nullptr);
+        if (progress != nullptr) progress->show(progress->owner, getString(step.catalogId, step.text), nullptr);
         result = step.run(context);
         if (result <= 0) return result;
     }

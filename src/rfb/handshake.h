@@ -8,12 +8,16 @@
 
 struct ConnectionContext;
 
-// Shows a progress text (and an optional second line) in the status window.
-typedef void (*StatusTextFunction)(ConnectionContext *context, CONST_STRPTR text, CONST_STRPTR detail);
+// Shows a progress text (and an optional second line) in the status window
+// of the layer above, which is handed its own record back as the owner.
+struct ProgressReporter {
+    void (*show)(void *owner, CONST_STRPTR text, CONST_STRPTR detail);
+    void *owner;
+};
 
-// Runs every step in order, showing each one's text first (showStatus may be
+// Runs every step in order, showing each one's text first (progress may be
 // none); the result is ServerInit's.
-[[nodiscard]] LONG negotiate(ConnectionContext *context, StatusTextFunction showStatus);
+[[nodiscard]] LONG negotiate(ConnectionContext *context, const ProgressReporter *progress);
 
 [[nodiscard]] LONG exchangeVersion(ConnectionContext *context);
 [[nodiscard]] LONG negotiateSecurity(ConnectionContext *context);

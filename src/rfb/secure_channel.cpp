@@ -20,7 +20,8 @@ LONG checkServerCertificate(ConnectionContext *context, TlsSession *session) {
     tlsCertificate(session, &report);
     copyString(context->security.fingerprint, report.fingerprint, sizeof context->security.fingerprint);
     if (report.present && report.problem[0] == '\0') return kStatusOk;
-    if (report.present && context->checkCertificate != nullptr) return context->checkCertificate(context, &report);
+    const ConnectionHooks &hooks = context->connectionHooks;
+    if (report.present && hooks.checkCertificate != nullptr) return hooks.checkCertificate(hooks.owner, &report);
     std::snprintf(context->failureReason, sizeof context->failureReason, "%s. SHA-256 fingerprint: %s", report.problem,
                   report.fingerprint[0] != '\0' ? report.fingerprint : "none");
     return kStatusCertificateRefused;

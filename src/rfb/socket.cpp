@@ -112,7 +112,7 @@ LONG receiveServingEvents(ConnectionContext *context, UBYTE *buffer, ULONG need,
                 if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return kStatusNetworkError;
             }
         }
-        if (context->beforeWait != nullptr) context->beforeWait(context);
+        if (context->beforeWait.call != nullptr) context->beforeWait.call(context->beforeWait.owner);
         ULONG mask = 0;
         // Bytes the TLS session has already decrypted would never make the
         // socket readable: the wait only looks at the GUI then.
@@ -137,10 +137,8 @@ LONG receiveServingEvents(ConnectionContext *context, UBYTE *buffer, ULONG need,
         // interrupted call is seen when the connection closes; any other failed
         // wait is served like a wake-up, and the dispatcher usually finds nothing.
         if (kind < 0 && Errno() == EINTR) return kind;
-        if (context->dispatchEvents != nullptr) {
-            const LONG k = context->dispatchEvents(context, mask);
-            if (k <= 0) return k;
-        }
+        const LONG k = dispatchWaitEvents(context, mask);
+        if (k <= 0) return k;
     }
 }
 
@@ -156,7 +154,7 @@ LONG receiveBlocking(ConnectionContext *context, UBYTE *buffer, ULONG need, ULON
 
 LONG receive(ConnectionContext *context, UBYTE *buffer, ULONG need, ULONG room, ULONG *got) {
     *got = 0;
-    if (context->viewer.blockingReads) return receiveBlocking(context, buffer, need, room, got);
+    if (context->blockingReads) return receiveBlocking(context, buffer, need, room, got);
     return receiveServingEvents(context, buffer, need, room, got);
 }
 
@@ -219,10 +217,8 @@ LONG awaitReadableSocket(ConnectionContext *context) {
         const LONG kind = waitOnce(context, &mask, false);
         if (kind == kSocketReadable) return kStatusOk;
         if (kind < 0 && Errno() == EINTR) return kind;
-        if (context->dispatchEvents != nullptr) {
-            const LONG k = context->dispatchEvents(context, mask);
-            if (k <= 0) return k;
-        }
+        const LONG k = dispatchWaitEvents(context, mask);
+        if (k <= 0) return k;
     }
 }
 

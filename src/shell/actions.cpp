@@ -10,6 +10,7 @@
 #include "base/status.h"
 #include "shell/client_context.h"
 #include "shell/options_dialog.h"
+#include "shell/viewer_options.h"
 #include "base/resources.h"
 
 namespace {
@@ -32,9 +33,10 @@ char lowerCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 template <typename Field>
 LONG toggleDisplayOption(ClientContext *context, Field ViewerOptions::*field, Field newValue) {
     // The keys of the shortcut are let go on a window that is gone by then.
-    const LONG released = releaseHeldInput(&context->userInput, context);
+    const LONG released = releaseHeldInput(&context->userInput, context, &context->display);
     if (released <= 0) return released;
     context->viewer.*field = newValue;
+    handOptionsToLayers(context);
     context->viewerBackup.*field = newValue;
     context->viewerEdit.*field = newValue;
     refreshOptionsWindow(&context->options);
@@ -69,7 +71,7 @@ LONG performAction(ClientContext *context, LONG action) {
     switch (action) {
     case kActionRefresh: context->incrementalAllowed = 0; return kStatusOk;
     case kActionIconify: {
-        const LONG released = releaseHeldInput(&context->userInput, context);
+        const LONG released = releaseHeldInput(&context->userInput, context, &context->display);
         return released > 0 ? iconify(context) : released;
     }
     case kActionToggleScreen:

@@ -7,8 +7,8 @@
 #include "gui/certificate_requester.h"
 #include "shell/client_context.h"
 
-LONG confirmCertificate(ConnectionContext *connection, const TlsCertificateReport *report) {
-    ClientContext *context = clientContextOf(connection);
+LONG confirmCertificate(void *owner, const TlsCertificateReport *report) {
+    ClientContext *context = clientOfHook(owner);
     char stored[kTlsFingerprintCapacity] = {};
     const ULONG verdict =
         lookupKnownHost(context->host, context->port, report->fingerprint, stored, sizeof stored);

@@ -7,4 +7,4 @@
 
 struct ConnectionContext;
 
-[[nodiscard]] LONG confirmCertificate(ConnectionContext *connection, const TlsCertificateReport *report);
+[[nodiscard]] LONG confirmCertificate(void *owner, const TlsCertificateReport *report);

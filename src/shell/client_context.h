@@ -14,6 +14,7 @@
 #include "gui/gui_context.h"
 #include "input/input_state.h"
 #include "platform/exec.h"
+#include "platform/icon.h"
 
 constexpr size_t kTitleCapacity = 256;
 
@@ -22,14 +23,21 @@ enum ConnectionWindowResult : LONG { kConnectionWindowNone = 0, kConnectionWindo
 struct ClientContext : GuiContext {
     // the iconified program (its port is the connection's, a source of the wait)
     struct AppIcon *appIcon;
+    // what it shows when the program has no icon of its own, while iconified
+    DiskObject builtInIcon;
+    // the viewer display's operations, once it exists (none: they do nothing)
+    const struct DisplayHooks *displayHooks;
 
     // the viewer window's input between its messages and the server
     InputState userInput;
     // the system clipboard, opened by the program for its run (none: closed)
     ClipboardState *clipboard;
 
+    // The viewer options in force: the shell hands each layer below what they
+    // say of it (handOptionsToLayers).
+    ViewerOptions viewer;
     // options: backups and edit copies for the options window, and what the
-    // server was last told (those in force are the connection's)
+    // server was last told (the protocol options in force are the connection's)
     ProtocolOptions sentSettings;
     ProtocolOptions protocolBackup;
     ProtocolOptions protocolEdit;
@@ -50,6 +58,9 @@ struct ClientContext : GuiContext {
     LONG lastErrorNumber;
 };
 
-// The connection handed back to the shell by a hook it installed is the one
-// its client context is built on.
-inline ClientContext *clientContextOf(ConnectionContext *connection) { return static_cast<ClientContext *>(connection); }
+// The owner the shell sets in the layers' hook tables is its client context
+// (installClientHooks), which each hook is handed back.
+inline ClientContext *clientOfHook(void *owner) { return static_cast<ClientContext *>(owner); }
+
+// Hands the layers below the shell's answers, with the context as their owner.
+void installClientHooks(ClientContext *context);

@@ -21,11 +21,12 @@
 #include "base/resources.h"
 #include "shell/session.h"
 #include "shell/tunnel.h"
+#include "shell/viewer_options.h"
 
 namespace {
 
-void showProgress(ConnectionContext *connection, CONST_STRPTR text, CONST_STRPTR detail) {
-    showStatus(&clientContextOf(connection)->statusWindow, text, detail);
+void showProgress(ClientContext *context, CONST_STRPTR text, CONST_STRPTR detail) {
+    showStatus(&context->statusWindow, text, detail);
 }
 
 [[nodiscard]] LONG connectThroughStack(ClientContext *context, SessionRunner session);
@@ -107,8 +108,12 @@ LONG runOnConnection(ClientContext *context, SessionRunner session) {
     setsockopt(context->connection->descriptor, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     LONG status = kStatusNoMemory;
     context->decodeWorkers = context->viewer.noThreads ? 0 : decodeWorkersFor(onlineProcessors());
+    handOptionsToLayers(context);
     if (setUpDecoders(context)) {
-        status = negotiate(context, showProgress);
+        const ProgressReporter progress = {
+            [](void *owner, CONST_STRPTR text, CONST_STRPTR detail) { showProgress(clientOfHook(owner), text, detail); },
+            context};
+        status = negotiate(context, &progress);
         if (status > 0) {
             // Visible only while connecting.
             closeStatusWindow(&context->statusWindow);
@@ -139,7 +144,7 @@ LONG awaitCaller(ClientContext *context) {
             return kStatusQuit;
         }
         if (signals != 0) {
-            const LONG status = context->dispatchEvents(context, signals);
+            const LONG status = dispatchWaitEvents(context, signals);
             if (status <= 0) return status;
         }
         if (ready > 0 && FD_ISSET(context->listener->descriptor, &context->readSet)) {
@@ -189,7 +194,7 @@ bool listensAgain(const ClientContext *context, LONG status) {
 }
 
 LONG runConnectionWindow(ClientContext *context) {
-    if (!showConnectionWindow(context)) return kStatusNoMemory;
+    if (!showConnectionWindow(context, &context->viewer)) return kStatusNoMemory;
     ConnectionWindow *record = &context->connectionWindow;
     const ULONG portSignal = 1UL << context->sharedPort->mp_SigBit;
     LONG status = kStatusOk;

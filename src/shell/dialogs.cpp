@@ -16,25 +16,24 @@ struct DialogEntry {
     ULONG bit;
     Window *(*window)(ClientContext *context);
     void (*close)(ClientContext *context);
-    bool (*show)(GuiContext *context);
+    bool (*show)(ClientContext *context);
 };
 
 // In the order they are closed. The options window joins this table when
 // it exists.
 const DialogEntry kDialogs[] = {
     {kDialogConnection, [](ClientContext *c) { return c->connectionWindow.dialog.window; },
-     [](ClientContext *c) { closeConnectionWindow(&c->connectionWindow); }, showConnectionWindow},
+     [](ClientContext *c) { closeConnectionWindow(&c->connectionWindow); },
+     [](ClientContext *c) { return showConnectionWindow(c, &c->viewer); }},
     {kDialogStatus, [](ClientContext *c) { return c->statusWindow.window; },
-     [](ClientContext *c) { closeStatusWindow(&c->statusWindow); }, showStatusWindow},
+     [](ClientContext *c) { closeStatusWindow(&c->statusWindow); }, [](ClientContext *c) { return showStatusWindow(c); }},
     {kDialogInformation, [](ClientContext *c) { return c->information.dialog.window; },
-     [](ClientContext *c) { closeInformationWindow(&c->information); }, showInformationWindow},
+     [](ClientContext *c) { closeInformationWindow(&c->information); },
+     [](ClientContext *c) { return showInformationWindow(c); }},
     // It comes back on the page it showed: the record keeps the page while closed.
     {kDialogOptions, [](ClientContext *c) { return c->options.dialog.window; },
      [](ClientContext *c) { closeOptionsWindow(&c->options); },
-     [](GuiContext *c) {
-         auto *client = static_cast<ClientContext *>(c);
-         return showOptionsWindow(c, &client->protocolEdit, &client->viewerEdit);
-     }},
+     [](ClientContext *c) { return showOptionsWindow(c, &c->protocolEdit, &c->viewerEdit); }},
 };
 
 const DialogEntry *entryFor(ULONG bit) {
@@ -99,12 +98,10 @@ LONG reopenDialogs(ClientContext *context, ULONG mask) {
     return result;
 }
 
-LONG afterDisplayOpen(void *hookContext) {
-    return reopenDialogs(static_cast<ClientContext *>(hookContext), kAllDialogs);
-}
+LONG afterDisplayOpen(void *hookContext) { return reopenDialogs(clientOfHook(hookContext), kAllDialogs); }
 
 void beforeDisplayClose(void *hookContext) {
-    auto *context = static_cast<ClientContext *>(hookContext);
+    ClientContext *context = clientOfHook(hookContext);
     if (context->display.window != nullptr) closeDialogs(context, context->display.window->WScreen, kAllDialogs);
 }
 

@@ -45,7 +45,8 @@ WindowOutcome viewerMessage(ClientContext *context, IntuiMessage *message) {
     default:
         outcome.action = shortcutAction(message);
         if (outcome.action != kActionNone) break;
-        if (classifyInput(&context->userInput, context, message)) outcome.result = flushInput(&context->userInput, context);
+        if (classifyInput(&context->userInput, context, message))
+            outcome.result = flushInput(&context->userInput, context, &context->display);
         // A size the program asked for itself is not the user's.
         if (message->Class == IDCMP_NEWSIZE && context->display.resizePending == 0) noteUserResize(context);
         if (!handleDisplayMessage(&context->display, message)) outcome.result = kStatusNoMemory;
@@ -63,7 +64,10 @@ WindowOutcome windowMessage(ClientContext *context, IntuiMessage *message) {
         if (statusWindowEvent(&context->statusWindow, message) == 1) outcome.result = kStatusQuit;
     } else if (window != nullptr && window == context->connectionWindow.dialog.window) {
         // Its loop takes the result; Options is the command of the same name.
-        switch (connectionWindowEvent(&context->connectionWindow, message)) {
+        const LONG event = connectionWindowEvent(&context->connectionWindow, message);
+        // "View only" changes the options in force at once.
+        handOptionsToLayers(context);
+        switch (event) {
         case kConnectionEventConnect: context->connectionWindowResult = kConnectionWindowConnect; break;
         case kConnectionEventQuit: context->connectionWindowResult = kConnectionWindowQuit; break;
         case kConnectionEventOptions: outcome.action = kActionOptions; break;
@@ -141,6 +145,6 @@ LONG dispatchEvents(ClientContext *context, ULONG signals) {
     return result;
 }
 
-LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals) {
-    return dispatchEvents(clientContextOf(connection), signals);
+LONG serveWhileWaiting(void *owner, ULONG signals) {
+    return dispatchEvents(clientOfHook(owner), signals);
 }

@@ -10,4 +10,4 @@ struct ConnectionContext;
 
 [[nodiscard]] LONG dispatchEvents(ClientContext *context, ULONG signals);
 // dispatchEvents as the connection's hook for a waiting read.
-[[nodiscard]] LONG serveWhileWaiting(ConnectionContext *connection, ULONG signals);
+[[nodiscard]] LONG serveWhileWaiting(void *owner, ULONG signals);

@@ -18,7 +18,7 @@ struct DisplayHooks {
 };
 
 // Null puts back the no-display behaviour. hooks must outlive their use.
-void setDisplayHooks(const DisplayHooks *hooks);
+void setDisplayHooks(ClientContext *context, const DisplayHooks *hooks);
 
 [[nodiscard]] bool displayChooseRenderMode(ClientContext *context, bool keepOverlay, bool redraw, bool forcePens);
 [[nodiscard]] LONG displayApplyOptions(ClientContext *context);

@@ -24,13 +24,12 @@ DiskObject defaultIcon() {
     return icon;
 }
 
-DiskObject builtInIcon = defaultIcon();
-
 }  // namespace
 
 LONG iconify(ClientContext *context) {
     if (context->appIcon != nullptr) return kStatusNoMemory;
-    DiskObject *icon = context->viewer.programIcon != nullptr ? context->viewer.programIcon : &builtInIcon;
+    context->builtInIcon = defaultIcon();
+    DiskObject *icon = context->viewer.programIcon != nullptr ? context->viewer.programIcon : &context->builtInIcon;
     context->appIcon = AddAppIconA(kAppIconId, 0, formatShortTitle(context), context->appIconPort, 0, icon, nullptr);
     if (context->appIcon == nullptr) return kStatusNoMemory;
     closeDisplay(&context->display);

@@ -14,7 +14,7 @@ namespace {
 // host, port and password; the window box of the viewer as it is now goes
 // into the saved options.
 void collectForSave(void *data, SavedConfiguration *values) {
-    auto *context = static_cast<ClientContext *>(data);
+    ClientContext *context = clientOfHook(data);
     ConnectionWindow *connection = &context->connectionWindow;
     if (connection->dialog.window != nullptr) {
         copyString(context->host, connectionHost(connection, &context->port), kHostCapacity);

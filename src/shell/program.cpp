@@ -27,9 +27,6 @@
 
 namespace {
 
-// The one client context of the run.
-ClientContext theContext;
-
 enum ExitStatus : int { kExitNormal = 0, kExitFailure = 1 };
 
 constexpr size_t kFaultCapacity = 128;
@@ -89,15 +86,17 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
     bool passwordGiven = false;
     int exitStatus = kExitFailure;
     CONST_STRPTR subject = nullptr;
+    OptionProblem problem;
     const LONG result = readOptions(startup, &context->programPath, context->host, &context->port, context->password,
-                                    &context->viewer, &context->protocol, &hostGiven, &passwordGiven, &subject);
+                                    &context->viewer, &context->protocol, &hostGiven, &passwordGiven, &problem,
+                                    &subject);
     if (result == kOptionRefused) {
         // Said where the start can be read: the shell's error output, or a
         // requester for a start from the desktop.
         if (Cli() != nullptr) {
-            std::fprintf(stderr, "%s\n", optionProblem());
+            std::fprintf(stderr, "%s\n", problem.text);
         } else {
-            showErrorRequester(optionProblem(), nullptr);
+            showErrorRequester(problem.text, nullptr);
         }
     } else if (result > 0) {
         PrintFault(result, subject);
@@ -111,17 +110,14 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
         initConnectionWindow(&context->connectionWindow);
         initDialogWindow(&context->information.dialog);
         initOptionsWindow(&context->options);
-        context->dispatchEvents = serveWhileWaiting;
-        context->checkCertificate = confirmCertificate;
-        context->resizeHook = resizeOnDesktopSize;
-        context->renameHook = renameOnDesktopName;
-        installDisplayHooks();
-        if (optionProblem()[0] != '\0') {
+        installClientHooks(context);
+        installDisplayHooks(context);
+        if (problem.text[0] != '\0') {
             // A link opened from a desktop has no shell to read; one typed in a shell does.
-            if (Cli() != nullptr) std::fprintf(stderr, "%s\n", optionProblem());
-            showErrorRequester(optionProblem(), nullptr);
+            if (Cli() != nullptr) std::fprintf(stderr, "%s\n", problem.text);
+            showErrorRequester(problem.text, nullptr);
         }
-        context->connectionWindow.leaveHostEmpty = optionHostRefused();
+        context->connectionWindow.leaveHostEmpty = problem.hostRefused;
         // A listening viewer asks nobody: the server that calls is the one.
         exitStatus = exitStatusFor(connectionCycle(context, context->viewer.listen || (hostGiven && passwordGiven)));
     }
@@ -136,16 +132,16 @@ int readOptionsAndRun(ClientContext *context, WBStartup *startup) {
 // step skips to the release of what the earlier ones obtained.
 int runWithClasses(WBStartup *startup) {
     int exitStatus = kExitFailure;
-    ClientContext *context = &theContext;
-    std::memset(context, 0, sizeof *context);
+    // The one client context of the run.
+    auto *context = static_cast<ClientContext *>(allocClear(sizeof(ClientContext)));
+    if (context == nullptr) return exitStatus;
     attachDisplay(context);
     context->clipboardSignal = -1;
     context->sharedPort = CreateMsgPort();
     context->appIconPort = CreateMsgPort();
     if (context->sharedPort != nullptr && context->appIconPort != nullptr) context->clipboardSignal = AllocSignal(-1);
     if (context->clipboardSignal >= 0) {
-        static ClipboardHookData hookData;
-        hookData = ClipboardHookData{FindTask(nullptr), context->clipboardSignal};
+        ClipboardHookData hookData{FindTask(nullptr), context->clipboardSignal};
         ClipboardState clipboard{};
         if (openClipboard(&clipboard, &hookData)) {
             context->clipboard = &clipboard;
@@ -160,6 +156,7 @@ int runWithClasses(WBStartup *startup) {
     }
     DeleteMsgPort(context->appIconPort);
     DeleteMsgPort(context->sharedPort);
+    freeMemory(context);
     return exitStatus;
 }
 

@@ -79,7 +79,8 @@ LONG dispatchServerMessage(ClientContext *context) {
         case kServerFramebufferUpdate: return decodeFramebufferUpdate(context, fixed);
         case kServerSetColourMapEntries: return readColourMap(context, fixed);
         case kServerBell: DisplayBeep(nullptr); return kStatusOk;
-        case kServerCutText: return readServerCutText(context->clipboard, context, fixed);
+        case kServerCutText:
+            return readServerCutText(context->clipboard, context, fixed, context->viewer.noClipboard != 0);
         case kServerResize:
             status = resizeFramebuffer(context, loadBigEndian16(fixed + 2), loadBigEndian16(fixed + 4));
             if (status > 0) context->incrementalAllowed = 0;
@@ -174,12 +175,12 @@ LONG readFileList(ClientContext *context, const UBYTE fixed[8]) {
     return status;
 }
 
-LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height) {
-    return resizeFramebuffer(clientContextOf(context), width, height);
+LONG resizeOnDesktopSize(void *owner, ULONG width, ULONG height) {
+    return resizeFramebuffer(clientOfHook(owner), width, height);
 }
 
-void renameOnDesktopName(DecodeContext *context) {
-    ClientContext *client = clientContextOf(context);
+void renameOnDesktopName(void *owner) {
+    ClientContext *client = clientOfHook(owner);
     displayUpdateTitle(client);
     refreshInformationWindow(&client->information);
 }

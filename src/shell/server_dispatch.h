@@ -25,7 +25,7 @@ enum : UBYTE {
 // The server's screen now has this size (the resize message, DesktopSize).
 [[nodiscard]] LONG resizeFramebuffer(ClientContext *context, ULONG width, ULONG height);
 // resizeFramebuffer as the decoders' hook for DesktopSize.
-[[nodiscard]] LONG resizeOnDesktopSize(DecodeContext *context, ULONG width, ULONG height);
+[[nodiscard]] LONG resizeOnDesktopSize(void *owner, ULONG width, ULONG height);
 // The decoders' hook for DesktopName: the titles and an open information
 // window show the new name.
-void renameOnDesktopName(DecodeContext *context);
+void renameOnDesktopName(void *owner);

@@ -29,8 +29,7 @@ LONG waitForEvents(ClientContext *context, ULONG *signals) { return waitForSocke
 namespace {
 
 LONG serveSignals(ClientContext *context, ULONG signals) {
-    if (context->dispatchEvents == nullptr) return kStatusOk;
-    return context->dispatchEvents(context, signals);
+    return dispatchWaitEvents(context, signals);
 }
 
 }  // namespace
@@ -95,7 +94,8 @@ LONG runSession(ClientContext *context) {
     }
     // A user who quits or reconnects with a key held must not leave it down
     // on the server; after a failed connection this send fails quietly.
-    if (status == kStatusQuit || status == kStatusReconnect) (void)releaseHeldInput(&context->userInput, context);
+    if (status == kStatusQuit || status == kStatusReconnect)
+        (void)releaseHeldInput(&context->userInput, context, &context->display);
     context->sessionRunning = 0;
     resetRemoteResize(context);
     context->requestBeforeDrawing = 0;

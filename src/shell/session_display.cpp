@@ -103,6 +103,6 @@ LONG applyDisplayOptions(ClientContext *context) {
     return finish(context, done, screenError);
 }
 
-void installDisplayHooks() { setDisplayHooks(&kViewerDisplayHooks); }
+void installDisplayHooks(ClientContext *context) { setDisplayHooks(context, &kViewerDisplayHooks); }
 
-void redrawCursorOver(void *hookContext) { redrawCursor(static_cast<ClientContext *>(hookContext)); }
+void redrawCursorOver(void *hookContext) { redrawCursor(clientOfHook(hookContext)); }

@@ -25,4 +25,4 @@ void redrawCursorOver(void *hookContext);
 
 // Lets the protocol engine's colour-map, pixel-format and resize paths reach
 // the display (render mode, display options, title).
-void installDisplayHooks();
+void installDisplayHooks(ClientContext *context);

@@ -38,7 +38,7 @@ LONG awaitCommand(ClientContext *context, CommandRun *run, bool *interrupted) {
             return kStatusQuit;
         }
         if (signals != 0) {
-            const LONG status = context->dispatchEvents(context, signals);
+            const LONG status = dispatchWaitEvents(context, signals);
             if (status <= 0) return status;
         }
     }

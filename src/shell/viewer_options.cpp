@@ -43,6 +43,14 @@ LONG reopenDialogsWithFont(ClientContext *context, const ViewerOptions &changed)
 
 }  // namespace
 
+void handOptionsToLayers(ClientContext *context) {
+    const ViewerOptions &viewer = context->viewer;
+    context->blockingReads = viewer.blockingReads;
+    context->noDisplay = viewer.displayKind == kDisplayNone ? 1 : 0;
+    context->userInput.settings = {viewer.viewOnly, viewer.amigaCursor, viewer.keyboardEmulation, viewer.noLeftAmigaKey,
+                                   context->noDisplay};
+}
+
 LONG applyViewerOptions(ClientContext *context, const ViewerOptions &changed) {
     const bool reconfigure = displayDiffers(changed, context->viewer);
     // Another way of choosing the screen mode chooses it anew.
@@ -50,6 +58,7 @@ LONG applyViewerOptions(ClientContext *context, const ViewerOptions &changed) {
     LONG status = kStatusOk;
     if (fontDiffers(changed, context->viewer)) status = reopenDialogsWithFont(context, changed);
     context->viewer = changed;
+    handOptionsToLayers(context);
     followPrimarySelection(context->clipboard, changed.noPrimary == 0 && changed.noClipboard == 0);
     if (reconfigure && status > 0) status = applyDisplayOptions(context);
     setPointerState(&context->display, 0, 0, 0, true);

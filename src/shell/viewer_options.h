@@ -9,3 +9,7 @@ struct ClientContext;
 // A status; -6 when the dialogs could not be reopened with the new font
 // (the new options are in force all the same).
 [[nodiscard]] LONG applyViewerOptions(ClientContext *context, const ViewerOptions &changed);
+
+// The layers below read their own copies of what the viewer options say of
+// them; given at set-up and again whenever the options change.
+void handOptionsToLayers(ClientContext *context);

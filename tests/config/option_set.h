@@ -46,6 +46,7 @@ struct OptionSet {
     ProtocolOptions protocol;
     bool hostGiven;
     bool passwordGiven;
+    OptionProblem problem;
     char *programPath;
     LONG result;
 
@@ -61,6 +62,7 @@ struct OptionSet {
         viewer = ViewerOptions{};
         protocol = ProtocolOptions{};
         hostGiven = passwordGiven = true;
+        std::memset(&problem, 0x55, sizeof problem);
         programPath = nullptr;
         result = 12345;
     }
@@ -74,7 +76,7 @@ struct OptionSet {
         release();
         clear();
         result = readOptions(startup, &programPath, host, &port, password, &viewer, &protocol, &hostGiven,
-                             &passwordGiven);
+                             &passwordGiven, &problem);
         return result;
     }
     // A shell start with these words after the program name.

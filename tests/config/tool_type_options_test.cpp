@@ -202,7 +202,7 @@ TEST_F(ToolTypeOptions, ANumberToolTypeThatIsNoNumberIsTheCommandLinesBadNumberN
         set.clear();
         CONST_STRPTR subject = nullptr;
         EXPECT_EQ(readOptions(startup, &set.programPath, set.host, &set.port, set.password, &set.viewer, &set.protocol,
-                              &set.hostGiven, &set.passwordGiven, &subject),
+                              &set.hostGiven, &set.passwordGiven, &set.problem, &subject),
                   ERROR_BAD_NUMBER);
         EndProcess();
         EXPECT_STREQ(subject, c.named);

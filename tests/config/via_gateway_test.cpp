@@ -59,7 +59,7 @@ TEST(ViaGateway, ARefusedVIAEndsTheStartWithItsProblem) {
     PrivateSettings settings;
     OptionSet set;
     EXPECT_EQ(set.readCommandLine({"server.example", "VIA=-oProxyCommand=x"}), kOptionRefused);
-    EXPECT_NE(std::string(optionProblem()).find("\"-oProxyCommand=x\""), std::string::npos) << optionProblem();
+    EXPECT_NE(std::string(set.problem.text).find("\"-oProxyCommand=x\""), std::string::npos) << set.problem.text;
     // An empty VIA is no tunnel, not a refusal.
     EXPECT_EQ(set.readCommandLine({"server.example", "VIA="}), 0);
     EXPECT_STREQ(set.protocol.via, "");

@@ -88,13 +88,13 @@ TEST(VncUrl, ALinkOnTheCommandLineNamesTheServerButAsksForTheRest) {
     ASSERT_EQ(unusable.readCommandLine({"vnc://bad host"}), 0);
     EXPECT_FALSE(unusable.hostGiven);
     EXPECT_STREQ(unusable.host, "");
-    EXPECT_TRUE(optionHostRefused());
-    EXPECT_NE(std::string(optionProblem()).find("vnc://bad host"), std::string::npos) << optionProblem();
+    EXPECT_TRUE(unusable.problem.hostRefused);
+    EXPECT_NE(std::string(unusable.problem.text).find("vnc://bad host"), std::string::npos) << unusable.problem.text;
 
     OptionSet plain;
     ASSERT_EQ(plain.readCommandLine({"127.0.0.1"}), 0);
-    EXPECT_FALSE(optionHostRefused());
-    EXPECT_STREQ(optionProblem(), "");
+    EXPECT_FALSE(plain.problem.hostRefused);
+    EXPECT_STREQ(plain.problem.text, "");
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST(UpdateLoop, PointerPositionMovesTheCursorOnePixelOn) {
     RfbBytes again = RfbBytes().rectangle(10, 20, 0, 0, kEncodingPointerPos);
     UpdateRunner none(trailer(again), kFormat, 64, 64);
     ASSERT_TRUE(none.ready());
-    none.context()->viewer.displayKind = kDisplayNone;
+    none.context()->noDisplay = 1;
     EXPECT_GT(none.update(1), 0);
     EXPECT_EQ(none.context()->display.cursor.x, 0);
     EXPECT_EQ(none.context()->display.cursor.y, 0);
@@ -347,6 +347,6 @@ TEST(UpdateLoop, WhileTheReaderWaitsWhatCameSoFarIsDrawn) {
     EXPECT_NE(std::find(seen.events.begin() + firstBand, seen.events.begin() + secondBand, "catch up"),
               seen.events.begin() + secondBand);
     EXPECT_EQ(seen.events.back(), "finish");
-    EXPECT_EQ(context->beforeWait, nullptr);  // only an update's waits draw
+    EXPECT_EQ(context->beforeWait.call, nullptr);  // only an update's waits draw
     EXPECT_EQ(nextBytes(context), kTrailer);
 }

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(openLibraries());
         ASSERT_TRUE(makeClasses(toolbarClassTable));
         context = std::make_unique<ClientContext>();
-        context->resizeHook = resizeOnDesktopSize;
+        context->updateHooks = {resizeOnDesktopSize, nullptr, context.get()};
         attachDisplay(context.get());
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);

@@ -241,7 +241,7 @@ TEST_F(WindowDisplay, DesktopSizeChangeResizesTheWindowAsItWasShown) {
         display().savedWidth = c.savedWidth;
         display().savedHeight = c.savedHeight;
         ASSERT_EQ(openSessionDisplay(context.get()), 1);
-        installDisplayHooks();
+        installDisplayHooks(context.get());
         ASSERT_EQ(resizeFramebuffer(context.get(), c.newWidth, c.newHeight), 1);
         fillPattern(5);
         deliverSizeReports();
@@ -257,7 +257,7 @@ TEST_F(WindowDisplay, DesktopSizeChangeResizesTheWindowAsItWasShown) {
         redrawAll(&display());
         EXPECT_EQ(shown(display().marginLeft + c.viewWidth - 1, display().marginTop + c.viewHeight - 1),
                   patternAt(c.viewWidth - 1, c.viewHeight - 1, 5));
-        setDisplayHooks(nullptr);
+        setDisplayHooks(context.get(), nullptr);
         closeDisplay(&display());
         drainPort();
     }
@@ -267,7 +267,7 @@ TEST_F(WindowDisplay, ProtocolEngineReachesTheDisplayThroughItsHooks) {
     allocate(320, 200);
     copyString(context->desktopName, "desk", sizeof(context->desktopName));
     ASSERT_EQ(openSessionDisplay(context.get()), 1);
-    installDisplayHooks();
+    installDisplayHooks(context.get());
     displayUpdateTitle(context.get());
     EXPECT_STREQ(reinterpret_cast<char *>(display().window->Title),
                  "Farsight - example.org:5900 (desk) - 320x200x24");
@@ -281,7 +281,7 @@ TEST_F(WindowDisplay, ProtocolEngineReachesTheDisplayThroughItsHooks) {
     EXPECT_EQ(shown(display().marginLeft + 299, display().marginTop + 179), patternAt(299, 179, 3));
     EXPECT_TRUE(displayChooseRenderMode(context.get(), true, true, true));
     EXPECT_EQ(display().renderMode, LONG(kRenderDirect));
-    setDisplayHooks(nullptr);
+    setDisplayHooks(context.get(), nullptr);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ protected:
         std::strcpy(context->host, host);
         context->port = port;
         std::strcpy(context->password, password);
-        if (!showConnectionWindow(context.get())) return nullptr;
+        if (!showConnectionWindow(context.get(), &context->viewer)) return nullptr;
         return record()->dialog.window;
     }
     ConnectionWindow *record() { return &context->connectionWindow; }
@@ -263,7 +263,7 @@ TEST_F(ConnectionWindowTest, ConnectingRemembersTheHostAsTyped) {
 TEST_F(ConnectionWindowTest, ClosedWithTheDisplayItComesBackAndComesForwardWhenShownAgain) {
     ASSERT_NE(open("server", 5901, "pw"), nullptr);
     Window *first = window();
-    ASSERT_TRUE(showConnectionWindow(context.get()));  // already open: only brought forward
+    ASSERT_TRUE(showConnectionWindow(context.get(), &context->viewer));  // already open: only brought forward
     EXPECT_EQ(window(), first);
 
     Screen *screen = first->WScreen;

@@ -155,7 +155,7 @@ protected:
 };
 
 TEST_P(DialogLayout, ConnectionWindow) {
-    ASSERT_TRUE(showConnectionWindow(context.get()));
+    ASSERT_TRUE(showConnectionWindow(context.get(), &context->viewer));
     expectLaidOut(context->connectionWindow.dialog.window, "connection");
 }
 
@@ -163,7 +163,7 @@ TEST_P(DialogLayout, ConnectionWindow) {
 TEST_P(DialogLayout, ConnectionWindowWithItsUserField) {
     std::memset(context->protocol.user, 'W', kUserCapacity - 1);
     context->protocol.user[kUserCapacity - 1] = '\0';
-    ASSERT_TRUE(showConnectionWindow(context.get()));
+    ASSERT_TRUE(showConnectionWindow(context.get(), &context->viewer));
     Window *window = context->connectionWindow.dialog.window;
     expectLaidOut(window, "connection with user");
     bool userShown = false;

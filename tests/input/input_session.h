@@ -77,7 +77,7 @@ public:
     // something was queued. With flushing off, events only pile up.
     void deliver(const IntuiMessage &message) {
         if (classifyInput(&context()->userInput, context(), &message) && flushing_) {
-            EXPECT_EQ(flushInput(&context()->userInput, context()), 1);
+            EXPECT_EQ(flushInput(&context()->userInput, context(), &context()->display), 1);
         }
     }
     void setFlushing(bool flushing) { flushing_ = flushing; }

@@ -56,8 +56,8 @@ std::vector<UBYTE> sentFor(const KeyCase &c) {
     EXPECT_TRUE(useKeymapLayout(c.layout));
     InputSession session;
     session.context()->tightServer = c.tightServer;
-    session.context()->viewer.keyboardEmulation = c.keyboardEmulation;
-    session.context()->viewer.noLeftAmigaKey = c.noLeftAmigaKey;
+    session.context()->userInput.settings.keyboardEmulation = c.keyboardEmulation;
+    session.context()->userInput.settings.noLeftAmigaKey = c.noLeftAmigaKey;
     for (const Key &key : c.keys) {
         if (key.code == kWindowInactive)
             session.pointer(IDCMP_INACTIVEWINDOW, 0, key.qualifier, 0, 0);
@@ -334,7 +334,7 @@ TEST(TranslateKey, WithAServerThatTakesKeyPlacesEachKeyGoesWithItsScanCode) {
         ASSERT_TRUE(useKeymapLayout(c.layout));
         InputSession session;
         session.context()->qemuKeyEvents = 1;
-        session.context()->viewer.keyboardEmulation = c.keyboardEmulation;
+        session.context()->userInput.settings.keyboardEmulation = c.keyboardEmulation;
         for (const Key &key : c.keys) {
             if (key.code == kWindowInactive)
                 session.pointer(IDCMP_INACTIVEWINDOW, 0, key.qualifier, 0, 0);

@@ -95,7 +95,7 @@ TEST(PointerInput, TheCursorGoesWhileThePointerIsOutsideTheView) {
         InputSession session;
         ClientContext *context = session.context();
         showWhole(&context->display);
-        context->viewer.viewOnly = viewOnly ? 1 : 0;
+        context->userInput.settings.viewOnly = viewOnly ? 1 : 0;
         session.move(wx(3), wy(4));
         EXPECT_EQ(context->display.cursor.away, 0);
         session.move(wx(3), wy(-1));  // toolbar
@@ -163,7 +163,7 @@ TEST(MapPointer, WindowPointToFramebuffer) {
         display.marginLeft = kLeft;
         display.marginTop = kTop;
         LONG fx = -1, fy = -1;
-        EXPECT_EQ(mapPointer(context.get(), c.x, c.y, &fx, &fy), c.inside);
+        EXPECT_EQ(mapPointer(&context->display, c.x, c.y, &fx, &fy), c.inside);
         EXPECT_EQ(fx, c.fx);
         EXPECT_EQ(fy, c.fy);
     }
@@ -173,7 +173,7 @@ TEST(PointerInput, ViewOnlySendsNothing) {
     InputSession session;
     ClientContext *context = session.context();
     showWhole(&context->display);
-    context->viewer.viewOnly = 1;
+    context->userInput.settings.viewOnly = 1;
     session.move(wx(1), wy(1));
     session.button(SELECTDOWN, wx(1), wy(1));
     session.type(0x20, 0);
@@ -190,7 +190,7 @@ TEST(InputQueue, EventsBeyondThirtyTwoAreLost) {
         session.move(wx(i), wy(0));
         if (i < 32) expected.push_back({static_cast<ULONG>(i), 0, 0});
     }
-    EXPECT_EQ(flushInput(&session.context()->userInput, session.context()), 1);
+    EXPECT_EQ(flushInput(&session.context()->userInput, session.context(), &session.context()->display), 1);
     // The queue takes events again once flushed, and from where it stands.
     session.setFlushing(true);
     session.type(0x44, 0);  // Return, the same in every layout

@@ -81,8 +81,8 @@ struct Progress {
 };
 Progress *progress;
 
-LONG followTheSession(ConnectionContext *connection, ULONG) {
-    ClientContext *context = clientContextOf(connection);
+LONG followTheSession(void *owner, ULONG) {
+    ClientContext *context = clientOfHook(owner);
     Progress &p = *progress;
     if (std::chrono::steady_clock::now() > p.giveUp) return kStatusQuit;
     switch (p.step) {
@@ -153,7 +153,7 @@ TEST(ContinuousUpdatesWithXvnc, StreamedUpdatesAndAFencedPixelFormatShowTheServe
         context->sharedPort = port;
         context->viewer.displayKind = kDisplayWindow;
         context->protocol.depth = 3;  // 8 colours, a byte a pixel; the new format has four
-        context->dispatchEvents = followTheSession;
+        context->connectionHooks = {followTheSession, nullptr, context};
         initDisplay(&context->display, nullptr, nullptr, context, port, -1, -1, -1, -1);
         context->display.afterRedrawHook = redrawCursorOver;
 

@@ -266,7 +266,7 @@ TEST_F(SecureSessions, AStoredCertificateIsTakenWithoutAskingAndAChangedOneIsRef
         LiveClient client(server_.port());
         ASSERT_TRUE(client.connected());
         choose(client, "X509Vnc", "secret");
-        client.context->checkCertificate = confirmCertificate;
+        client.context->connectionHooks = {nullptr, confirmCertificate, client.context.get()};
         EXPECT_GT(negotiate(client.context.get(), nullptr), 0) << client.context->failureReason;
     }
     unsetenv("XDG_CONFIG_HOME");

@@ -115,7 +115,7 @@ TEST(SocketReader, OneReceiveServesManySmallReads) {
         Gate done;
         ScriptedConnection peer(Script().send(message).waitFor(done).close());
         ASSERT_TRUE(peer.connected());
-        peer.context()->viewer.blockingReads = blocking;
+        peer.context()->blockingReads = blocking;
         awaitArrival(peer.context(), message.size());
         UBYTE first[12];
         ASSERT_EQ(readExactly(peer.context(), first, sizeof first), 12);

@@ -149,7 +149,7 @@ TEST(RequestUpdate, AsksOnlyWhenTheRuleSays) {
             context->display.framebuffer.height = 200;
             context->updateOutstanding = c.outstanding;
             context->incrementalAllowed = c.incrementalAllowed;
-            context->viewer.displayKind = c.displayKind;
+            context->noDisplay = c.displayKind == kDisplayNone ? 1 : 0;
             EXPECT_GT(requestUpdate(context), 0);
             outstanding = context->updateOutstanding;
             allowed = context->incrementalAllowed;

@@ -306,23 +306,24 @@ TEST(Handshake, ADesktopPastTheLargestShownEndsSayingSo) {
 }
 
 std::vector<std::string> shownTexts;
-void recordStatus(ConnectionContext *, CONST_STRPTR text, CONST_STRPTR detail) {
+void recordText(void *, CONST_STRPTR text, CONST_STRPTR detail) {
     shownTexts.push_back(text);
     EXPECT_EQ(detail, nullptr);
 }
+const ProgressReporter recordStatus = {recordText, nullptr};
 
 TEST(Handshake, ShowsEachStepBeforeItRuns) {
     shownTexts.clear();
     ScriptedConnection peer(text("RFB 003.008\n") + Bytes{1, 1} + u32(0) + kInit);
     ASSERT_TRUE(peer.connected());
-    EXPECT_GT(negotiate(peer.context(), recordStatus), 0);
+    EXPECT_GT(negotiate(peer.context(), &recordStatus), 0);
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"Protocol negotiation", "Authentification/Password",
                                                     "Client initialisation", "Waiting server initialisation"}));
 
     shownTexts.clear();
     ScriptedConnection refusing(text("RFB 003.008\n") + Bytes{0} + reason("no"));
     ASSERT_TRUE(refusing.connected());
-    EXPECT_EQ(negotiate(refusing.context(), recordStatus), kStatusInvalidAuthentication);
+    EXPECT_EQ(negotiate(refusing.context(), &recordStatus), kStatusInvalidAuthentication);
     EXPECT_EQ(shownTexts, (std::vector<std::string>{"Protocol negotiation", "Authentification/Password"}));
 }
 

@@ -62,7 +62,7 @@ TEST_P(ReadExactlyTest, GathersPiecesOrReportsTheClose) {
     if (!c.closeAfterFirstPiece) script.send(slice(message, 5, 12));
     ScriptedConnection peer(script.close());
     ASSERT_TRUE(peer.connected());
-    peer.context()->viewer.blockingReads = c.blocking;
+    peer.context()->blockingReads = c.blocking;
 
     std::vector<UBYTE> buffer(12, 0xEE);
     EXPECT_EQ(readExactly(peer.context(), buffer.data(), c.n), c.expected);
@@ -86,7 +86,7 @@ TEST(ReadExactly, ReadsNothingWithoutTouchingTheSocket) {
     for (bool blocking : {false, true}) {
         ScriptedConnection peer(Script().close());
         ASSERT_TRUE(peer.connected());
-        peer.context()->viewer.blockingReads = blocking;
+        peer.context()->blockingReads = blocking;
         UBYTE byte = 0;
         EXPECT_EQ(readExactly(peer.context(), &byte, 0), kReadNothing);
         EXPECT_EQ(readAndSkip(peer.context(), &byte, 1, 0), kReadNothing);
@@ -102,7 +102,7 @@ struct DispatchRecord {
 };
 DispatchRecord dispatched;
 
-LONG recordDispatch(ConnectionContext *, ULONG signals) {
+LONG recordDispatch(void *, ULONG signals) {
     ++dispatched.calls;
     dispatched.signals |= signals;
     if (dispatched.result > 0 && dispatched.release != nullptr) dispatched.release->open();
@@ -141,7 +141,7 @@ TEST_P(SignalDuringReadTest, ServesTheSignalBeforeTheRest) {
                                 .close());
     ASSERT_TRUE(peer.connected());
     peer.context()->sharedPort = port;
-    peer.context()->dispatchEvents = recordDispatch;
+    peer.context()->connectionHooks.dispatchEvents = recordDispatch;
 
     std::vector<UBYTE> buffer(12);
     EXPECT_EQ(readExactly(peer.context(), buffer.data(), 12), c.expected);

@@ -49,8 +49,8 @@ protected:
         openDialogFont(&context->dialogFont, nullptr, 0);
         initDialogWindow(&context->statusWindow);
         initDialogWindow(&context->information.dialog);
-        context->dispatchEvents = serveWhileWaiting;
-        installDisplayHooks();
+        context->connectionHooks = {serveWhileWaiting, nullptr, context};
+        installDisplayHooks(context);
         context->serverWidth = 64;
         context->serverHeight = 48;
         serialisePixelFormat(kFormat16MColours, context->serverFormat);
@@ -75,7 +75,7 @@ protected:
         while (Message *message = GetMsg(context->sharedPort)) ReplyMsg(message);
         DeleteMsgPort(context->sharedPort);
         DeleteMsgPort(context->appIconPort);
-        setDisplayHooks(nullptr);
+        setDisplayHooks(context, nullptr);
         host().pumpEvents();
         freeClasses(toolbarClassTable);
         setHostForTesting(nullptr);

@@ -111,8 +111,8 @@ TEST_F(OptionsBeforeSession, TheEditCopiesGoIntoTheNamedIcon) {
 
 TEST_F(OptionsBeforeSession, AnOpenConnectionWindowGivesTheHostPortAndPassword) {
     copyString(context->host, "old.example", kHostCapacity);
-    ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), "example.org", 5905, "pw",
-                                     &context->viewer, kDefaultPort, &context->dialogFont));
+    ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), &context->display, "example.org",
+                                     5905, "pw", &context->viewer, kDefaultPort, &context->dialogFont));
     testing::internal::CaptureStderr();
     EXPECT_EQ(saveEditedOptions(context.get()), 1);
     (void)testing::internal::GetCapturedStderr();
@@ -128,8 +128,8 @@ TEST_F(OptionsBeforeSession, AnOpenConnectionWindowGivesTheHostPortAndPassword) 
 }
 
 TEST_F(OptionsBeforeSession, ANewFontRebuildsTheConnectionAndOptionsWindowsInTheirOrder) {
-    ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), "example.org", 5900, "",
-                                     &context->viewer, kDefaultPort, &context->dialogFont));
+    ASSERT_TRUE(openConnectionWindow(&context->connectionWindow, context.get(), &context->display, "example.org",
+                                     5900, "", &context->viewer, kDefaultPort, &context->dialogFont));
     ASSERT_EQ(performAction(context.get(), kActionOptions), 1);
     ASSERT_NE(context->options.dialog.window, nullptr);
     context->viewerEdit.fontSize = 11;

@@ -70,10 +70,10 @@ class ProtocolOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderModeWorks = true;
-        setDisplayHooks(&kHooks);
         peer_ = std::make_unique<ScriptedConnection>(Script().close());
         ASSERT_TRUE(peer_->connected());
         ClientContext *c = context();
+        setDisplayHooks(c, &kHooks);
         const PixelFormat server = {32, 24, 0, 1, 255, 255, 255, 16, 8, 0};
         serialisePixelFormat(server, c->serverFormat);
         c->serverWidth = 4;
@@ -83,7 +83,6 @@ protected:
     }
     void TearDown() override {
         freeFramebuffer(&context()->display.framebuffer);
-        setDisplayHooks(nullptr);
     }
     ClientContext *context() { return peer_->context(); }
     std::vector<ClientMessage> sent() { return messagesIn(peer_->finish()); }

@@ -63,7 +63,6 @@ class ServerDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
         calls = DisplayCalls{};
-        setDisplayHooks(&kRecordingHooks);
         setHostForTesting(&headlessHost());
         hookData_ = {FindTask(nullptr), AllocSignal(-1)};
         ASSERT_GE(hookData_.signal, 0);
@@ -75,7 +74,6 @@ protected:
         closeClipboard(&clipboard_);
         FreeSignal(hookData_.signal);
         setHostForTesting(nullptr);
-        setDisplayHooks(nullptr);
     }
     ULONG signalMask() const { return 1UL << hookData_.signal; }
 
@@ -84,6 +82,7 @@ protected:
         peer_ = std::make_unique<ScriptedConnection>(bytes);
         EXPECT_TRUE(peer_->connected());
         ClientContext *context = peer_->context();
+        setDisplayHooks(context, &kRecordingHooks);
         context->clipboard = &clipboard_;
         format_ = kFormat16MColours;
         context->serverWidth = 4;
@@ -349,7 +348,7 @@ TEST_F(ServerDispatch, ADesktopNameRenamesTheDesktopAndTheTitlesFollow) {
         bytes.rectangle(0, 0, 1, 1, kEncodingRaw).pixel(kFormat16MColours, 0x123456).u8(2);
         ScriptedConnection *peer = connect(bytes);
         ClientContext *context = peer->context();
-        context->renameHook = renameOnDesktopName;
+        context->updateHooks.rename = renameOnDesktopName;
         std::strcpy(context->desktopName, "first");
         EXPECT_GT(dispatchServerMessage(context), 0);
         EXPECT_EQ(std::string(context->desktopName), c.kept);

@@ -41,8 +41,8 @@ ChangeDuringUpdate *pendingChange;
 // Stands in for the options window: NOCOPYRECT is switched on while the
 // first update is still on its way; a second wake-up right after lets the
 // loop make one full pass before the update arrives.
-LONG changeOptions(ConnectionContext *connection, ULONG) {
-    ClientContext *context = clientContextOf(connection);
+LONG changeOptions(void *owner, ULONG) {
+    ClientContext *context = clientOfHook(owner);
     ChangeDuringUpdate &change = *pendingChange;
     if (++change.calls == 1) {
         change.updateOutstandingSeen = context->updateOutstanding;
@@ -59,8 +59,8 @@ LONG changeOptions(ConnectionContext *connection, ULONG) {
 const std::vector<UBYTE> kEmptyUpdate = {0, 0, 0, 0};
 
 // Stands in for the options window: Colors set to "Like server".
-LONG coloursLikeServer(ConnectionContext *connection, ULONG) {
-    ClientContext *context = clientContextOf(connection);
+LONG coloursLikeServer(void *owner, ULONG) {
+    ClientContext *context = clientOfHook(owner);
     context->protocol.depth = 0;
     context->settingsChanged = 1;
     return kStatusOk;
@@ -129,7 +129,7 @@ TEST(Session, AChangeWaitsForTheOutstandingUpdate) {
                                 .close());
     ASSERT_TRUE(peer.connected());
     ClientContext *context = peer.context();
-    context->dispatchEvents = changeOptions;
+    context->connectionHooks = {changeOptions, nullptr, context};
     const std::vector<UBYTE> sent = runWindowSession(peer, port);
     DeleteMsgPort(port);
 
@@ -179,7 +179,7 @@ TEST(Session, ANewPixelFormatOnAStillDesktopIsAskedForAtOnce) {
                                 .close());
     ASSERT_TRUE(peer.connected());
     ClientContext *context = peer.context();
-    context->dispatchEvents = coloursLikeServer;
+    context->connectionHooks = {coloursLikeServer, nullptr, context};
     context->protocol.depth = 3;  // 8 colours, a byte a pixel
     const std::vector<UBYTE> sent = runWindowSession(peer, port);
     DeleteMsgPort(port);
@@ -369,7 +369,7 @@ TEST(Session, ANewPixelFormatGoesBehindAFenceAndIsTakenAtItsReply) {
                                 .close());
     ASSERT_TRUE(peer.connected());
     ClientContext *context = peer.context();
-    context->dispatchEvents = coloursLikeServer;
+    context->connectionHooks = {coloursLikeServer, nullptr, context};
     context->protocol.depth = 3;  // 8 colours, a byte a pixel
     const std::vector<UBYTE> sent = runWindowSession(peer, port);
     DeleteMsgPort(port);

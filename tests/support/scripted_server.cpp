@@ -282,7 +282,7 @@ std::unique_ptr<ClientContext> makeClientContext() {
     auto context = std::make_unique<ClientContext>();
     setOptionDefaults(context->host, &context->port, context->password, &context->viewer, &context->protocol);
     context->clipboardSignal = -1;
-    context->resizeHook = resizeOnDesktopSize;
+    context->updateHooks = {resizeOnDesktopSize, nullptr, context.get()};
     attachDisplay(context.get());
     return context;
 }
