@@ -21,27 +21,45 @@ struct WorkerPool {
     std::condition_variable workFinished;
     WorkMessage *first = nullptr;  // the queue, oldest first
     WorkMessage *last = nullptr;
+    ULONG queued = 0;   // messages in the queue
+    ULONG waiting = 0;  // workers waiting for one, woken or not
     bool ending = false;
-    std::vector<std::thread> workers;
+    ULONG most = 0;
+    std::vector<std::thread> workers;  // touched by the sender only
 };
 
 namespace {
 
-void serve(WorkerPool *pool) {
+void serve(WorkerPool *pool, ULONG index) {
     std::unique_lock<std::mutex> held(pool->lock);
     for (;;) {
+        ++pool->waiting;
         pool->workCame.wait(held, [pool] { return pool->first != nullptr || pool->ending; });
+        --pool->waiting;
         WorkMessage *message = pool->first;
         if (message == nullptr) return;  // ending, and nothing left
         pool->first = message->queued;
         if (pool->first == nullptr) pool->last = nullptr;
+        --pool->queued;
         message->state = kWorkRunning;
         held.unlock();
-        message->run(message);
+        message->run(message, index);
         held.lock();
         message->state = kWorkDone;
         pool->workFinished.notify_all();
     }
+}
+
+// A thread costs its creation, a stack faulted in and, once it has run on a
+// processor, a share of every later change to the memory map: started only
+// when the work waiting outnumbers the workers free to take it.
+bool startWorker(WorkerPool *pool) {
+    try {
+        pool->workers.emplace_back(serve, pool, static_cast<ULONG>(pool->workers.size()));
+    } catch (...) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,11 +81,15 @@ WorkerPool *createWorkerPool(ULONG workers) {
     if (workers == 0) return nullptr;
     auto *pool = new (std::nothrow) WorkerPool;
     if (pool == nullptr) return nullptr;
+    pool->most = workers;
     try {
         pool->workers.reserve(workers);
-        for (ULONG i = 0; i < workers; ++i) pool->workers.emplace_back(serve, pool);
     } catch (...) {
-        deleteWorkerPool(pool);
+        delete pool;
+        return nullptr;
+    }
+    if (!startWorker(pool)) {
+        delete pool;
         return nullptr;
     }
     return pool;
@@ -84,9 +106,10 @@ void deleteWorkerPool(WorkerPool *pool) {
     delete pool;
 }
 
-ULONG workerCount(const WorkerPool *pool) { return pool != nullptr ? static_cast<ULONG>(pool->workers.size()) : 0; }
+ULONG workerCount(WorkerPool *pool) { return pool != nullptr ? static_cast<ULONG>(pool->workers.size()) : 0; }
 
 void putWork(WorkerPool *pool, WorkMessage *message) {
+    bool wantsWorker;
     {
         std::lock_guard<std::mutex> held(pool->lock);
         message->queued = nullptr;
@@ -97,8 +120,12 @@ void putWork(WorkerPool *pool, WorkMessage *message) {
             pool->first = message;
         }
         pool->last = message;
+        ++pool->queued;
+        wantsWorker = pool->queued > pool->waiting && pool->workers.size() < pool->most;
     }
     pool->workCame.notify_one();
+    // Without a new worker the started ones take it in turn all the same.
+    if (wantsWorker) startWorker(pool);
 }
 
 bool workDone(WorkerPool *pool, WorkMessage *message) {
