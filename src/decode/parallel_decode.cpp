@@ -282,8 +282,12 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
 // the workers: worth it only where decoding costs clearly more. Measured on
 // recorded desktops, RRE and Hextile rectangles of a quarter megapixel and
 // JPEG ones of a few thousand pixels gained nothing. Tight is taken only for
-// JPEG, which costs the most per pixel.
-constexpr uint64_t kSmallestJpegForWorker = 256 * 256;  // pixels
+// JPEG, which costs the most per pixel: a server that cuts a busy picture
+// into JPEG rectangles of just under 64K pixels (as Xvnc does) has them
+// decoded on the workers, in a third of a millisecond each, about twice as
+// fast as one after another here; below half that size the gain was lost in
+// the noise.
+constexpr uint64_t kSmallestJpegForWorker = 32 * 1024;  // pixels
 constexpr uint64_t kSmallestFillsForWorker = 512 * 512;
 constexpr uint64_t kSmallestRawForWorker = 1024 * 1024;
 
