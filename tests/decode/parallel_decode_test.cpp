@@ -271,4 +271,52 @@ TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
     EXPECT_EQ(workers.heard.calls, alone.heard.calls);
 }
 
+// A busy picture cut as Xvnc cuts it, into JPEG rectangles of just under 64K
+// pixels, each followed by more small rectangles decoded on the reader than
+// there are slots (they wait behind the JPEG ones on the workers in one
+// slot), one of them over a pending JPEG rectangle: the same pixels and calls
+// as the reader alone.
+TEST(ParallelDecoding, JpegBandsWithManySmallRectanglesBehindThem) {
+    const recording::Recording shape = load("xvnc-raw");
+    recording::Recording r;
+    r.format = shape.format;
+    r.width = 1000;
+    r.height = 9 * 72;
+    const PixelFormat &format = r.format;
+    const ULONG smallPerBand = 20;
+    const ULONG rectangles = 9 * (1 + smallPerBand) + 1;
+    std::vector<UBYTE> &bytes = r.stream;
+    bytes = {0, 0};
+    putU16(bytes, rectangles);
+    const std::vector<UBYTE> jpeg = jpegRectangle(900, 72);
+    for (ULONG band = 0; band < 9; ++band) {
+        putHeader(bytes, 0, band * 72, 900, 72, kEncodingTight);
+        bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+        for (ULONG i = 0; i < smallPerBand; ++i) {
+            const ULONG y = band * 72 + (i % 9) * 8;
+            if (i % 2 == 0) {
+                putHeader(bytes, 900 + (i / 9) * 30, y, 30, 8, kEncodingRaw);
+                const std::vector<UBYTE> raw = encodeRaw(format, pattern(format, 30, 8, band + i));
+                bytes.insert(bytes.end(), raw.begin(), raw.end());
+            } else {
+                putHeader(bytes, 900 + (i / 9) * 30, y, 30, 8, kEncodingRre);
+                const std::vector<UBYTE> rre = encodeRre(format, pattern(format, 30, 8, band * i));
+                bytes.insert(bytes.end(), rre.begin(), rre.end());
+            }
+        }
+    }
+    putHeader(bytes, 400, 8 * 72 + 10, 40, 30, kEncodingRaw);  // over the last JPEG band
+    const std::vector<UBYTE> over = encodeRaw(format, pattern(format, 40, 30, 7));
+    bytes.insert(bytes.end(), over.begin(), over.end());
+    r.messageStarts = {0};
+
+    const Outcome alone = play(r, r.stream, 0);
+    const Outcome workers = play(r, r.stream, 4);
+    ASSERT_EQ(alone.statuses.size(), 2u);
+    EXPECT_GT(alone.statuses[0], 0);
+    EXPECT_EQ(workers.statuses, alone.statuses);
+    EXPECT_EQ(workers.checksum, alone.checksum);
+    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+}
+
 }  // namespace
