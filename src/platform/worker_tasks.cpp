@@ -22,7 +22,7 @@ struct WorkerPool {
     WorkMessage *first = nullptr;  // the queue, oldest first
     WorkMessage *last = nullptr;
     ULONG queued = 0;   // messages in the queue
-    ULONG waiting = 0;  // workers waiting for one, woken or not
+    ULONG free = 0;     // workers started and not running a message
     bool ending = false;
     ULONG most = 0;
     std::vector<std::thread> workers;  // touched by the sender only
@@ -33,19 +33,19 @@ namespace {
 void serve(WorkerPool *pool, ULONG index) {
     std::unique_lock<std::mutex> held(pool->lock);
     for (;;) {
-        ++pool->waiting;
         pool->workCame.wait(held, [pool] { return pool->first != nullptr || pool->ending; });
-        --pool->waiting;
         WorkMessage *message = pool->first;
         if (message == nullptr) return;  // ending, and nothing left
         pool->first = message->queued;
         if (pool->first == nullptr) pool->last = nullptr;
         --pool->queued;
+        --pool->free;
         message->state = kWorkRunning;
         held.unlock();
         message->run(message, index);
         held.lock();
         message->state = kWorkDone;
+        ++pool->free;
         pool->workFinished.notify_all();
     }
 }
@@ -54,9 +54,15 @@ void serve(WorkerPool *pool, ULONG index) {
 // processor, a share of every later change to the memory map: started only
 // when the work waiting outnumbers the workers free to take it.
 bool startWorker(WorkerPool *pool) {
+    {
+        std::lock_guard<std::mutex> held(pool->lock);
+        ++pool->free;  // free from now on, even before it first waits
+    }
     try {
         pool->workers.emplace_back(serve, pool, static_cast<ULONG>(pool->workers.size()));
     } catch (...) {
+        std::lock_guard<std::mutex> held(pool->lock);
+        --pool->free;
         return false;
     }
     return true;
@@ -121,7 +127,7 @@ void putWork(WorkerPool *pool, WorkMessage *message) {
         }
         pool->last = message;
         ++pool->queued;
-        wantsWorker = pool->queued > pool->waiting && pool->workers.size() < pool->most;
+        wantsWorker = pool->queued > pool->free && pool->workers.size() < pool->most;
     }
     pool->workCame.notify_one();
     // Without a new worker the started ones take it in turn all the same.
