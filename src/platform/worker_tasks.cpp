@@ -40,11 +40,13 @@ void serve(WorkerPool *pool, ULONG index) {
         if (pool->first == nullptr) pool->last = nullptr;
         --pool->queued;
         --pool->free;
-        message->state = kWorkRunning;
+        __atomic_store_n(&message->state, kWorkRunning, __ATOMIC_RELAXED);
         held.unlock();
         message->run(message, index);
         held.lock();
-        message->state = kWorkDone;
+        // Stored to be read without the lock by workDone; what the message
+        // wrote before is seen by whoever sees this.
+        __atomic_store_n(&message->state, kWorkDone, __ATOMIC_RELEASE);
         ++pool->free;
         pool->workFinished.notify_all();
     }
@@ -119,7 +121,7 @@ void putWork(WorkerPool *pool, WorkMessage *message) {
     {
         std::lock_guard<std::mutex> held(pool->lock);
         message->queued = nullptr;
-        message->state = kWorkQueued;
+        __atomic_store_n(&message->state, kWorkQueued, __ATOMIC_RELAXED);
         if (pool->last != nullptr) {
             pool->last->queued = message;
         } else {
@@ -135,11 +137,13 @@ void putWork(WorkerPool *pool, WorkMessage *message) {
 }
 
 bool workDone(WorkerPool *pool, WorkMessage *message) {
-    std::lock_guard<std::mutex> held(pool->lock);
-    return message->state == kWorkDone;
+    // Asked after every rectangle: without the lock, so that the reader does
+    // not contend with a worker finishing.
+    (void)pool;
+    return __atomic_load_n(&message->state, __ATOMIC_ACQUIRE) == kWorkDone;
 }
 
 void waitForWork(WorkerPool *pool, WorkMessage *message) {
     std::unique_lock<std::mutex> held(pool->lock);
-    pool->workFinished.wait(held, [message] { return message->state == kWorkDone; });
+    pool->workFinished.wait(held, [message] { return __atomic_load_n(&message->state, __ATOMIC_ACQUIRE) == kWorkDone; });
 }
