@@ -140,6 +140,16 @@ record() {
     wait "$mover" 2>/dev/null || true
 }
 
+# Starts Xvnc on a free port; sets port and display.
+start_xvnc() {
+    port=$(free_port)
+    Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
+        -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
+    pids+=($!)
+    display=$(await_display "$work/xvnc.display")
+    await_port "$port"
+}
+
 mkdir -p "$out"
 
 if $video; then
@@ -150,12 +160,7 @@ if $video; then
         convert -seed $seed -size 1000x640 plasma:fractal "$work/frame$seed.ppm"
         frames+=("$work/frame$seed.ppm")
     done
-    port=$(free_port)
-    Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
-        -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
-    pids+=($!)
-    display=$(await_display "$work/xvnc.display")
-    await_port "$port"
+    start_xvnc
     DISPLAY=$display xsetroot -solid '#3a6ea5'
     DISPLAY=$display animate -delay 10 -geometry +140+80 "${frames[@]}" &
     pids+=($!)
@@ -170,12 +175,7 @@ if $video; then
 fi
 
 # Xvnc serves Raw, RRE, Hextile, ZRLE and Tight.
-port=$(free_port)
-Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
-    -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
-pids+=($!)
-display=$(await_display "$work/xvnc.display")
-await_port "$port"
+start_xvnc
 start_content "$display"
 record xvnc-raw "$port" "$display" --encoding Raw --depth 16
 record xvnc-rre "$port" "$display" --encoding RRE --depth 8

@@ -227,6 +227,20 @@ void prepareSlot(RectangleWork *work, RectangleDecoder decode, LONG x, LONG y, L
     work->status = kStatusOk;
 }
 
+// Decodes on the reader's side from in, what it tells the display recorded
+// in the slot.
+LONG decodeRecorded(DecodeContext *context, ByteSource *in, RectangleWork *work, RectangleDecoder decode, LONG x,
+                    LONG y, LONG width, LONG height) {
+    const UpdateSink *sink = context->sink;
+    void *target = context->sinkTarget;
+    context->sink = &kRecordingSink;
+    context->sinkTarget = work;
+    work->status = decode(context, in, x, y, width, height);
+    context->sink = sink;
+    context->sinkTarget = target;
+    return work->status;
+}
+
 // Decodes on the reader's side from in into the calls of a slot decoded here
 // that is still pending (the area it stands for grown to take this one in).
 LONG decodeBehind(DecodeContext *context, ByteSource *in, RectangleWork *work, RectangleDecoder decode, LONG x, LONG y,
@@ -237,14 +251,7 @@ LONG decodeBehind(DecodeContext *context, ByteSource *in, RectangleWork *work, R
     work->y = std::min(work->y, y);
     work->width = right - work->x;
     work->height = bottom - work->y;
-    const UpdateSink *sink = context->sink;
-    void *target = context->sinkTarget;
-    context->sink = &kRecordingSink;
-    context->sinkTarget = work;
-    work->status = decode(context, in, x, y, width, height);
-    context->sink = sink;
-    context->sinkTarget = target;
-    return work->status;
+    return decodeRecorded(context, in, work, decode, x, y, width, height);
 }
 
 // Decodes on the reader's side from in: straight to the display when nothing
@@ -265,15 +272,9 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
         prepareSlot(work, decode, x, y, width, height);
     }
     ++parallel->pending;
-    const UpdateSink *sink = context->sink;
-    void *target = context->sinkTarget;
-    context->sink = &kRecordingSink;
-    context->sinkTarget = work;
-    work->status = decode(context, in, x, y, width, height);
-    context->sink = sink;
-    context->sinkTarget = target;
+    const LONG status = decodeRecorded(context, in, work, decode, x, y, width, height);
     work->finished = true;
-    return work->status;
+    return status;
 }
 
 // Handing a rectangle to a worker costs the reader a copy of its bytes,

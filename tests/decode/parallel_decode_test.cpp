@@ -219,6 +219,18 @@ std::vector<UBYTE> jpegRectangle(ULONG width, ULONG height) {
     return tightJpegData(jpegImage(rgb, width, height, 90));
 }
 
+// The one good update of r decoded by the reader alone and with workers:
+// the same statuses, pixels and calls.
+void expectWorkersLeaveTheReadersPicture(const recording::Recording &r) {
+    const Outcome alone = play(r, r.stream, 0);
+    const Outcome workers = play(r, r.stream, 4);
+    ASSERT_EQ(alone.statuses.size(), 2u);
+    EXPECT_GT(alone.statuses[0], 0);
+    EXPECT_EQ(workers.statuses, alone.statuses);
+    EXPECT_EQ(workers.checksum, alone.checksum);
+    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+}
+
 // One update of rectangles large enough for workers (Raw, Hextile, RRE, two
 // Tight JPEG ones), with
 // a CopyRect from one of them, a small rectangle over another and a small
@@ -261,14 +273,7 @@ TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
     putHeader(bytes, 1024, 780, 300, 300, kEncodingTight);
     bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
     r.messageStarts = {0};
-
-    const Outcome alone = play(r, r.stream, 0);
-    const Outcome workers = play(r, r.stream, 4);
-    ASSERT_EQ(alone.statuses.size(), 2u);
-    EXPECT_GT(alone.statuses[0], 0);
-    EXPECT_EQ(workers.statuses, alone.statuses);
-    EXPECT_EQ(workers.checksum, alone.checksum);
-    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+    expectWorkersLeaveTheReadersPicture(r);
 }
 
 // A busy picture cut as Xvnc cuts it, into JPEG rectangles of just under 64K
@@ -309,14 +314,7 @@ TEST(ParallelDecoding, JpegBandsWithManySmallRectanglesBehindThem) {
     const std::vector<UBYTE> over = encodeRaw(format, pattern(format, 40, 30, 7));
     bytes.insert(bytes.end(), over.begin(), over.end());
     r.messageStarts = {0};
-
-    const Outcome alone = play(r, r.stream, 0);
-    const Outcome workers = play(r, r.stream, 4);
-    ASSERT_EQ(alone.statuses.size(), 2u);
-    EXPECT_GT(alone.statuses[0], 0);
-    EXPECT_EQ(workers.statuses, alone.statuses);
-    EXPECT_EQ(workers.checksum, alone.checksum);
-    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+    expectWorkersLeaveTheReadersPicture(r);
 }
 
 }  // namespace
