@@ -251,7 +251,13 @@ LONG decodeBehind(DecodeContext *context, ByteSource *in, RectangleWork *work, R
     work->y = std::min(work->y, y);
     work->width = right - work->x;
     work->height = bottom - work->y;
-    return decodeRecorded(context, in, work, decode, x, y, width, height);
+    // Not done while it decodes: a wait for the socket in the middle shows
+    // the rectangles done so far, and must not pass this slot on before its
+    // last call is in.
+    work->finished = false;
+    const LONG status = decodeRecorded(context, in, work, decode, x, y, width, height);
+    work->finished = true;
+    return status;
 }
 
 // Decodes on the reader's side from in: straight to the display when nothing

@@ -7,12 +7,15 @@
 #include <sys/socket.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../tools/recording_file.h"
 #include "base/status.h"
+#include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/parallel_decode.h"
 #include "decode/update_hooks.h"
 #include "render/colour_table.h"
 #include "rfb/encodings.h"
@@ -315,6 +318,70 @@ TEST(ParallelDecoding, JpegBandsWithManySmallRectanglesBehindThem) {
     bytes.insert(bytes.end(), over.begin(), over.end());
     r.messageStarts = {0};
     expectWorkersLeaveTheReadersPicture(r);
+}
+
+// What the display has heard in the test below, for its decoder.
+HeardCalls *heardSoFar = nullptr;
+
+bool heardOf(const std::string &call) {
+    for (const std::string &heard : heardSoFar->calls)
+        if (heard == call) return true;
+    return false;
+}
+
+// A rectangle in the middle of which the socket runs dry until the JPEG
+// rectangle before it, on a worker, has been shown while the reader waited.
+LONG decodeWaitingForTheJpeg(DecodeContext *context, ByteSource *, LONG x, LONG y, LONG width, LONG height) {
+    while (!heardOf("changed 0,0 1000x600")) {
+        catchUpParallelUpdate(context->parallel);
+        std::this_thread::yield();
+    }
+    showChanged(context, x, y, width, height);
+    return kStatusOk;
+}
+
+// A JPEG rectangle on a worker, then two small ones decoded on the reader
+// behind it (sharing a slot); the reader waits for the socket in the middle
+// of the second, which shows what is done: what the second tells the display
+// after that wait is still passed on, after the first.
+TEST(ParallelDecoding, AWaitInsideARectangleBehindAPendingOneLosesNoneOfItsCalls) {
+    const recording::Recording shape = load("xvnc-raw");
+    ScriptedConnection peer(Script().close());
+    ASSERT_TRUE(peer.connected());
+    ClientContext *context = peer.context();
+    context->serverWidth = 1100;
+    context->serverHeight = 600;
+    serialisePixelFormat(shape.format, context->serverFormat);
+    context->decodeWorkers = 4;
+    DecoderSession decoders(context);
+    ASSERT_NE(context->parallel, nullptr);
+    Framebuffer &framebuffer = context->display.framebuffer;
+    buildColourTable(&framebuffer, &shape.format);
+    ASSERT_TRUE(allocateFramebuffer(&framebuffer, &shape.format, 1100, 600));
+    HeardCalls heard;
+    heardSoFar = &heard;
+    context->sink = &kHearingSink;
+    context->sinkTarget = &heard;
+
+    std::vector<UBYTE> bytes = jpegRectangle(1000, 600);
+    const std::vector<UBYTE> raw = encodeRaw(shape.format, pattern(shape.format, 10, 10, 1));
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
+    MemorySource memory;
+    openMemorySource(&memory, bytes.data(), static_cast<ULONG>(bytes.size()));
+    ParallelDecoder *parallel = context->parallel;
+    beginParallelUpdate(parallel, context);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingTight, decodeTight, 0, 0, 1000, 600),
+              kStatusOk);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingRaw, decodeRaw, 1000, 0, 10, 10), kStatusOk);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingRaw, decodeWaitingForTheJpeg, 1000, 20, 10,
+                              10),
+              kStatusOk);
+    EXPECT_EQ(finishPendingRectangles(parallel, context), kStatusOk);
+    context->sink = nullptr;
+    heardSoFar = nullptr;
+    freeFramebuffer(&framebuffer);
+    const std::vector<std::string> expected = {"changed 0,0 1000x600", "changed 1000,0 10x10", "changed 1000,20 10x10"};
+    EXPECT_EQ(heard.calls, expected);
 }
 
 }  // namespace
