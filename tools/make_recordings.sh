@@ -202,6 +202,11 @@ record x11vnc-zlib "$port" "$display" --encoding ZLibRaw --depth 32
 # x11vnc's SIGTERM handler calls Xlib and can hang there; it has nothing to save.
 kill -KILL "$x11vnc_pid"
 wait "$x11vnc_pid" 2>/dev/null || true
+# Killed so, it leaves its shared memory behind: marked for removal, it goes
+# when the X server lets go of it.
+for segment in $(awk -v creator="$x11vnc_pid" 'NR > 1 && $5 == creator {print $2}' /proc/sysvipc/shm); do
+    ipcrm -m "$segment" 2>/dev/null || true
+done
 stop_all
 
 ls -l "$out"
