@@ -6,20 +6,30 @@
 # each encoding with record_updates, and stops every process it started.
 #
 #     tools/make_recordings.sh [--geometry WxH] [--out DIR] [BUILD_DIR]
+#     tools/make_recordings.sh --video --out DIR [BUILD_DIR]
 #
 # BUILD_DIR (default: build) holds the built tools/record_updates. The
 # desktop is 800x600 and the recordings go to bench/recordings unless told
 # otherwise; a desktop wider than 1200 pixels gets a second scrolling xterm,
 # a second picture and a second clock, so that a large screen is as busy as
 # a small one.
+#
+# --video makes only xvnc-video-tight-jpeg.rec.gz: a 1280x800 Xvnc showing an
+# animation of photographic frames (1000x640 plasma) in Tight with JPEG, a
+# full update and 16 incremental ones, 150 ms apart: every update is a large
+# busy picture, which Xvnc sends as JPEG rectangles of just under 64K pixels,
+# the load the parallel decoder is for. At about 2 MB it is not kept in
+# bench/recordings; it is made on demand into the folder given with --out.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 out=$source_dir/bench/recordings
 geometry=800x600
+video=false
 while [ $# -gt 0 ]; do
     case $1 in
     --geometry) geometry=$2; shift 2 ;;
+    --video) video=true; geometry=1280x800; shift ;;
     --out) out=$2; shift 2 ;;
     *) break ;;
     esac
@@ -31,7 +41,11 @@ build_dir=${1:-$source_dir/build}
 recorder=$build_dir/tools/record_updates
 
 [ -x "$recorder" ] || { echo "no $recorder; build the tools first" >&2; exit 1; }
-for program in Xvnc Xvfb x11vnc xterm xclock xwud xsetroot xdotool convert; do
+if $video && [ "$out" = "$source_dir/bench/recordings" ]; then
+    echo "--video needs --out DIR (the video recording is not kept in bench/recordings)" >&2
+    exit 1
+fi
+for program in Xvnc Xvfb x11vnc xterm xclock xwud xsetroot xdotool convert animate; do
     command -v "$program" >/dev/null || { echo "$program is missing" >&2; exit 1; }
 done
 
@@ -113,26 +127,55 @@ start_content() {
 }
 
 # Records $1 from port $2 with the remaining arguments, the pointer moving
-# over display $3 meanwhile.
+# over display $3 meanwhile; updates and delay as below unless told.
+updates=4
+delay=300
 record() {
     local name=$1 port=$2 display=$3
     shift 3
     ( x=20; while :; do x=$(( (x + 37) % (screen_width - 40) )); DISPLAY=$display xdotool mousemove $x $(( 100 + x / 3 )); sleep 0.15; done ) &
     local mover=$!
-    "$recorder" --port "$port" "$@" --updates 4 --delay 300 "$out/$name.rec.gz"
+    "$recorder" --port "$port" "$@" --updates "$updates" --delay "$delay" "$out/$name.rec.gz"
     kill "$mover"
     wait "$mover" 2>/dev/null || true
 }
 
+# Starts Xvnc on a free port; sets port and display.
+start_xvnc() {
+    port=$(free_port)
+    Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
+        -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
+    pids+=($!)
+    display=$(await_display "$work/xvnc.display")
+    await_port "$port"
+}
+
 mkdir -p "$out"
 
+if $video; then
+    # Six frames of photographic noise, shown one after another by animate
+    # (10 a second, looping) on a flat desktop.
+    frames=()
+    for seed in 1 2 3 4 5 6; do
+        convert -seed $seed -size 1000x640 plasma:fractal "$work/frame$seed.ppm"
+        frames+=("$work/frame$seed.ppm")
+    done
+    start_xvnc
+    DISPLAY=$display xsetroot -solid '#3a6ea5'
+    DISPLAY=$display animate -delay 10 -geometry +140+80 "${frames[@]}" &
+    pids+=($!)
+    DISPLAY=$display timeout 20 xdotool search --sync --class animate >/dev/null
+    sleep 1
+    updates=16
+    delay=150
+    record xvnc-video-tight-jpeg "$port" "$display" --encoding Tight --depth 0 --zlib 6 --jpeg 6
+    stop_all
+    ls -l "$out"
+    exit 0
+fi
+
 # Xvnc serves Raw, RRE, Hextile, ZRLE and Tight.
-port=$(free_port)
-Xvnc -displayfd 3 -rfbport "$port" -interface 127.0.0.1 -localhost -nolisten tcp -geometry $geometry -depth 24 \
-    -SecurityTypes None 3>"$work/xvnc.display" 2>"$work/xvnc.log" &
-pids+=($!)
-display=$(await_display "$work/xvnc.display")
-await_port "$port"
+start_xvnc
 start_content "$display"
 record xvnc-raw "$port" "$display" --encoding Raw --depth 16
 record xvnc-rre "$port" "$display" --encoding RRE --depth 8
@@ -159,6 +202,11 @@ record x11vnc-zlib "$port" "$display" --encoding ZLibRaw --depth 32
 # x11vnc's SIGTERM handler calls Xlib and can hang there; it has nothing to save.
 kill -KILL "$x11vnc_pid"
 wait "$x11vnc_pid" 2>/dev/null || true
+# Killed so, it leaves its shared memory behind: marked for removal, it goes
+# when the X server lets go of it.
+for segment in $(awk -v creator="$x11vnc_pid" 'NR > 1 && $5 == creator {print $2}' /proc/sysvipc/shm); do
+    ipcrm -m "$segment" 2>/dev/null || true
+done
 stop_all
 
 ls -l "$out"

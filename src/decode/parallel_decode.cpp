@@ -37,6 +37,10 @@ struct ParallelDecoder {
     ULONG workers;
     bool poolFailed;
     RectangleWork slots[kMostSlots];
+    // Each worker's own decoding record (made by the worker on first use):
+    // one per worker, not per slot, so that a short session pays for as few
+    // records, scratch buffers and JPEG decompressors as it has workers.
+    DecodeContext *records[kMostWorkers];
     ULONG slotCount;
     ULONG oldest;   // the first pending slot
     ULONG pending;  // how many are pending, from oldest on
@@ -109,46 +113,51 @@ void replayCalls(ParallelDecoder *parallel, const RectangleWork &work) {
 
 // ---- the worker's side -------------------------------------------------------
 
-void decodeOnWorker(WorkMessage *message) {
-    auto *work = reinterpret_cast<RectangleWork *>(message);
-    MemorySource memory;
-    openMemorySource(&memory, work->bytes, work->length);
-    work->status = work->decode(work->worker, &memory.source, work->x, work->y, work->width, work->height);
-}
-
 static_assert(std::is_trivially_default_constructible_v<DecodeContext>, "a worker's record is made zero-filled");
 
 // The record a worker decodes with: nothing of the connection but the
 // framebuffer; scratch of its own, and for JPEG a decompressor of its own
 // (only Tight reads the decoder state, and on a worker only for that).
-bool prepareWorker(RectangleWork *work, DecodeContext *context, LONG encoding) {
-    if (work->worker == nullptr) {
-        auto *worker = static_cast<DecodeContext *>(allocClear(sizeof(DecodeContext)));
-        if (worker == nullptr) return false;
-        worker->sink = &kRecordingSink;
-        worker->sinkTarget = work;
-        work->worker = worker;
+DecodeContext *workerRecord(DecodeContext **record, bool jpeg) {
+    if (*record == nullptr) {
+        *record = static_cast<DecodeContext *>(allocClear(sizeof(DecodeContext)));
+        if (*record == nullptr) return nullptr;
+        (*record)->sink = &kRecordingSink;
     }
-    DecodeContext *worker = work->worker;
-    if (encoding == kEncodingTight) {
+    DecodeContext *worker = *record;
+    if (jpeg) {
         if (worker->decoders == nullptr)
             worker->decoders = static_cast<DecoderState *>(allocClear(sizeof(DecoderState)));
-        if (worker->decoders == nullptr) return false;
+        if (worker->decoders == nullptr) return nullptr;
         if (worker->decoders->jpeg == nullptr) worker->decoders->jpeg = createJpegDecompressor();
-        if (worker->decoders->jpeg == nullptr) return false;
+        if (worker->decoders->jpeg == nullptr) return nullptr;
     }
-    worker->framebuffer = context->framebuffer;
-    return true;
+    return worker;
 }
 
-void freeWorker(RectangleWork *work) {
-    DecodeContext *worker = work->worker;
-    if (worker != nullptr) {
-        if (worker->decoders != nullptr) destroyJpegDecompressor(worker->decoders->jpeg);
-        freeMemory(worker->decoders);
-        releaseScratch(worker);
-        freeMemory(worker);
+void decodeOnWorker(WorkMessage *message, ULONG index) {
+    auto *work = reinterpret_cast<RectangleWork *>(message);
+    DecodeContext *worker = workerRecord(&work->records[index], work->jpeg);
+    if (worker == nullptr) {
+        work->status = kStatusNoMemory;
+        return;
     }
+    worker->framebuffer = work->framebuffer;
+    worker->sinkTarget = work;
+    MemorySource memory;
+    openMemorySource(&memory, work->bytes, work->length);
+    work->status = work->decode(worker, &memory.source, work->x, work->y, work->width, work->height);
+}
+
+void freeWorkerRecord(DecodeContext *worker) {
+    if (worker == nullptr) return;
+    if (worker->decoders != nullptr) destroyJpegDecompressor(worker->decoders->jpeg);
+    freeMemory(worker->decoders);
+    releaseScratch(worker);
+    freeMemory(worker);
+}
+
+void freeSlot(RectangleWork *work) {
     freeMemory(work->bytes);
     freeMemory(work->calls);
     *work = RectangleWork{};
@@ -218,6 +227,39 @@ void prepareSlot(RectangleWork *work, RectangleDecoder decode, LONG x, LONG y, L
     work->status = kStatusOk;
 }
 
+// Decodes on the reader's side from in, what it tells the display recorded
+// in the slot.
+LONG decodeRecorded(DecodeContext *context, ByteSource *in, RectangleWork *work, RectangleDecoder decode, LONG x,
+                    LONG y, LONG width, LONG height) {
+    const UpdateSink *sink = context->sink;
+    void *target = context->sinkTarget;
+    context->sink = &kRecordingSink;
+    context->sinkTarget = work;
+    work->status = decode(context, in, x, y, width, height);
+    context->sink = sink;
+    context->sinkTarget = target;
+    return work->status;
+}
+
+// Decodes on the reader's side from in into the calls of a slot decoded here
+// that is still pending (the area it stands for grown to take this one in).
+LONG decodeBehind(DecodeContext *context, ByteSource *in, RectangleWork *work, RectangleDecoder decode, LONG x, LONG y,
+                  LONG width, LONG height) {
+    const LONG right = std::max(work->x + work->width, x + width);
+    const LONG bottom = std::max(work->y + work->height, y + height);
+    work->x = std::min(work->x, x);
+    work->y = std::min(work->y, y);
+    work->width = right - work->x;
+    work->height = bottom - work->y;
+    // Not done while it decodes: a wait for the socket in the middle shows
+    // the rectangles done so far, and must not pass this slot on before its
+    // last call is in.
+    work->finished = false;
+    const LONG status = decodeRecorded(context, in, work, decode, x, y, width, height);
+    work->finished = true;
+    return status;
+}
+
 // Decodes on the reader's side from in: straight to the display when nothing
 // is pending, else recorded in the next slot behind the pending ones.
 LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *in, RectangleWork *work,
@@ -227,19 +269,18 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
     if (parallel->failure <= 0) return parallel->failure;
     if (parallel->pending == 0) return decode(context, in, x, y, width, height);
     if (work == nullptr) {
+        // A run of rectangles decoded here behind a pending one shares one
+        // slot: the ring then fills only with worker rectangles, and the
+        // reader waits for a worker only when all of them are busy.
+        RectangleWork *newest = slotAt(parallel, parallel->pending - 1);
+        if (!newest->onWorker && newest->status > 0) return decodeBehind(context, in, newest, decode, x, y, width, height);
         work = nextSlot(parallel);
         prepareSlot(work, decode, x, y, width, height);
     }
     ++parallel->pending;
-    const UpdateSink *sink = context->sink;
-    void *target = context->sinkTarget;
-    context->sink = &kRecordingSink;
-    context->sinkTarget = work;
-    work->status = decode(context, in, x, y, width, height);
-    context->sink = sink;
-    context->sinkTarget = target;
+    const LONG status = decodeRecorded(context, in, work, decode, x, y, width, height);
     work->finished = true;
-    return work->status;
+    return status;
 }
 
 // Handing a rectangle to a worker costs the reader a copy of its bytes,
@@ -248,8 +289,12 @@ LONG decodeHere(ParallelDecoder *parallel, DecodeContext *context, ByteSource *i
 // the workers: worth it only where decoding costs clearly more. Measured on
 // recorded desktops, RRE and Hextile rectangles of a quarter megapixel and
 // JPEG ones of a few thousand pixels gained nothing. Tight is taken only for
-// JPEG, which costs the most per pixel.
-constexpr uint64_t kSmallestJpegForWorker = 256 * 256;  // pixels
+// JPEG, which costs the most per pixel: a server that cuts a busy picture
+// into JPEG rectangles of just under 64K pixels (as Xvnc does) has them
+// decoded on the workers, in a third of a millisecond each, about twice as
+// fast as one after another here; below half that size the gain was lost in
+// the noise.
+constexpr uint64_t kSmallestJpegForWorker = 32 * 1024;  // pixels
 constexpr uint64_t kSmallestFillsForWorker = 512 * 512;
 constexpr uint64_t kSmallestRawForWorker = 1024 * 1024;
 
@@ -287,7 +332,8 @@ void endParallelDecoding(DecodeContext *context) {
     ParallelDecoder *parallel = context->parallel;
     if (parallel == nullptr) return;
     deleteWorkerPool(parallel->pool);
-    for (RectangleWork &work : parallel->slots) freeWorker(&work);
+    for (RectangleWork &work : parallel->slots) freeSlot(&work);
+    for (DecodeContext *record : parallel->records) freeWorkerRecord(record);
     freeMemory(parallel);
     context->parallel = nullptr;
 }
@@ -322,14 +368,17 @@ LONG decodeRectangle(ParallelDecoder *parallel, DecodeContext *context, ByteSour
             parallel->pool = createWorkerPool(parallel->workers);
             parallel->poolFailed = parallel->pool == nullptr;
         }
-        if (parallel->pool != nullptr && prepareWorker(work, context, encoding)) {
+        if (parallel->pool != nullptr) {
+            work->records = parallel->records;
+            work->framebuffer = context->framebuffer;
+            work->jpeg = encoding == kEncodingTight;
             waitForOverlapping(parallel, x, y, width, height);
             work->onWorker = true;
             ++parallel->pending;
             putWork(parallel->pool, &work->message);
             return kStatusOk;
         }
-        break;  // no worker or no worker record: decoded here all the same
+        break;  // no worker: decoded here all the same
     default: break;
     }
     // In memory, but decoded here: with the connection's streams, or up to

@@ -25,9 +25,12 @@ struct RectangleWork {
     WorkMessage message;  // first: the worker is handed this
     RectangleDecoder decode;
     LONG x, y, width, height;
-    // What the decoder is handed on a worker: the framebuffer, decoder state
-    // and scratch buffers of its own, and the recording sink. Made on first use.
-    DecodeContext *worker;
+    // The workers' own records (decoder state and scratch buffers, the
+    // recording sink), by worker, and what the one that takes this rectangle
+    // is to be handed.
+    DecodeContext **records;
+    Framebuffer *framebuffer;
+    bool jpeg;  // a JPEG decompressor is needed
 
     UBYTE *bytes;  // the rectangle's bytes, as taken
     ULONG length;

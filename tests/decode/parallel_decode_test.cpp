@@ -7,12 +7,15 @@
 #include <sys/socket.h>
 
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "../tools/recording_file.h"
 #include "base/status.h"
+#include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/parallel_decode.h"
 #include "decode/update_hooks.h"
 #include "render/colour_table.h"
 #include "rfb/encodings.h"
@@ -219,6 +222,18 @@ std::vector<UBYTE> jpegRectangle(ULONG width, ULONG height) {
     return tightJpegData(jpegImage(rgb, width, height, 90));
 }
 
+// The one good update of r decoded by the reader alone and with workers:
+// the same statuses, pixels and calls.
+void expectWorkersLeaveTheReadersPicture(const recording::Recording &r) {
+    const Outcome alone = play(r, r.stream, 0);
+    const Outcome workers = play(r, r.stream, 4);
+    ASSERT_EQ(alone.statuses.size(), 2u);
+    EXPECT_GT(alone.statuses[0], 0);
+    EXPECT_EQ(workers.statuses, alone.statuses);
+    EXPECT_EQ(workers.checksum, alone.checksum);
+    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+}
+
 // One update of rectangles large enough for workers (Raw, Hextile, RRE, two
 // Tight JPEG ones), with
 // a CopyRect from one of them, a small rectangle over another and a small
@@ -261,14 +276,112 @@ TEST(ParallelDecoding, LargeRectanglesOnWorkersLeaveTheReadersPicture) {
     putHeader(bytes, 1024, 780, 300, 300, kEncodingTight);
     bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
     r.messageStarts = {0};
+    expectWorkersLeaveTheReadersPicture(r);
+}
 
-    const Outcome alone = play(r, r.stream, 0);
-    const Outcome workers = play(r, r.stream, 4);
-    ASSERT_EQ(alone.statuses.size(), 2u);
-    EXPECT_GT(alone.statuses[0], 0);
-    EXPECT_EQ(workers.statuses, alone.statuses);
-    EXPECT_EQ(workers.checksum, alone.checksum);
-    EXPECT_EQ(workers.heard.calls, alone.heard.calls);
+// A busy picture cut as Xvnc cuts it, into JPEG rectangles of just under 64K
+// pixels, each followed by more small rectangles decoded on the reader than
+// there are slots (they wait behind the JPEG ones on the workers in one
+// slot), one of them over a pending JPEG rectangle: the same pixels and calls
+// as the reader alone.
+TEST(ParallelDecoding, JpegBandsWithManySmallRectanglesBehindThem) {
+    const recording::Recording shape = load("xvnc-raw");
+    recording::Recording r;
+    r.format = shape.format;
+    r.width = 1000;
+    r.height = 9 * 72;
+    const PixelFormat &format = r.format;
+    const ULONG smallPerBand = 20;
+    const ULONG rectangles = 9 * (1 + smallPerBand) + 1;
+    std::vector<UBYTE> &bytes = r.stream;
+    bytes = {0, 0};
+    putU16(bytes, rectangles);
+    const std::vector<UBYTE> jpeg = jpegRectangle(900, 72);
+    for (ULONG band = 0; band < 9; ++band) {
+        putHeader(bytes, 0, band * 72, 900, 72, kEncodingTight);
+        bytes.insert(bytes.end(), jpeg.begin(), jpeg.end());
+        for (ULONG i = 0; i < smallPerBand; ++i) {
+            const ULONG y = band * 72 + (i % 9) * 8;
+            if (i % 2 == 0) {
+                putHeader(bytes, 900 + (i / 9) * 30, y, 30, 8, kEncodingRaw);
+                const std::vector<UBYTE> raw = encodeRaw(format, pattern(format, 30, 8, band + i));
+                bytes.insert(bytes.end(), raw.begin(), raw.end());
+            } else {
+                putHeader(bytes, 900 + (i / 9) * 30, y, 30, 8, kEncodingRre);
+                const std::vector<UBYTE> rre = encodeRre(format, pattern(format, 30, 8, band * i));
+                bytes.insert(bytes.end(), rre.begin(), rre.end());
+            }
+        }
+    }
+    putHeader(bytes, 400, 8 * 72 + 10, 40, 30, kEncodingRaw);  // over the last JPEG band
+    const std::vector<UBYTE> over = encodeRaw(format, pattern(format, 40, 30, 7));
+    bytes.insert(bytes.end(), over.begin(), over.end());
+    r.messageStarts = {0};
+    expectWorkersLeaveTheReadersPicture(r);
+}
+
+// What the display has heard in the test below, for its decoder.
+HeardCalls *heardSoFar = nullptr;
+
+bool heardOf(const std::string &call) {
+    for (const std::string &heard : heardSoFar->calls)
+        if (heard == call) return true;
+    return false;
+}
+
+// A rectangle in the middle of which the socket runs dry until the JPEG
+// rectangle before it, on a worker, has been shown while the reader waited.
+LONG decodeWaitingForTheJpeg(DecodeContext *context, ByteSource *, LONG x, LONG y, LONG width, LONG height) {
+    while (!heardOf("changed 0,0 1000x600")) {
+        catchUpParallelUpdate(context->parallel);
+        std::this_thread::yield();
+    }
+    showChanged(context, x, y, width, height);
+    return kStatusOk;
+}
+
+// A JPEG rectangle on a worker, then two small ones decoded on the reader
+// behind it (sharing a slot); the reader waits for the socket in the middle
+// of the second, which shows what is done: what the second tells the display
+// after that wait is still passed on, after the first.
+TEST(ParallelDecoding, AWaitInsideARectangleBehindAPendingOneLosesNoneOfItsCalls) {
+    const recording::Recording shape = load("xvnc-raw");
+    ScriptedConnection peer(Script().close());
+    ASSERT_TRUE(peer.connected());
+    ClientContext *context = peer.context();
+    context->serverWidth = 1100;
+    context->serverHeight = 600;
+    serialisePixelFormat(shape.format, context->serverFormat);
+    context->decodeWorkers = 4;
+    DecoderSession decoders(context);
+    ASSERT_NE(context->parallel, nullptr);
+    Framebuffer &framebuffer = context->display.framebuffer;
+    buildColourTable(&framebuffer, &shape.format);
+    ASSERT_TRUE(allocateFramebuffer(&framebuffer, &shape.format, 1100, 600));
+    HeardCalls heard;
+    heardSoFar = &heard;
+    context->sink = &kHearingSink;
+    context->sinkTarget = &heard;
+
+    std::vector<UBYTE> bytes = jpegRectangle(1000, 600);
+    const std::vector<UBYTE> raw = encodeRaw(shape.format, pattern(shape.format, 10, 10, 1));
+    bytes.insert(bytes.end(), raw.begin(), raw.end());
+    MemorySource memory;
+    openMemorySource(&memory, bytes.data(), static_cast<ULONG>(bytes.size()));
+    ParallelDecoder *parallel = context->parallel;
+    beginParallelUpdate(parallel, context);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingTight, decodeTight, 0, 0, 1000, 600),
+              kStatusOk);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingRaw, decodeRaw, 1000, 0, 10, 10), kStatusOk);
+    EXPECT_EQ(decodeRectangle(parallel, context, &memory.source, kEncodingRaw, decodeWaitingForTheJpeg, 1000, 20, 10,
+                              10),
+              kStatusOk);
+    EXPECT_EQ(finishPendingRectangles(parallel, context), kStatusOk);
+    context->sink = nullptr;
+    heardSoFar = nullptr;
+    freeFramebuffer(&framebuffer);
+    const std::vector<std::string> expected = {"changed 0,0 1000x600", "changed 1000,0 10x10", "changed 1000,20 10x10"};
+    EXPECT_EQ(heard.calls, expected);
 }
 
 }  // namespace
