@@ -6,6 +6,7 @@
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
 #include "decode/framebuffer_fill.h"
+#include "platform/masked_rows.h"
 #include "rfb/wire_integers.h"
 #include "rfb/byte_source.h"
 #include "base/status.h"
@@ -34,7 +35,7 @@ struct Layout {
 // so what is filled needs no further checks. They are taken as many at a
 // time as one take holds, and filled in place, a few stores each, in the
 // stored width of the framebuffer (drawn false: checked, not drawn).
-template <typename Stored>
+template <typename Stored, bool Masked>
 LONG fillSubrectangles(Framebuffer *framebuffer, ByteSource *in, ULONG count, LONG x, LONG y, LONG width,
                        LONG height, Layout layout, bool drawn) {
     const ULONG n = framebuffer->wireBytesPerPixel;
@@ -66,9 +67,14 @@ LONG fillSubrectangles(Framebuffer *framebuffer, ByteSource *in, ULONG count, LO
             if (subX < x || subY < y || int64_t{subX} + subWidth > int64_t{x} + width ||
                 int64_t{subY} + subHeight > int64_t{y} + height)
                 clipToRectangle(x, y, width, height, &subX, &subY, &subWidth, &subHeight);
-            if (drawn && subWidth > 0 && subHeight > 0)
-                fillStoredRows<Stored>(storedPixelAddress(framebuffer, subX, subY), stride, subHeight,
-                                       static_cast<size_t>(subWidth), static_cast<Stored>(value));
+            if (!drawn || subWidth <= 0 || subHeight <= 0) continue;
+            UBYTE *at = storedPixelAddress(framebuffer, subX, subY);
+            const size_t bytes = static_cast<size_t>(subWidth) * sizeof(Stored);
+            if (Masked && bytes <= kLongestMaskedRow) {
+                fillMaskedRows(at, stride, subHeight, bytes, value, sizeof(Stored));
+                continue;
+            }
+            fillStoredRows<Stored>(at, stride, subHeight, static_cast<size_t>(subWidth), static_cast<Stored>(value));
         }
         done += batch;
     }
@@ -102,10 +108,19 @@ LONG decodeSubrectangles(DecodeContext *context, ByteSource *in, LONG x, LONG y,
     if (count == 0) return status;
 
     const bool drawn = drawableFramebuffer(framebuffer);
-    switch (drawn ? framebuffer->bytesPerPixel : 4) {
-    case 1: status = fillSubrectangles<UBYTE>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-    case 2: status = fillSubrectangles<UWORD>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-    default: status = fillSubrectangles<ULONG>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+    const ULONG stored = drawn ? framebuffer->bytesPerPixel : 4;
+    if (maskedRowsAvailable()) {
+        switch (stored) {
+        case 1: status = fillSubrectangles<UBYTE, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        case 2: status = fillSubrectangles<UWORD, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        default: status = fillSubrectangles<ULONG, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        }
+    } else {
+        switch (stored) {
+        case 1: status = fillSubrectangles<UBYTE, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        case 2: status = fillSubrectangles<UWORD, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        default: status = fillSubrectangles<ULONG, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
+        }
     }
     showChanged(context, x, y, width, height);
     return status;
