@@ -81,6 +81,16 @@ LONG fillSubrectangles(Framebuffer *framebuffer, ByteSource *in, ULONG count, LO
     return status;
 }
 
+template <bool Masked>
+LONG fillInStoredWidth(Framebuffer *framebuffer, ByteSource *in, ULONG count, LONG x, LONG y, LONG width, LONG height,
+                       Layout layout, bool drawn) {
+    switch (drawn ? framebuffer->bytesPerPixel : 4) {
+    case 1: return fillSubrectangles<UBYTE, Masked>(framebuffer, in, count, x, y, width, height, layout, drawn);
+    case 2: return fillSubrectangles<UWORD, Masked>(framebuffer, in, count, x, y, width, height, layout, drawn);
+    default: return fillSubrectangles<ULONG, Masked>(framebuffer, in, count, x, y, width, height, layout, drawn);
+    }
+}
+
 LONG decodeSubrectangles(DecodeContext *context, ByteSource *in, LONG x, LONG y, LONG width, LONG height, Layout layout) {
     Framebuffer *framebuffer = context->framebuffer;
     ULONG n = framebuffer->wireBytesPerPixel;
@@ -108,20 +118,8 @@ LONG decodeSubrectangles(DecodeContext *context, ByteSource *in, LONG x, LONG y,
     if (count == 0) return status;
 
     const bool drawn = drawableFramebuffer(framebuffer);
-    const ULONG stored = drawn ? framebuffer->bytesPerPixel : 4;
-    if (maskedRowsAvailable()) {
-        switch (stored) {
-        case 1: status = fillSubrectangles<UBYTE, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        case 2: status = fillSubrectangles<UWORD, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        default: status = fillSubrectangles<ULONG, true>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        }
-    } else {
-        switch (stored) {
-        case 1: status = fillSubrectangles<UBYTE, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        case 2: status = fillSubrectangles<UWORD, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        default: status = fillSubrectangles<ULONG, false>(framebuffer, in, count, x, y, width, height, layout, drawn); break;
-        }
-    }
+    status = maskedRowsAvailable() ? fillInStoredWidth<true>(framebuffer, in, count, x, y, width, height, layout, drawn)
+                                   : fillInStoredWidth<false>(framebuffer, in, count, x, y, width, height, layout, drawn);
     showChanged(context, x, y, width, height);
     return status;
 }
