@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "decode/framebuffer.h"
+#include "decode/framebuffer_fill.h"
 #include "decode/stored_pixel.h"
 #include "platform/byte_order.h"
 #include "platform/pixel_rows.h"
@@ -28,15 +29,6 @@ Span clipped(const Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG he
         span.height = static_cast<LONG>(y2 - y1);
     }
     return span;
-}
-
-UBYTE *pixelAddress(const Framebuffer *framebuffer, LONG x, LONG y) {
-    return framebuffer->pixels +
-           (static_cast<size_t>(y) * framebuffer->width + static_cast<size_t>(x)) * framebuffer->bytesPerPixel;
-}
-
-size_t rowBytes(const Framebuffer *framebuffer) {
-    return static_cast<size_t>(framebuffer->width) * framebuffer->bytesPerPixel;
 }
 
 bool drawable(const Framebuffer *framebuffer) {
@@ -138,46 +130,6 @@ void expandBits(UBYTE *row, const UBYTE *bitRow, size_t first, size_t count, ULO
     for (; i < count; ++i) store(i, bitAt(first + i) ? zero ^ flip : zero);
 }
 
-// A row of at most 32 bytes in a few word stores of the value repeated: the
-// last store may overlap the one before, which holds the same bytes there
-// (every store starts at a whole pixel).
-template <typename Stored>
-inline void fillShortRow(UBYTE *row, size_t bytes, const UBYTE pattern[8]) {
-    if (bytes >= 8) {
-        for (size_t at = 0; at + 8 < bytes; at += 8) std::memcpy(row + at, pattern, 8);
-        std::memcpy(row + bytes - 8, pattern, 8);
-    } else if (bytes >= 4) {
-        std::memcpy(row, pattern, 4);
-        std::memcpy(row + bytes - 4, pattern, 4);
-    } else if (bytes >= 2) {
-        std::memcpy(row, pattern, 2);
-        std::memcpy(row + bytes - 2, pattern, 2);
-    } else if (bytes == 1) {
-        row[0] = pattern[0];
-    }
-}
-
-// Rows of count stored values. Every row is written from the value, never
-// read back from the one above: a fill only stores. The small rectangles
-// RRE, Hextile and ZRLE are made of go in plain stores: a library call per
-// row would cost more than the row.
-template <typename Stored>
-void fillRows(UBYTE *row, size_t stride, LONG rows, size_t count, Stored value) {
-    const size_t bytes = count * sizeof(Stored);
-    if (bytes <= 32) {
-        UBYTE pattern[8];
-        for (size_t at = 0; at < sizeof pattern; at += sizeof(Stored)) std::memcpy(pattern + at, &value, sizeof value);
-        for (LONG line = 0; line < rows; ++line, row += stride) fillShortRow<Stored>(row, bytes, pattern);
-        return;
-    }
-    for (LONG line = 0; line < rows; ++line, row += stride) {
-        if (sizeof(Stored) == 1)
-            std::memset(row, static_cast<int>(value), count);
-        else
-            fillPixelRun<Stored>(row, count, value);
-    }
-}
-
 // The rows of a source rectangle of width x height pixels of n bytes (rows
 // packed) that land inside the framebuffer at (x, y), each handed over with
 // its place in the framebuffer and its width there.
@@ -189,8 +141,8 @@ void putClippedRows(Framebuffer *framebuffer, const UBYTE *source, ULONG n, LONG
     const size_t sourceStride = static_cast<size_t>(width) * n;
     const UBYTE *sourceRow =
         source + static_cast<size_t>(span.y - y) * sourceStride + static_cast<size_t>(span.x - x) * n;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += rowBytes(framebuffer))
+    UBYTE *row = storedPixelAddress(framebuffer, span.x, span.y);
+    for (LONG line = 0; line < span.height; ++line, sourceRow += sourceStride, row += storedRowBytes(framebuffer))
         putRow(row, sourceRow, static_cast<size_t>(span.width));
 }
 
@@ -223,15 +175,15 @@ void putColourWords(Framebuffer *framebuffer, const UBYTE *source, LONG x, LONG 
 UBYTE *colourWordRow(Framebuffer *framebuffer, LONG x, LONG y, LONG width) {
     if (!drawable(framebuffer) || framebuffer->bytesPerPixel != 4 || !rectangleInside(framebuffer, x, y, width, 1))
         return nullptr;
-    return pixelAddress(framebuffer, x, y);
+    return storedPixelAddress(framebuffer, x, y);
 }
 
 void clearColourWordFillers(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height) {
     if (!drawable(framebuffer) || framebuffer->bytesPerPixel != 4) return;
     Span span = clipped(framebuffer, x, y, width, height);
     if (span.empty()) return;
-    UBYTE *row = pixelAddress(framebuffer, span.x, span.y);
-    maskWordRows(row, rowBytes(framebuffer), row, rowBytes(framebuffer), static_cast<size_t>(span.width),
+    UBYTE *row = storedPixelAddress(framebuffer, span.x, span.y);
+    maskWordRows(row, storedRowBytes(framebuffer), row, storedRowBytes(framebuffer), static_cast<size_t>(span.width),
                  static_cast<size_t>(span.height), 0x00FFFFFFUL);
 }
 
@@ -253,18 +205,18 @@ void fillRect(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height,
 
 void fillRectInside(Framebuffer *framebuffer, LONG x, LONG y, LONG width, LONG height, ULONG storedValue) {
     if (width <= 0 || height <= 0) return;
-    UBYTE *row = pixelAddress(framebuffer, x, y);
-    const size_t count = static_cast<size_t>(width), stride = rowBytes(framebuffer);
+    UBYTE *row = storedPixelAddress(framebuffer, x, y);
+    const size_t count = static_cast<size_t>(width), stride = storedRowBytes(framebuffer);
     switch (framebuffer->bytesPerPixel) {
-    case 1: fillRows<UBYTE>(row, stride, height, count, static_cast<UBYTE>(storedValue)); break;
-    case 2: fillRows<UWORD>(row, stride, height, count, static_cast<UWORD>(storedValue)); break;
-    default: fillRows<ULONG>(row, stride, height, count, storedValue); break;
+    case 1: fillStoredRows<UBYTE>(row, stride, height, count, static_cast<UBYTE>(storedValue)); break;
+    case 2: fillStoredRows<UWORD>(row, stride, height, count, static_cast<UWORD>(storedValue)); break;
+    default: fillStoredRows<ULONG>(row, stride, height, count, storedValue); break;
     }
 }
 
 void setPixel(Framebuffer *framebuffer, LONG x, LONG y, ULONG storedValue) {
     if (!drawable(framebuffer) || !rectangleInside(framebuffer, x, y, 1, 1)) return;
-    storeStoredPixel(pixelAddress(framebuffer, x, y), framebuffer->bytesPerPixel, storedValue);
+    storeStoredPixel(storedPixelAddress(framebuffer, x, y), framebuffer->bytesPerPixel, storedValue);
 }
 
 void fillRun(Framebuffer *framebuffer, LONG x, LONG y, LONG tileWidth, ULONG startIndex, ULONG count,
@@ -296,7 +248,7 @@ void drawMonoBitmap(Framebuffer *framebuffer, const UBYTE *bits, LONG x, LONG y,
     const size_t firstColumn = static_cast<size_t>(span.x - x);
     for (LONG line = 0; line < span.height; ++line) {
         const UBYTE *bitRow = bits + static_cast<size_t>(span.y - y + line) * bitmapStride;
-        UBYTE *row = pixelAddress(framebuffer, span.x, span.y + line);
+        UBYTE *row = storedPixelAddress(framebuffer, span.x, span.y + line);
         const size_t count = static_cast<size_t>(span.width);
         switch (bytes) {
         case 1: expandBits<UBYTE>(row, bitRow, firstColumn, count, colour0, colour1); break;
@@ -315,14 +267,14 @@ void drawIndexed(Framebuffer *framebuffer, const UBYTE *indices, LONG x, LONG y,
     const UBYTE *first = indices + static_cast<size_t>(span.y - y) * static_cast<size_t>(width) +
                          static_cast<size_t>(span.x - x);
     if (bytes == 4 && paletteEntries == 256) {
-        lookUpPixelRows(first, static_cast<size_t>(width), pixelAddress(framebuffer, span.x, span.y),
-                        rowBytes(framebuffer), static_cast<size_t>(span.width), static_cast<size_t>(span.height),
+        lookUpPixelRows(first, static_cast<size_t>(width), storedPixelAddress(framebuffer, span.x, span.y),
+                        storedRowBytes(framebuffer), static_cast<size_t>(span.width), static_cast<size_t>(span.height),
                         palette);
         return;
     }
     for (LONG line = 0; line < span.height; ++line) {
         const UBYTE *from = first + static_cast<size_t>(line) * static_cast<size_t>(width);
-        storeRow(pixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
+        storeRow(storedPixelAddress(framebuffer, span.x, span.y + line), bytes, static_cast<size_t>(span.width),
                  [=](size_t i) { return palette[from[i]]; });
     }
 }
@@ -332,10 +284,10 @@ void copyRect(Framebuffer *framebuffer, LONG sourceX, LONG sourceY, LONG x, LONG
     if (!rectangleInside(framebuffer, sourceX, sourceY, width, height) ||
         !rectangleInside(framebuffer, x, y, width, height))
         return;
-    const UBYTE *from = pixelAddress(framebuffer, sourceX, sourceY);
-    UBYTE *to = pixelAddress(framebuffer, x, y);
+    const UBYTE *from = storedPixelAddress(framebuffer, sourceX, sourceY);
+    UBYTE *to = storedPixelAddress(framebuffer, x, y);
     size_t length = static_cast<size_t>(width) * framebuffer->bytesPerPixel;
-    size_t stride = rowBytes(framebuffer);
+    size_t stride = storedRowBytes(framebuffer);
     // memmove makes each row safe on its own; the row order keeps the rows
     // not yet copied from being overwritten.
     if (from < to) {

@@ -7,10 +7,13 @@
 #include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/framebuffer_fill.h"
 #include "decode/hextile_tiles.h"
 #include "decode/inflate_source.h"
 #include "decode/wire_rows.h"
+#include "platform/masked_rows.h"
 #include "rfb/socket.h"
+#include "rfb/wire_integers.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
 
@@ -28,11 +31,11 @@ struct TileColours {
     ULONG foreground;
 };
 
-ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
+// Only the generic conversion costs a call.
+inline ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
     const ULONG n = framebuffer->wireBytesPerPixel;
-    ULONG value = 0;
-    parsePixel(n, framebuffer->format->bigEndian != 0, bytes, &value);
-    return convertPixel(framebuffer, value, n);
+    const ULONG value = wirePixelValue(bytes, n, framebuffer->format->bigEndian != 0);
+    return framebuffer->conversionKind == kConvertGeneric ? convertPixel(framebuffer, value, n) : value;
 }
 
 [[nodiscard]] LONG decodeSubrects(ByteSource *in, Framebuffer *framebuffer, const Tile &tile, UBYTE subencoding,
@@ -47,6 +50,10 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
     // Checked inside the framebuffer and cut to the rectangle (which is
     // inside it): filled without a second check.
     const bool drawn = drawableFramebuffer(framebuffer);
+    // Rows short enough for one masked store each go so: a subrectangle's
+    // width then costs no branch.
+    const bool masked = drawn && maskedRowsAvailable();
+    const size_t stride = drawn ? storedRowBytes(framebuffer) : 0;
     for (ULONG i = 0; i < count; ++i) {
         if (coloured) {
             colours->foreground = storedPixelAt(framebuffer, bytes);
@@ -64,9 +71,14 @@ ULONG storedPixelAt(const Framebuffer *framebuffer, const UBYTE *bytes) {
         const LONG subWidth = (wh >> 4) + 1;
         const LONG subHeight = (wh & 15) + 1;
         if (!rectangleInside(framebuffer, subX, subY, subWidth, subHeight)) return kStatusCorruptedData;
-        if (drawn)
-            fillRectInside(framebuffer, subX, subY, std::min(subWidth, tile.right - subX),
-                           std::min(subHeight, tile.bottom - subY), colours->foreground);
+        if (!drawn) continue;
+        const LONG width = std::min(subWidth, tile.right - subX), height = std::min(subHeight, tile.bottom - subY);
+        const size_t rowBytes = static_cast<size_t>(width) * framebuffer->bytesPerPixel;
+        if (masked && width > 0 && height > 0 && rowBytes <= kLongestMaskedRow)
+            fillMaskedRows(storedPixelAddress(framebuffer, subX, subY), stride, height, rowBytes, colours->foreground,
+                           framebuffer->bytesPerPixel);
+        else
+            fillRectInside(framebuffer, subX, subY, width, height, colours->foreground);
     }
     return kStatusOk;
 }

@@ -11,7 +11,9 @@
 #include "decode/decoder_state.h"
 #include "decode/decoders.h"
 #include "decode/framebuffer.h"
+#include "decode/framebuffer_fill.h"
 #include "decode/inflate_source.h"
+#include "rfb/wire_integers.h"
 #include "rfb/socket.h"
 #include "base/status.h"
 #include "decode/decode_context.h"
@@ -61,14 +63,60 @@ struct TileContext {
     std::array<ULONG, 256> palette;
 };
 
-// A CPIXEL already at hand, as a stored value.
-ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
+// A CPIXEL already at hand, as a stored value; only the generic conversion
+// costs a call.
+inline ULONG storedPixelAt(const TileContext *tiles, const UBYTE *bytes) {
     const CompactPixel &compact = tiles->compact;
-    ULONG value = 0;
-    parsePixel(compact.bytes, compact.bigEndian, bytes, &value);
+    ULONG value = wirePixelValue(bytes, compact.bytes, compact.bigEndian);
     if (compact.highBytes) value <<= 8;
+    if (tiles->framebuffer->conversionKind != kConvertGeneric) return value;
     return convertPixel(tiles->framebuffer, value, tiles->framebuffer->wireBytesPerPixel);
 }
+
+// Where the runs of a tile inside a drawable framebuffer go: written in
+// place, in the framebuffer's stored width, from the tile's current pixel on.
+// A run never passes the tile's last pixel (takeRunLength refused it).
+template <typename Stored>
+struct TileRuns {
+    UBYTE *row;     // the current tile row's first pixel
+    size_t stride;  // framebuffer row bytes
+    LONG width;     // tile width
+    LONG column = 0;
+
+    TileRuns(const Framebuffer *framebuffer, const Tile &tile)
+        : row(storedPixelAddress(framebuffer, tile.x, tile.y)), stride(storedRowBytes(framebuffer)),
+          width(tile.width) {}
+
+    void put(ULONG count, ULONG value) {
+        const Stored stored = static_cast<Stored>(value);
+        while (count > 0) {
+            const ULONG here = count < static_cast<ULONG>(width - column) ? count : static_cast<ULONG>(width - column);
+            UBYTE *at = row + static_cast<size_t>(column) * sizeof(Stored);
+            if (here == 1)
+                std::memcpy(at, &stored, sizeof stored);
+            else
+                fillStoredRow<Stored>(at, here, stored);
+            count -= here;
+            column += static_cast<LONG>(here);
+            if (column == width) {
+                column = 0;
+                row += stride;
+            }
+        }
+    }
+};
+
+// Runs through the clipping fill, for a framebuffer without stored pixels
+// the runs can be written to in place.
+struct ClippedRuns {
+    Framebuffer *framebuffer;
+    const Tile &tile;
+    ULONG index = 0;
+    void put(ULONG count, ULONG value) {
+        fillRun(framebuffer, tile.x, tile.y, tile.width, index, count, value);
+        index += count;
+    }
+};
 
 // 1 plus every byte, continuing while a byte is 255; a run that would pass
 // the pixels left in the tile is refused before it can grow further. Most
@@ -216,7 +264,8 @@ ULONG largestByte(const UBYTE *bytes, size_t count) {
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodePlainRunTile(TileContext *tiles, const Tile &tile) {
+template <typename Runs>
+[[nodiscard]] LONG decodePlainRunTile(TileContext *tiles, const Tile &tile, Runs runs) {
     ByteSource *in = tiles->in;
     const ULONG c = tiles->compact.bytes;
     const ULONG total = tile.pixels();
@@ -228,13 +277,14 @@ ULONG largestByte(const UBYTE *bytes, size_t count) {
         ULONG run = 0;
         status = takeRunLength(in, total - index, &run);
         if (status <= 0) return status;
-        fillRun(tiles->framebuffer, tile.x, tile.y, tile.width, index, run, stored);
+        runs.put(run, stored);
         index += run;
     }
     return kStatusOk;
 }
 
-[[nodiscard]] LONG decodePaletteRunTile(TileContext *tiles, const Tile &tile, ULONG paletteSize) {
+template <typename Runs>
+[[nodiscard]] LONG decodePaletteRunTile(TileContext *tiles, const Tile &tile, ULONG paletteSize, Runs runs) {
     ByteSource *in = tiles->in;
     const ULONG total = tile.pixels();
     for (ULONG index = 0; index < total;) {
@@ -250,10 +300,27 @@ ULONG largestByte(const UBYTE *bytes, size_t count) {
             const LONG status = takeRunLength(in, total - index, &run);
             if (status <= 0) return status;
         }
-        fillRun(tiles->framebuffer, tile.x, tile.y, tile.width, index, run, tiles->palette[entry]);
+        runs.put(run, tiles->palette[entry]);
         index += run;
     }
     return kStatusOk;
+}
+
+// A run-length tile (paletteSize 0: plain) written in place where the tile
+// lies inside a drawable framebuffer, else through the clipping fill.
+[[nodiscard]] LONG decodeRunTile(TileContext *tiles, const Tile &tile, ULONG paletteSize) {
+    Framebuffer *framebuffer = tiles->framebuffer;
+    auto decode = [&](auto runs) {
+        return paletteSize == 0 ? decodePlainRunTile(tiles, tile, runs)
+                                : decodePaletteRunTile(tiles, tile, paletteSize, runs);
+    };
+    if (!drawableFramebuffer(framebuffer) || !rectangleInside(framebuffer, tile.x, tile.y, tile.width, tile.height))
+        return decode(ClippedRuns{framebuffer, tile});
+    switch (framebuffer->bytesPerPixel) {
+    case 1: return decode(TileRuns<UBYTE>(framebuffer, tile));
+    case 2: return decode(TileRuns<UWORD>(framebuffer, tile));
+    default: return decode(TileRuns<ULONG>(framebuffer, tile));
+    }
 }
 
 [[nodiscard]] LONG decodeTile(TileContext *tiles, const Tile &tile) {
@@ -278,10 +345,8 @@ ULONG largestByte(const UBYTE *bytes, size_t count) {
     }
     if (subencoding == 0) {
         status = decodeRawTile(tiles, tile);
-    } else if (subencoding == 128) {
-        status = decodePlainRunTile(tiles, tile);
     } else if (subencoding & 128) {
-        status = decodePaletteRunTile(tiles, tile, paletteSize);
+        status = decodeRunTile(tiles, tile, paletteSize);
     } else {
         status = decodePackedPaletteTile(tiles, tile, paletteSize);
     }

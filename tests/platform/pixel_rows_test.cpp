@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/masked_rows.h"
 #include "platform/pixel_rows.h"
 
 namespace {
@@ -94,3 +95,22 @@ TEST(PixelRows, WidenedRowsEqualAWordAtATime) {
 }
 
 }  // namespace
+
+// Masked rows: every width of every stored size up to the longest, off any
+// alignment, written exactly where the row is and nowhere around it.
+TEST(PixelRows, MaskedFillsWriteTheRowAndNothingAroundIt) {
+    if (!maskedRowsAvailable()) GTEST_SKIP() << "this processor has no masked stores";
+    const uint32_t value = 0x11223344u;
+    for (unsigned stored : {1u, 2u, 4u}) {
+        for (size_t bytes = stored; bytes <= kLongestMaskedRow; bytes += stored) {
+            SCOPED_TRACE(testing::Message() << stored << " " << bytes);
+            const size_t rows = 3, stride = kLongestMaskedRow + 13, offset = 5;
+            std::vector<unsigned char> target(offset + stride * rows + kLongestMaskedRow, 0xEE), expected = target;
+            for (size_t row = 0; row < rows; ++row)
+                for (size_t at = 0; at < bytes; at += stored)
+                    std::memcpy(expected.data() + offset + row * stride + at, &value, stored);
+            fillMaskedRows(target.data() + offset, stride, static_cast<long>(rows), bytes, value, stored);
+            ASSERT_EQ(target, expected);
+        }
+    }
+}
