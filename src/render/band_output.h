@@ -12,8 +12,6 @@ enum BandForm : ULONG {
     kBandWords,  // native 0x00RRGGBB words
 };
 
-constexpr ULONG bandPixelBytes(BandForm form) { return form == kBandWords ? 4 : 1; }
-
 // rows rows of width pixels, packed, to the window position (left, top).
 void writeBand(RenderTarget *display, BandForm form, const UBYTE *band, LONG left, LONG top, LONG width, LONG rows);
 

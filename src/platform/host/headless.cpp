@@ -6,13 +6,11 @@
 
 namespace {
 bool nothingQueued() { return false; }
-unsigned long requests = 0;
 }  // namespace
 
 // Nobody can answer, so the first button stands for the user's choice; the
 // text goes where someone running the program unattended will look.
 int headlessRequest(const char *title, const char *text, const char *const *buttons, int count) {
-    ++requests;
     std::string line;
     for (int i = 0; i < count; ++i) {
         if (i > 0) line += "|";
@@ -21,8 +19,6 @@ int headlessRequest(const char *title, const char *text, const char *const *butt
     std::fprintf(stderr, "%s: %s [%s]\n", title != nullptr ? title : "", text != nullptr ? text : "", line.c_str());
     return count > 0 ? 0 : -1;
 }
-
-unsigned long headlessRequestCount() { return requests; }
 
 const HostOps &headlessHost() {
     static const HostOps ops = {

@@ -240,5 +240,3 @@ void headlessSetDisplaySize(int width, int height);
 void headlessSetDisplayModes(const HostDisplayMode *modes, int count);
 // Whether the headless host offers video layers (not until a test asks).
 void headlessOfferVideoLayers(bool offered);
-// Requesters shown so far, and the text of the last one.
-unsigned long headlessRequestCount();
