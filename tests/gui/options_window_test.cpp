@@ -128,6 +128,22 @@ protected:
         ASSERT_EQ(value(id, GTCY_Active), choice);
     }
 
+    // The options being edited, kept by Save as in an icon in folder and
+    // read back from it as a start from the desktop reads them.
+    void readBackSaved(const std::string &folder, const char *name, OptionSet *read) {
+        PrivateSettings settings;
+        ConfigurationSave save{};
+        save.programPath = "farsight";
+        save.values = SavedConfiguration{"127.0.0.1", 5901, "", false, &context->viewerEdit, &context->protocolEdit};
+        ASSERT_EQ(saveConfigurationAs(&save, folder.c_str(), name), 1);
+        const std::string base = folder + "/" + name;
+        std::vector<char *> argv = {const_cast<char *>("farsight"), const_cast<char *>("--workbench"),
+                                    const_cast<char *>(base.c_str())};
+        WBStartup *startup = StartProcess(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(read->read(startup), 0);
+        EndProcess();
+    }
+
     std::unique_ptr<ClientContext> context;
 };
 
@@ -390,19 +406,9 @@ TEST_F(OptionsWindowTest, SecurityUserAuthoritiesAndListeningAreUsedAndSaved) {
     EXPECT_STREQ(context->protocol.user, "alice");
     EXPECT_STREQ(context->protocol.caFile, "certs/ca.pem");
 
-    PrivateSettings settings;
     const std::string folder = makeTestDirectory("farsight-options-security");
-    ConfigurationSave save{};
-    save.programPath = "farsight";
-    save.values = SavedConfiguration{"127.0.0.1", 5901, "", false, &context->viewerEdit, &context->protocolEdit};
-    ASSERT_EQ(saveConfigurationAs(&save, folder.c_str(), "Secure"), 1);
-    const std::string base = folder + "/Secure";
-    std::vector<char *> argv = {const_cast<char *>("farsight"), const_cast<char *>("--workbench"),
-                                const_cast<char *>(base.c_str())};
     OptionSet read;
-    WBStartup *startup = StartProcess(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(read.read(startup), 0);
-    EndProcess();
+    readBackSaved(folder, "Secure", &read);
     EXPECT_STREQ(read.protocol.security, "X509Plain,tlsplain");
     EXPECT_STREQ(read.protocol.user, "alice");
     EXPECT_STREQ(read.protocol.caFile, "certs/ca.pem");
@@ -423,19 +429,9 @@ TEST_F(OptionsWindowTest, RemoteResizeIsUsedAndSaved) {
     EXPECT_EQ(click(kUseButton), kOptionsUse);
     EXPECT_TRUE(actOnOptionsResult(context.get(), kOptionsUse).apply);
 
-    PrivateSettings settings;
     const std::string folder = makeTestDirectory("farsight-options-resize");
-    ConfigurationSave save{};
-    save.programPath = "farsight";
-    save.values = SavedConfiguration{"127.0.0.1", 5901, "", false, &context->viewerEdit, &context->protocolEdit};
-    ASSERT_EQ(saveConfigurationAs(&save, folder.c_str(), "Resizing"), 1);
-    const std::string base = folder + "/Resizing";
-    std::vector<char *> argv = {const_cast<char *>("farsight"), const_cast<char *>("--workbench"),
-                                const_cast<char *>(base.c_str())};
     OptionSet read;
-    WBStartup *startup = StartProcess(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(read.read(startup), 0);
-    EndProcess();
+    readBackSaved(folder, "Resizing", &read);
     EXPECT_EQ(read.viewer.remoteResize, 1);
     read.release();
     removeTestDirectory(folder);

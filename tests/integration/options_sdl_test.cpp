@@ -14,6 +14,7 @@
 #include "support/program_on_x.h"
 #include "support/picture_search.h"
 #include "support/run_binary.h"
+#include "support/served_desktop.h"
 #include "support/test_desktop.h"
 #include "support/test_directory.h"
 #include "support/xvnc_server.h"
@@ -29,14 +30,8 @@ protected:
             !missing.empty())
             GTEST_SKIP() << missing << " is not installed";
         folder = makeTestDirectory("farsight-options-x");
-        XvncOptions options;
-        options.geometry = geometryOf(kServerWidth, kServerHeight);
-        options.password = "secret";
-        ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {300, 200}, {30, 40}))
-            << desktop.error();
-        ASSERT_TRUE(on.startDisplay("1024x768")) << on.error();
-        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
+        ASSERT_EQ(startServedDesktop({kServerWidth, kServerHeight, {300, 200}, {30, 40}, "1024x768"}, &server, &desktop, &on),
+                  "");
     }
     void TearDown() override { removeTestDirectory(folder); }
 

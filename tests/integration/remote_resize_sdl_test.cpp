@@ -13,6 +13,7 @@
 #include "support/picture_search.h"
 #include "support/rfb_bytes.h"
 #include "support/run_binary.h"
+#include "support/served_desktop.h"
 #include "support/script_pieces.h"
 #include "support/scripted_server.h"
 #include "support/test_desktop.h"
@@ -35,15 +36,8 @@ protected:
             if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
         }
         folder = makeTestDirectory("farsight-remote-resize");
-        XvncOptions options;
-        options.geometry = geometryOf(kServerWidth, kServerHeight);
-        // Without a password the connection window would ask first.
-        options.password = "secret";
-        ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {200, 150}, {10, 10}))
-            << desktop.error();
-        ASSERT_TRUE(on.startDisplay(geometryOf(kHostWidth, kHostHeight))) << on.error();
-        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
+        const ServedDesktop scene{kServerWidth, kServerHeight, {200, 150}, {10, 10}, geometryOf(kHostWidth, kHostHeight)};
+        ASSERT_EQ(startServedDesktop(scene, &server, &desktop, &on), "");
     }
     void TearDown() override { removeTestDirectory(folder); }
 

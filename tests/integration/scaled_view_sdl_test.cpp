@@ -9,6 +9,7 @@
 
 #include "support/program_on_x.h"
 #include "support/run_binary.h"
+#include "support/served_desktop.h"
 #include "support/scaled_reference.h"
 #include "support/test_desktop.h"
 #include "support/test_directory.h"
@@ -32,15 +33,8 @@ protected:
             if (!programOnPath(program)) GTEST_SKIP() << program << " is not installed";
         }
         folder = makeTestDirectory("farsight-scaled-view");
-        XvncOptions options;
-        options.geometry = geometryOf(kServerWidth, kServerHeight);
-        options.password = "secret";
-        ASSERT_TRUE(server.start(options)) << server.error();
-        ASSERT_TRUE(desktop.populate(server.display(), kServerWidth, kServerHeight, {200, 150}, {10, 10}))
-            << desktop.error();
-        ASSERT_TRUE(on.startDisplay(geometryOf(kHostWidth, kHostHeight))) << on.error();
-        // Away from the window: no local cursor in the view.
-        ASSERT_EQ(on.xdotool({"mousemove", "0", "0"}), 0);
+        const ServedDesktop scene{kServerWidth, kServerHeight, {200, 150}, {10, 10}, geometryOf(kHostWidth, kHostHeight)};
+        ASSERT_EQ(startServedDesktop(scene, &server, &desktop, &on), "");
     }
     void TearDown() override { removeTestDirectory(folder); }
 
